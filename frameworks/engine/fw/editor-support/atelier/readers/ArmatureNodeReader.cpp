@@ -28,42 +28,40 @@ std::string ArmatureNodeReader::armatureNameOf(const std::string& path)
 flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                                 flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    const auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    // Only the editor's "True" is true; an absent flag is false, although
-    // the table's default is true.
-    bool isLoop = false;
-    bool isAutoPlay = false;
-    std::string animationName;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (std::strcmp(a->Name(), "IsLoop") == 0) {
-            isLoop = xmlvalue::flag(a->Value());
-        } else if (std::strcmp(a->Name(), "IsAutoPlay") == 0) {
-            isAutoPlay = xmlvalue::flag(a->Value());
-        } else if (std::strcmp(a->Name(), "CurrentAnimationName") == 0) {
-            animationName = a->Value();
-        }
-    }
-    std::string path;
-    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
-         e = e->NextSiblingElement("FileData")) {
-        if (const char* text = e->Attribute("Path")) {
-            path = text;
-        }
-    }
-    // The data file is always a file: its "Type" is not read.
-    const auto fileData = CreateResourceRefTableDirect(*builder, path.c_str(), "", 0);
-    const auto name = builder->CreateString(animationName);
-    ArmatureNodeOptionsTableBuilder table(*builder);
-    table.add_current_animation_name(name);
-    table.add_file_data(fileData);
-    table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o));
-    table.add_is_auto_play(isAutoPlay);
-    table.add_is_loop(isLoop);
-    return table.Finish().o;
+    return buildOverBaseXmlOptions(
+        NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+            // Only the editor's "True" is true; an absent flag is false, although
+            // the table's default is true.
+            bool isLoop = false;
+            bool isAutoPlay = false;
+            std::string animationName;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                if (std::strcmp(a->Name(), "IsLoop") == 0) {
+                    isLoop = xmlvalue::flag(a->Value());
+                } else if (std::strcmp(a->Name(), "IsAutoPlay") == 0) {
+                    isAutoPlay = xmlvalue::flag(a->Value());
+                } else if (std::strcmp(a->Name(), "CurrentAnimationName") == 0) {
+                    animationName = a->Value();
+                }
+            }
+            std::string path;
+            for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
+                 e = e->NextSiblingElement("FileData")) {
+                if (const char* text = e->Attribute("Path")) {
+                    path = text;
+                }
+            }
+            // The data file is always a file: its "Type" is not read.
+            const auto fileData = CreateResourceRefTableDirect(*builder, path.c_str(), "", 0);
+            const auto name = builder->CreateString(animationName);
+            ArmatureNodeOptionsTableBuilder table(*builder);
+            table.add_current_animation_name(name);
+            table.add_file_data(fileData);
+            table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o));
+            table.add_is_auto_play(isAutoPlay);
+            table.add_is_loop(isLoop);
+            return table.Finish().o;
+        });
 }
 
 void ArmatureNodeReader::applyOptions(Armature* armature, const ArmatureNodeOptionsTable* options)

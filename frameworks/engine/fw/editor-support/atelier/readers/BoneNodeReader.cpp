@@ -22,28 +22,28 @@ constexpr int kDefaultBlendDestination = 771;
 flatbuffers::Offset<flatbuffers::Table> BoneNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    const auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    float length = 0.0f;
-    if (const char* text = objectData->Attribute("Length")) {
-        length = xmlvalue::number(text);
-    }
-    int32_t source = kDefaultBlendSource;
-    int32_t destination = kDefaultBlendDestination;
-    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("BlendFunc"); e;
-         e = e->NextSiblingElement("BlendFunc")) {
-        if (const char* src = e->Attribute("Src")) {
-            source = xmlvalue::integer(src);
-        }
-        if (const char* dst = e->Attribute("Dst")) {
-            destination = xmlvalue::integer(dst);
-        }
-    }
-    const BlendFuncStruct blend(source, destination);
-    return CreateBoneOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), length, &blend).o;
+    return buildOverBaseXmlOptions(
+        NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+            float length = 0.0f;
+            if (const char* text = objectData->Attribute("Length")) {
+                length = xmlvalue::number(text);
+            }
+            int32_t source = kDefaultBlendSource;
+            int32_t destination = kDefaultBlendDestination;
+            for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("BlendFunc"); e;
+                 e = e->NextSiblingElement("BlendFunc")) {
+                if (const char* src = e->Attribute("Src")) {
+                    source = xmlvalue::integer(src);
+                }
+                if (const char* dst = e->Attribute("Dst")) {
+                    destination = xmlvalue::integer(dst);
+                }
+            }
+            const BlendFuncStruct blend(source, destination);
+            return CreateBoneOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), length,
+                                          &blend)
+                .o;
+        });
 }
 
 void BoneNodeReader::applyOptions(timeline::BoneNode* bone, const BoneOptionsTable* options)

@@ -140,87 +140,86 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
 flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            bool scale9 = false, displayState = true, localized = false;
+            float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
+            std::string text, fontName;
+            int size = 14;
+            ColorStruct textColor(255, 255, 255, 255);
+            XmlTextEffects effects;
 
-    bool scale9 = false, displayState = true, localized = false;
-    float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
-    std::string text, fontName;
-    int size = 14;
-    ColorStruct textColor(255, 255, 255, 255);
-    XmlTextEffects effects;
-
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "Scale9Enable")) {
-            scale9 = scale9 || flag(a->Value());
-            continue;
-        }
-        if (effects.readAttribute(a->Name(), a->Value())) {
-            continue;
-        }
-        readXmlOption(a->Name(), a->Value(),
-                      {{"Scale9OriginX", &insetX},
-                       {"Scale9OriginY", &insetY},
-                       {"Scale9Width", &insetW},
-                       {"Scale9Height", &insetH},
-                       {"ButtonText", &text},
-                       {"IsLocalized", &localized},
-                       {"FontSize", &size},
-                       {"FontName", &fontName},
-                       {"DisplayState", &displayState}});
-    }
-
-    struct Resource {
-        std::string path, plist;
-        int type = 0;
-    } resources[4];
-    const char* resourceNames[] = {"NormalFileData", "PressedFileData", "DisabledFileData", "FontResource"};
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        const char* name = child->Name();
-        if (is(name, "Size")) {
-            if (scale9) {
-                readXmlOptions(child, {{"X", &scale9W}, {"Y", &scale9H}});
-            }
-        } else if (is(name, "TextColor")) {
-            textColor = readXmlColor(child, textColor, false);
-        } else if (!effects.readColorChild(child, true)) {
-            for (int i = 0; i < 4; ++i) {
-                if (!is(name, resourceNames[i])) {
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                if (is(a->Name(), "Scale9Enable")) {
+                    scale9 = scale9 || flag(a->Value());
                     continue;
                 }
-                for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                    if (is(at->Name(), "Path")) {
-                        resources[i].path = at->Value();
-                    } else if (is(at->Name(), "Plist")) {
-                        resources[i].plist = at->Value();
-                    } else if (is(at->Name(), "Type")) {
-                        resources[i].type = LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
+                if (effects.readAttribute(a->Name(), a->Value())) {
+                    continue;
+                }
+                readXmlOption(a->Name(), a->Value(),
+                              {{"Scale9OriginX", &insetX},
+                               {"Scale9OriginY", &insetY},
+                               {"Scale9Width", &insetW},
+                               {"Scale9Height", &insetH},
+                               {"ButtonText", &text},
+                               {"IsLocalized", &localized},
+                               {"FontSize", &size},
+                               {"FontName", &fontName},
+                               {"DisplayState", &displayState}});
+            }
+
+            struct Resource {
+                std::string path, plist;
+                int type = 0;
+            } resources[4];
+            const char* resourceNames[] = {"NormalFileData", "PressedFileData", "DisabledFileData", "FontResource"};
+            for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
+                const char* name = child->Name();
+                if (is(name, "Size")) {
+                    if (scale9) {
+                        readXmlOptions(child, {{"X", &scale9W}, {"Y", &scale9H}});
+                    }
+                } else if (is(name, "TextColor")) {
+                    textColor = readXmlColor(child, textColor, false);
+                } else if (!effects.readColorChild(child, true)) {
+                    for (int i = 0; i < 4; ++i) {
+                        if (!is(name, resourceNames[i])) {
+                            continue;
+                        }
+                        for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                            if (is(at->Name(), "Path")) {
+                                resources[i].path = at->Value();
+                            } else if (is(at->Name(), "Plist")) {
+                                resources[i].plist = at->Value();
+                            } else if (is(at->Name(), "Type")) {
+                                resources[i].type =
+                                    LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
+                            }
+                        }
+                        // The three images' sheets are listed for the layout, the font's never.
+                        if (i < 3 && resources[i].type == 1) {
+                            LayoutXmlConverter::getInstance()->appendPlistTexture(builder, resources[i].plist);
+                        }
                     }
                 }
-                // The three images' sheets are listed for the layout, the font's never.
-                if (i < 3 && resources[i].type == 1) {
-                    LayoutXmlConverter::getInstance()->appendPlistTexture(builder, resources[i].plist);
-                }
             }
-        }
-    }
-    flatbuffers::Offset<ResourceRefTable> refs[4];
-    for (int i = 0; i < 4; ++i) {
-        refs[i] = CreateResourceRefTableDirect(*builder, resources[i].path.c_str(), resources[i].plist.c_str(),
-                                               resources[i].type);
-    }
-    const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
-    const SizeStruct scale9Size(scale9W, scale9H);
-    const auto table = CreateButtonOptionsTableDirect(
-        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
-        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, effects.outline,
-        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
-        effects.shadowY, effects.blur, localized);
-    return asOptionsTable(table);
+            flatbuffers::Offset<ResourceRefTable> refs[4];
+            for (int i = 0; i < 4; ++i) {
+                refs[i] = CreateResourceRefTableDirect(*builder, resources[i].path.c_str(), resources[i].plist.c_str(),
+                                                       resources[i].type);
+            }
+            const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+            const SizeStruct scale9Size(scale9W, scale9H);
+            const auto table = CreateButtonOptionsTableDirect(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
+                text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState,
+                effects.outline, &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor,
+                effects.shadowX, effects.shadowY, effects.blur, localized);
+            return asOptionsTable(table);
+        });
 }
 
 void ButtonReader::applyOptions(fw::ui::Button* button, const ButtonOptionsTable* options)

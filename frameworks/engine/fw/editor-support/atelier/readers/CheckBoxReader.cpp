@@ -85,17 +85,17 @@ void CheckBoxReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ate
 flatbuffers::Offset<flatbuffers::Table> CheckBoxReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    bool selected = false, displayState = true;
-    readXmlOptions(objectData, {{"CheckedState", &selected}, {"DisplayState", &displayState}});
-    flatbuffers::Offset<ResourceRefTable> refs[5];
-    xmlResources(objectData, kCheckBoxXmlNames, builder, refs);
-    const auto table = CreateCheckBoxOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
-                                                  refs[0], refs[1], refs[2], refs[3], refs[4], selected, displayState);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            bool selected = false, displayState = true;
+            readXmlOptions(objectData, {{"CheckedState", &selected}, {"DisplayState", &displayState}});
+            flatbuffers::Offset<ResourceRefTable> refs[5];
+            xmlResources(objectData, kCheckBoxXmlNames, builder, refs);
+            const auto table =
+                CreateCheckBoxOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0],
+                                           refs[1], refs[2], refs[3], refs[4], selected, displayState);
+            return asOptionsTable(table);
+        });
 }
 
 void CheckBoxReader::applyOptions(fw::ui::CheckBox* box, const CheckBoxOptionsTable* options)

@@ -35,29 +35,27 @@ int ComAudioReader::volumeField(float volume)
 flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    bool loop = false;
-    int volume = 0;
-    std::string name;
-    for (const tinyxml2::XMLAttribute* at = objectData->FirstAttribute(); at; at = at->Next()) {
-        if (std::strcmp(at->Name(), "Loop") == 0) {
-            loop = xmlvalue::flag(at->Value());
-        } else if (std::strcmp(at->Name(), "Volume") == 0) {
-            volume = volumeField(xmlvalue::number(at->Value()));
-        } else if (std::strcmp(at->Name(), "Name") == 0) {
-            name = at->Value();
-        }
-    }
-    auto file = writeFileData(builder, readXmlFileData(objectData, false));
-    // Enabled is always written false, which leaves it out of the table.
-    return CreateComAudioOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o),
-                                            name.c_str(), false, loop, volume, file)
-        .Union()
-        .o;
+    return buildOverBaseXmlOptions(
+        NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+            bool loop = false;
+            int volume = 0;
+            std::string name;
+            for (const tinyxml2::XMLAttribute* at = objectData->FirstAttribute(); at; at = at->Next()) {
+                if (std::strcmp(at->Name(), "Loop") == 0) {
+                    loop = xmlvalue::flag(at->Value());
+                } else if (std::strcmp(at->Name(), "Volume") == 0) {
+                    volume = volumeField(xmlvalue::number(at->Value()));
+                } else if (std::strcmp(at->Name(), "Name") == 0) {
+                    name = at->Value();
+                }
+            }
+            auto file = writeFileData(builder, readXmlFileData(objectData, false));
+            // Enabled is always written false, which leaves it out of the table.
+            return CreateComAudioOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o),
+                                                    name.c_str(), false, loop, volume, file)
+                .Union()
+                .o;
+        });
 }
 
 void ComAudioReader::applyOptions(fw::Node* node, const ComAudioOptionsTable* options)

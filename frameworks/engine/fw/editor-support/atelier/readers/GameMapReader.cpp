@@ -58,13 +58,13 @@ bool layerShowsATile(const fw::TMXLayerInfo* layer, const fw::Vector<fw::TMXTile
 flatbuffers::Offset<flatbuffers::Table> GameMapReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                            flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    auto file = writeFileData(builder, readXmlFileData(objectData, false));
-    return CreateGameMapOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file).Union().o;
+    return buildOverBaseXmlOptions(
+        NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+            auto file = writeFileData(builder, readXmlFileData(objectData, false));
+            return CreateGameMapOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file)
+                .Union()
+                .o;
+        });
 }
 
 void GameMapReader::applyOptions(fw::Node* node, const GameMapOptionsTable* options)

@@ -86,49 +86,48 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
 flatbuffers::Offset<flatbuffers::Table> ImageViewReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                              flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    bool scale9 = false;
-    float insetX = 0, insetY = 0, insetW = 0, insetH = 0, sizeW = 0, sizeH = 0;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "Scale9Enable")) {
-            scale9 = scale9 || flag(value);
-        } else if (is(name, "Scale9OriginX")) {
-            insetX = number(value);
-        } else if (is(name, "Scale9OriginY")) {
-            insetY = number(value);
-        } else if (is(name, "Scale9Width")) {
-            insetW = number(value);
-        } else if (is(name, "Scale9Height")) {
-            insetH = number(value);
-        }
-    }
-    const tinyxml2::XMLElement* file = nullptr;
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (is(child->Name(), "Size") && scale9) {
-            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "X")) {
-                    sizeW = number(at->Value());
-                } else if (is(at->Name(), "Y")) {
-                    sizeH = number(at->Value());
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            bool scale9 = false;
+            float insetX = 0, insetY = 0, insetW = 0, insetH = 0, sizeW = 0, sizeH = 0;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                const char* name = a->Name();
+                const char* value = a->Value();
+                if (is(name, "Scale9Enable")) {
+                    scale9 = scale9 || flag(value);
+                } else if (is(name, "Scale9OriginX")) {
+                    insetX = number(value);
+                } else if (is(name, "Scale9OriginY")) {
+                    insetY = number(value);
+                } else if (is(name, "Scale9Width")) {
+                    insetW = number(value);
+                } else if (is(name, "Scale9Height")) {
+                    insetH = number(value);
                 }
             }
-        } else if (is(child->Name(), "FileData")) {
-            file = child;
-        }
-    }
-    const auto ref = xmlResource(file, builder);
-    const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
-    const SizeStruct size(sizeW, sizeH);
-    const auto table = CreateImageViewOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
-                                                   ref, &insets, &size, scale9);
-    return asOptionsTable(table);
+            const tinyxml2::XMLElement* file = nullptr;
+            for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
+                if (is(child->Name(), "Size") && scale9) {
+                    for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                        if (is(at->Name(), "X")) {
+                            sizeW = number(at->Value());
+                        } else if (is(at->Name(), "Y")) {
+                            sizeH = number(at->Value());
+                        }
+                    }
+                } else if (is(child->Name(), "FileData")) {
+                    file = child;
+                }
+            }
+            const auto ref = xmlResource(file, builder);
+            const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+            const SizeStruct size(sizeW, sizeH);
+            const auto table = CreateImageViewOptionsTable(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), ref, &insets, &size, scale9);
+            return asOptionsTable(table);
+        });
 }
 
 void ImageViewReader::applyOptions(fw::ui::ImageView* image, const ImageViewOptionsTable* options)

@@ -41,48 +41,46 @@ fw::BaseLight* createLight(const Light3DOptionsTable* options)
 flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                            flatbuffers::FlatBufferBuilder* builder)
 {
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!objectData || !builder || !node3DReader) {
-        return 0;
-    }
-    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
-    bool enabled = true;
-    int32_t type = 0;
-    int32_t flag = 0;
-    float intensity = 1.0f;
-    float range = 5.0f;
-    float outerAngle = 30.0f;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "Type")) {
-            const char* types[] = {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"};
-            for (int32_t i = 0; i < 4; ++i) {
-                if (is(value, types[i])) {
-                    type = i;
+    return buildOverBaseXmlOptions(
+        Node3DReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> node3DOptions) {
+            bool enabled = true;
+            int32_t type = 0;
+            int32_t flag = 0;
+            float intensity = 1.0f;
+            float range = 5.0f;
+            float outerAngle = 30.0f;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                const char* name = a->Name();
+                const char* value = a->Value();
+                if (is(name, "Type")) {
+                    const char* types[] = {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"};
+                    for (int32_t i = 0; i < 4; ++i) {
+                        if (is(value, types[i])) {
+                            type = i;
+                        }
+                    }
+                } else if (is(name, "Flag")) {
+                    flag = Node3DReader::lightFlagFromName(value, flag);
+                } else if (is(name, "Intensity")) {
+                    intensity = xmlvalue::number(value);
+                } else if (is(name, "Range")) {
+                    range = xmlvalue::number(value);
+                } else if (is(name, "OuterAngle")) {
+                    outerAngle = xmlvalue::number(value);
+                } else if (is(name, "Enable")) {
+                    enabled = xmlvalue::flag(value);
                 }
             }
-        } else if (is(name, "Flag")) {
-            flag = Node3DReader::lightFlagFromName(value, flag);
-        } else if (is(name, "Intensity")) {
-            intensity = xmlvalue::number(value);
-        } else if (is(name, "Range")) {
-            range = xmlvalue::number(value);
-        } else if (is(name, "OuterAngle")) {
-            outerAngle = xmlvalue::number(value);
-        } else if (is(name, "Enable")) {
-            enabled = xmlvalue::flag(value);
-        }
-    }
-    Light3DOptionsTableBuilder table(*builder);
-    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
-    table.add_enabled(enabled);
-    table.add_type(type);
-    table.add_flag(flag);
-    table.add_intensity(intensity);
-    table.add_range(range);
-    table.add_outer_angle(outerAngle);
-    return table.Finish().o;
+            Light3DOptionsTableBuilder table(*builder);
+            table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+            table.add_enabled(enabled);
+            table.add_type(type);
+            table.add_flag(flag);
+            table.add_intensity(intensity);
+            table.add_range(range);
+            table.add_outer_angle(outerAngle);
+            return table.Finish().o;
+        });
 }
 
 void Light3DReader::applyOptions(fw::Node* node, const Light3DOptionsTable* options)

@@ -86,25 +86,24 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
 flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    int directionValue = 0, percent = 80;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "ProgressType")) {
-            directionValue = is(a->Value(), "Left_To_Right") ? 0 : 1;
-        } else if (is(a->Name(), "ProgressInfo")) {
-            percent = xmlvalue::integer(a->Value());
-        }
-    }
-    const char* const names[] = {"ImageFileData"};
-    const tinyxml2::XMLElement* file[1];
-    xmlChildren(objectData, names, file);
-    const auto ref = xmlResource(file[0], builder);
-    const auto table = CreateLoadingBarOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
-                                                    ref, percent, directionValue);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            int directionValue = 0, percent = 80;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                if (is(a->Name(), "ProgressType")) {
+                    directionValue = is(a->Value(), "Left_To_Right") ? 0 : 1;
+                } else if (is(a->Name(), "ProgressInfo")) {
+                    percent = xmlvalue::integer(a->Value());
+                }
+            }
+            const char* const names[] = {"ImageFileData"};
+            const tinyxml2::XMLElement* file[1];
+            xmlChildren(objectData, names, file);
+            const auto ref = xmlResource(file[0], builder);
+            const auto table = CreateLoadingBarOptionsTable(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), ref, percent, directionValue);
+            return asOptionsTable(table);
+        });
 }
 
 void LoadingBarReader::applyOptions(fw::ui::LoadingBar* bar, const LoadingBarOptionsTable* options)

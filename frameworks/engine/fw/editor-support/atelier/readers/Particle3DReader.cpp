@@ -13,16 +13,14 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!objectData || !builder || !node3DReader) {
-        return 0;
-    }
-    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
-    auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
-    Particle3DOptionsTableBuilder table(*builder);
-    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
-    table.add_file_data(fileData);
-    return table.Finish().o;
+    return buildOverBaseXmlOptions(
+        Node3DReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> node3DOptions) {
+            auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
+            Particle3DOptionsTableBuilder table(*builder);
+            table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+            table.add_file_data(fileData);
+            return table.Finish().o;
+        });
 }
 
 void Particle3DReader::applyOptions(fw::Node* node, const Particle3DOptionsTable* options)

@@ -20,32 +20,27 @@ std::string ProjectNodeReader::binaryLayoutName(const std::string& path)
 flatbuffers::Offset<flatbuffers::Table> ProjectNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                                flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    // 1.0 is stored although the table's own default is 0.
-    float speed = 1.0f;
-    if (const char* text = objectData->Attribute("InnerActionSpeed")) {
-        speed = xmlvalue::number(text);
-    }
-    std::string fileName;
-    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
-         e = e->NextSiblingElement("FileData")) {
-        if (const char* path = e->Attribute("Path")) {
-            fileName = binaryLayoutName(path);
-        }
-    }
-    auto file = builder->CreateString(fileName);
-    ProjectNodeOptionsTableBuilder table(*builder);
-    table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o));
-    table.add_file_name(file);
-    table.add_inner_action_speed(speed);
-    return table.Finish().o;
+    return buildOverBaseXmlOptions(NodeReader::getInstance(), objectData, builder,
+                                   [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+                                       // 1.0 is stored although the table's own default is 0.
+                                       float speed = 1.0f;
+                                       if (const char* text = objectData->Attribute("InnerActionSpeed")) {
+                                           speed = xmlvalue::number(text);
+                                       }
+                                       std::string fileName;
+                                       for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData");
+                                            e; e = e->NextSiblingElement("FileData")) {
+                                           if (const char* path = e->Attribute("Path")) {
+                                               fileName = binaryLayoutName(path);
+                                           }
+                                       }
+                                       auto file = builder->CreateString(fileName);
+                                       ProjectNodeOptionsTableBuilder table(*builder);
+                                       table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o));
+                                       table.add_file_name(file);
+                                       table.add_inner_action_speed(speed);
+                                       return table.Finish().o;
+                                   });
 }
 
 void ProjectNodeReader::applyOptions(fw::Node* node, const ProjectNodeOptionsTable* options)

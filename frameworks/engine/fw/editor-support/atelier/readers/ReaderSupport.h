@@ -149,4 +149,20 @@ flatbuffers::Offset<flatbuffers::Table> asOptionsTable(flatbuffers::Offset<Optio
     return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 
+// Opens a derived reader's XML options: nothing is written unless the
+// object, the builder and the base reader are all there; then the base
+// reader's options go into the buffer first and `own(baseOptions)` adds the
+// reader's own table on top. The base step is called as Base's own (not
+// virtually), so a reader may pass `this` for the class it derives from.
+template <class Base, class Own>
+flatbuffers::Offset<flatbuffers::Table> buildOverBaseXmlOptions(Base* base, const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder, Own&& own)
+{
+    if (!objectData || !builder || !base) {
+        return 0;
+    }
+    const flatbuffers::Offset<flatbuffers::Table> baseOptions = base->Base::buildOptionsFromXml(objectData, builder);
+    return own(baseOptions);
+}
+
 } // namespace atelier

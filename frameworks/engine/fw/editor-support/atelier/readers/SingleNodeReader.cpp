@@ -12,12 +12,12 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> SingleNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    return CreateSingleNodeOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o)).Union().o;
+    return buildOverBaseXmlOptions(
+        NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
+            return CreateSingleNodeOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o))
+                .Union()
+                .o;
+        });
 }
 
 void SingleNodeReader::applyOptions(fw::Node* node, const SingleNodeOptionsTable* options)

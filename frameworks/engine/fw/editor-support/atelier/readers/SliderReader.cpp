@@ -113,18 +113,18 @@ void SliderReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
 flatbuffers::Offset<flatbuffers::Table> SliderReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    int percent = 0;
-    bool displayState = true;
-    readXmlOptions(objectData, {{"PercentInfo", &percent}, {"DisplayState", &displayState}});
-    flatbuffers::Offset<ResourceRefTable> refs[5];
-    xmlResources(objectData, kSliderXmlNames, builder, refs);
-    const auto table = CreateSliderOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
-                                                refs[0], refs[1], refs[2], refs[3], refs[4], percent, displayState);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            int percent = 0;
+            bool displayState = true;
+            readXmlOptions(objectData, {{"PercentInfo", &percent}, {"DisplayState", &displayState}});
+            flatbuffers::Offset<ResourceRefTable> refs[5];
+            xmlResources(objectData, kSliderXmlNames, builder, refs);
+            const auto table =
+                CreateSliderOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0],
+                                         refs[1], refs[2], refs[3], refs[4], percent, displayState);
+            return asOptionsTable(table);
+        });
 }
 
 void SliderReader::applyOptions(fw::ui::Slider* slider, const SliderOptionsTable* options)

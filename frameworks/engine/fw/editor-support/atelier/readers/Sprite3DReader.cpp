@@ -33,31 +33,29 @@ std::string modelPathOf(const Sprite3DOptionsTable* options)
 flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!objectData || !builder || !node3DReader) {
-        return 0;
-    }
-    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
-    bool runAction = false;
-    bool flipped = false;
-    int32_t lightFlag = 0;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (std::strcmp(a->Name(), "RunAction3D") == 0) {
-            runAction = xmlvalue::flag(a->Value());
-        } else if (std::strcmp(a->Name(), "IsFlipped") == 0) {
-            flipped = xmlvalue::flag(a->Value());
-        } else if (std::strcmp(a->Name(), "LightFlag") == 0) {
-            lightFlag = Node3DReader::lightFlagFromName(a->Value(), lightFlag);
-        }
-    }
-    auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
-    Sprite3DOptionsTableBuilder table(*builder);
-    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
-    table.add_file_data(fileData);
-    table.add_run_action(runAction);
-    table.add_is_flipped(flipped);
-    table.add_light_flag(lightFlag);
-    return table.Finish().o;
+    return buildOverBaseXmlOptions(
+        Node3DReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> node3DOptions) {
+            bool runAction = false;
+            bool flipped = false;
+            int32_t lightFlag = 0;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                if (std::strcmp(a->Name(), "RunAction3D") == 0) {
+                    runAction = xmlvalue::flag(a->Value());
+                } else if (std::strcmp(a->Name(), "IsFlipped") == 0) {
+                    flipped = xmlvalue::flag(a->Value());
+                } else if (std::strcmp(a->Name(), "LightFlag") == 0) {
+                    lightFlag = Node3DReader::lightFlagFromName(a->Value(), lightFlag);
+                }
+            }
+            auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
+            Sprite3DOptionsTableBuilder table(*builder);
+            table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+            table.add_file_data(fileData);
+            table.add_run_action(runAction);
+            table.add_is_flipped(flipped);
+            table.add_light_flag(lightFlag);
+            return table.Finish().o;
+        });
 }
 
 void Sprite3DReader::applyOptions(fw::Node* node, const Sprite3DOptionsTable* options)

@@ -20,57 +20,58 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> TabControlReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    WidgetReader* widgetReader = WidgetReader::getInstance();
     TabItemReader* itemReader = TabItemReader::getInstance();
-    if (!objectData || !builder || !widgetReader || !itemReader) {
+    if (!itemReader) {
         return 0;
     }
-    const auto widgetOptions = widgetReader->buildOptionsFromXml(objectData, builder);
-    int place = 0, width = 50, height = 20, selected = 0;
-    float zoom = 0.0f;
-    bool ignoreTextureSize = true;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "HeaderPlace")) {
-            const char* const places[] = {"TOP", "LEFT", "BOTTOM", "RIGHT"};
-            for (int i = 0; i < 4; ++i) {
-                if (is(value, places[i])) {
-                    place = i;
+    return buildOverBaseXmlOptions(
+        WidgetReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            int place = 0, width = 50, height = 20, selected = 0;
+            float zoom = 0.0f;
+            bool ignoreTextureSize = true;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                const char* name = a->Name();
+                const char* value = a->Value();
+                if (is(name, "HeaderPlace")) {
+                    const char* const places[] = {"TOP", "LEFT", "BOTTOM", "RIGHT"};
+                    for (int i = 0; i < 4; ++i) {
+                        if (is(value, places[i])) {
+                            place = i;
+                        }
+                    }
+                } else if (is(name, "HeaderWidth")) {
+                    width = xmlvalue::integer(value);
+                } else if (is(name, "HeaderHeight")) {
+                    height = xmlvalue::integer(value);
+                } else if (is(name, "SelectedTabZoom")) {
+                    zoom = xmlvalue::number(value);
+                } else if (is(name, "SelectedTabIndex")) {
+                    selected = xmlvalue::integer(value);
+                } else if (is(name, "IgnoreHeaderTextureSize")) {
+                    ignoreTextureSize = xmlvalue::flag(value);
                 }
             }
-        } else if (is(name, "HeaderWidth")) {
-            width = xmlvalue::integer(value);
-        } else if (is(name, "HeaderHeight")) {
-            height = xmlvalue::integer(value);
-        } else if (is(name, "SelectedTabZoom")) {
-            zoom = xmlvalue::number(value);
-        } else if (is(name, "SelectedTabIndex")) {
-            selected = xmlvalue::integer(value);
-        } else if (is(name, "IgnoreHeaderTextureSize")) {
-            ignoreTextureSize = xmlvalue::flag(value);
-        }
-    }
-    std::vector<flatbuffers::Offset<TabItemTable>> items;
-    if (const tinyxml2::XMLElement* list = objectData->FirstChildElement("Children")) {
-        for (const tinyxml2::XMLElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            const char* type = e->Attribute("ctype");
-            if (!type) {
-                continue;
+            std::vector<flatbuffers::Offset<TabItemTable>> items;
+            if (const tinyxml2::XMLElement* list = objectData->FirstChildElement("Children")) {
+                for (const tinyxml2::XMLElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                    const char* type = e->Attribute("ctype");
+                    if (!type) {
+                        continue;
+                    }
+                    // The editor lists the tabs first; whatever follows is not a tab.
+                    if (!is(type, "TabItemObjectData")) {
+                        break;
+                    }
+                    const auto item = itemReader->buildTabItemFromXml(e, builder);
+                    if (!item.IsNull()) {
+                        items.push_back(item);
+                    }
+                }
             }
-            // The editor lists the tabs first; whatever follows is not a tab.
-            if (!is(type, "TabItemObjectData")) {
-                break;
-            }
-            const auto item = itemReader->buildTabItemFromXml(e, builder);
-            if (!item.IsNull()) {
-                items.push_back(item);
-            }
-        }
-    }
-    return CreateTabControlOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), place,
-                                              width, height, zoom, selected, ignoreTextureSize, &items)
-        .o;
+            return CreateTabControlOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
+                                                      place, width, height, zoom, selected, ignoreTextureSize, &items)
+                .o;
+        });
 }
 
 void TabControlReader::applyOptions(fw::ui::TabControl* control, const TabControlOptionsTable* options)

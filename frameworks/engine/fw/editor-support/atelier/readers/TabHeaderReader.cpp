@@ -19,50 +19,48 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                              flatbuffers::FlatBufferBuilder* builder)
 {
-    WidgetReader* widgetReader = WidgetReader::getInstance();
-    if (!objectData || !builder || !widgetReader) {
-        return 0;
-    }
-    const auto widgetOptions = widgetReader->buildOptionsFromXml(objectData, builder);
-    int fontSize = 12;
-    std::string title;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "FontSize")) {
-            fontSize = xmlvalue::integer(a->Value());
-        } else if (is(a->Name(), "TitleText")) {
-            title = a->Value();
-        }
-    }
-    ColorStruct color(255, 255, 255, 255);
-    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("TextColor"); e;
-         e = e->NextSiblingElement("TextColor")) {
-        const char* r = e->Attribute("R");
-        const char* g = e->Attribute("G");
-        const char* b = e->Attribute("B");
-        color = ColorStruct(255, r ? xmlvalue::byte(r) : color.r(), g ? xmlvalue::byte(g) : color.g(),
-                            b ? xmlvalue::byte(b) : color.b());
-    }
-    const char* const names[] = {"FontResource",        "NormalBackFileData", "PressedBackFileData",
-                                 "DisableBackFileData", "NodeNormalFileData", "NodeDisableFileData"};
-    const tinyxml2::XMLElement* files[6];
-    xmlChildren(objectData, names, files);
-    flatbuffers::Offset<ResourceRefTable> refs[6];
-    for (int i = 0; i < 6; ++i) {
-        refs[i] = xmlResource(files[i], builder, i != 0);
-    }
-    const auto text = builder->CreateString(title);
-    TabHeaderOptionsTableBuilder table(*builder);
-    table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o));
-    table.add_font_res(refs[0]);
-    table.add_font_size(fontSize);
-    table.add_title_text(text);
-    table.add_text_color(&color);
-    table.add_normal_back_file(refs[1]);
-    table.add_pressed_back_file(refs[2]);
-    table.add_disable_back_file(refs[3]);
-    table.add_cross_normal_file(refs[4]);
-    table.add_cross_disable_file(refs[5]);
-    return table.Finish().o;
+    return buildOverBaseXmlOptions(
+        WidgetReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            int fontSize = 12;
+            std::string title;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                if (is(a->Name(), "FontSize")) {
+                    fontSize = xmlvalue::integer(a->Value());
+                } else if (is(a->Name(), "TitleText")) {
+                    title = a->Value();
+                }
+            }
+            ColorStruct color(255, 255, 255, 255);
+            for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("TextColor"); e;
+                 e = e->NextSiblingElement("TextColor")) {
+                const char* r = e->Attribute("R");
+                const char* g = e->Attribute("G");
+                const char* b = e->Attribute("B");
+                color = ColorStruct(255, r ? xmlvalue::byte(r) : color.r(), g ? xmlvalue::byte(g) : color.g(),
+                                    b ? xmlvalue::byte(b) : color.b());
+            }
+            const char* const names[] = {"FontResource",        "NormalBackFileData", "PressedBackFileData",
+                                         "DisableBackFileData", "NodeNormalFileData", "NodeDisableFileData"};
+            const tinyxml2::XMLElement* files[6];
+            xmlChildren(objectData, names, files);
+            flatbuffers::Offset<ResourceRefTable> refs[6];
+            for (int i = 0; i < 6; ++i) {
+                refs[i] = xmlResource(files[i], builder, i != 0);
+            }
+            const auto text = builder->CreateString(title);
+            TabHeaderOptionsTableBuilder table(*builder);
+            table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o));
+            table.add_font_res(refs[0]);
+            table.add_font_size(fontSize);
+            table.add_title_text(text);
+            table.add_text_color(&color);
+            table.add_normal_back_file(refs[1]);
+            table.add_pressed_back_file(refs[2]);
+            table.add_disable_back_file(refs[3]);
+            table.add_cross_normal_file(refs[4]);
+            table.add_cross_disable_file(refs[5]);
+            return table.Finish().o;
+        });
 }
 
 void TabHeaderReader::applyOptions(fw::ui::TabHeader* header, const TabHeaderOptionsTable* options)

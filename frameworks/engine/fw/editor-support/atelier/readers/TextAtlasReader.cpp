@@ -81,21 +81,21 @@ void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
 flatbuffers::Offset<flatbuffers::Table> TextAtlasReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                              flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string string = "0123456789", start;
-    int cellWidth = 0, cellHeight = 0;
-    readXmlOptions(
-        objectData,
-        {{"LabelText", &string}, {"CharWidth", &cellWidth}, {"CharHeight", &cellHeight}, {"StartChar", &start}});
-    const auto image = xmlFileRef(objectData, "LabelAtlasFileImage_CNB", builder);
-    const auto table =
-        CreateTextAtlasOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), image,
-                                          string.c_str(), start.c_str(), cellWidth, cellHeight);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            std::string string = "0123456789", start;
+            int cellWidth = 0, cellHeight = 0;
+            readXmlOptions(objectData, {{"LabelText", &string},
+                                        {"CharWidth", &cellWidth},
+                                        {"CharHeight", &cellHeight},
+                                        {"StartChar", &start}});
+            const auto image = xmlFileRef(objectData, "LabelAtlasFileImage_CNB", builder);
+            const auto table =
+                CreateTextAtlasOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
+                                                  image, string.c_str(), start.c_str(), cellWidth, cellHeight);
+            return asOptionsTable(table);
+        });
 }
 
 void TextAtlasReader::applyOptions(fw::ui::TextAtlas* atlas, const TextAtlasOptionsTable* options)

@@ -79,18 +79,17 @@ void TextBMFontReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
 flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string text = "Fnt Text Label";
-    bool localized = false;
-    readXmlOptions(objectData, {{"LabelText", &text}, {"IsLocalized", &localized}});
-    const auto font = xmlFileRef(objectData, "LabelBMFontFile_CNB", builder);
-    const auto table = CreateTextBMFontOptionsTableDirect(
-        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, text.c_str(), localized);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            std::string text = "Fnt Text Label";
+            bool localized = false;
+            readXmlOptions(objectData, {{"LabelText", &text}, {"IsLocalized", &localized}});
+            const auto font = xmlFileRef(objectData, "LabelBMFontFile_CNB", builder);
+            const auto table = CreateTextBMFontOptionsTableDirect(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, text.c_str(), localized);
+            return asOptionsTable(table);
+        });
 }
 
 void TextBMFontReader::applyOptions(fw::ui::TextBMFont* label, const TextBMFontOptionsTable* options)

@@ -100,31 +100,30 @@ void TextFieldReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
 flatbuffers::Offset<flatbuffers::Table> TextFieldReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                              flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string placeHolder = "Text Field", text, fontName, passwordStyle = "*";
-    bool localized = false, maxLengthEnabled = false, passwordEnabled = false, customSize = false;
-    int fontSize = 20, maxLength = 10;
-    readXmlOptions(objectData, {{"PlaceHolderText", &placeHolder},
-                                {"LabelText", &text},
-                                {"IsLocalized", &localized},
-                                {"FontSize", &fontSize},
-                                {"FontName", &fontName},
-                                {"MaxLengthEnable", &maxLengthEnabled},
-                                {"MaxLengthText", &maxLength},
-                                {"PasswordEnable", &passwordEnabled},
-                                {"PasswordStyleText", &passwordStyle},
-                                {"IsCustomSize", &customSize}});
-    const auto font = xmlFileRef(objectData, "FontResource", builder);
-    // The area fields are always written as 0.
-    const auto table = CreateTextFieldOptionsTableDirect(
-        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, fontName.c_str(), fontSize,
-        text.c_str(), placeHolder.c_str(), passwordEnabled, passwordStyle.c_str(), maxLengthEnabled, maxLength, 0, 0,
-        customSize, localized);
-    return asOptionsTable(table);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            std::string placeHolder = "Text Field", text, fontName, passwordStyle = "*";
+            bool localized = false, maxLengthEnabled = false, passwordEnabled = false, customSize = false;
+            int fontSize = 20, maxLength = 10;
+            readXmlOptions(objectData, {{"PlaceHolderText", &placeHolder},
+                                        {"LabelText", &text},
+                                        {"IsLocalized", &localized},
+                                        {"FontSize", &fontSize},
+                                        {"FontName", &fontName},
+                                        {"MaxLengthEnable", &maxLengthEnabled},
+                                        {"MaxLengthText", &maxLength},
+                                        {"PasswordEnable", &passwordEnabled},
+                                        {"PasswordStyleText", &passwordStyle},
+                                        {"IsCustomSize", &customSize}});
+            const auto font = xmlFileRef(objectData, "FontResource", builder);
+            // The area fields are always written as 0.
+            const auto table = CreateTextFieldOptionsTableDirect(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, fontName.c_str(), fontSize,
+                text.c_str(), placeHolder.c_str(), passwordEnabled, passwordStyle.c_str(), maxLengthEnabled, maxLength,
+                0, 0, customSize, localized);
+            return asOptionsTable(table);
+        });
 }
 
 void TextFieldReader::applyOptions(fw::ui::TextField* field, const TextFieldOptionsTable* options)

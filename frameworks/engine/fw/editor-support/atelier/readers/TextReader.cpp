@@ -111,47 +111,45 @@ void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Atelier
 flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                         flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    return buildOverBaseXmlOptions<WidgetReader>(
+        this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
+            bool touchScale = false, localized = false, customSize = false;
+            std::string labelText = "Text Label", fontName;
+            int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0;
+            XmlTextEffects effects;
 
-    bool touchScale = false, localized = false, customSize = false;
-    std::string labelText = "Text Label", fontName;
-    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0;
-    XmlTextEffects effects;
-
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "HorizontalAlignmentType")) {
-            hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
-        } else if (is(name, "VerticalAlignmentType")) {
-            vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
-        } else if (!effects.readAttribute(name, value)) {
-            readXmlOption(name, value,
-                          {{"TouchScaleChangeAble", &touchScale},
-                           {"LabelText", &labelText},
-                           {"IsLocalized", &localized},
-                           {"FontSize", &size},
-                           {"FontName", &fontName},
-                           {"AreaWidth", &areaWidth},
-                           {"AreaHeight", &areaHeight},
-                           {"IsCustomSize", &customSize}});
-        }
-    }
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        effects.readColorChild(child, false);
-    }
-    const auto fontResource = xmlFileRef(objectData, "FontResource", builder);
-    const auto table = CreateTextOptionsTableDirect(
-        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), fontResource, fontName.c_str(), size,
-        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, effects.outline,
-        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
-        effects.shadowY, effects.blur, localized);
-    return asOptionsTable(table);
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                const char* name = a->Name();
+                const char* value = a->Value();
+                if (is(name, "HorizontalAlignmentType")) {
+                    hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
+                } else if (is(name, "VerticalAlignmentType")) {
+                    vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
+                } else if (!effects.readAttribute(name, value)) {
+                    readXmlOption(name, value,
+                                  {{"TouchScaleChangeAble", &touchScale},
+                                   {"LabelText", &labelText},
+                                   {"IsLocalized", &localized},
+                                   {"FontSize", &size},
+                                   {"FontName", &fontName},
+                                   {"AreaWidth", &areaWidth},
+                                   {"AreaHeight", &areaHeight},
+                                   {"IsCustomSize", &customSize}});
+                }
+            }
+            for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+                 child = child->NextSiblingElement()) {
+                effects.readColorChild(child, false);
+            }
+            const auto fontResource = xmlFileRef(objectData, "FontResource", builder);
+            const auto table = CreateTextOptionsTableDirect(
+                *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), fontResource, fontName.c_str(), size,
+                labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, effects.outline,
+                &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
+                effects.shadowY, effects.blur, localized);
+            return asOptionsTable(table);
+        });
 }
 
 void TextReader::applyOptions(fw::ui::Text* text, const TextOptionsTable* options)

@@ -34,52 +34,51 @@ int32_t cameraFlagFromName(const char* text)
 flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)
 {
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!objectData || !builder || !node3DReader) {
-        return 0;
-    }
-    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
-    float fov = 60.0f;
-    float nearClip = 1.0f;
-    float farClip = 1000.0f;
-    int32_t cameraFlag = 0;
-    bool skyBoxEnabled = false;
-    bool skyBoxValid = true;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "Fov")) {
-            fov = xmlvalue::number(value);
-        } else if (is(name, "UserCameraFlagMode")) {
-            // A flag given as data, before or after, wins over the name.
-            if (cameraFlag == 0) {
-                cameraFlag = cameraFlagFromName(value);
+    return buildOverBaseXmlOptions(
+        Node3DReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> node3DOptions) {
+            float fov = 60.0f;
+            float nearClip = 1.0f;
+            float farClip = 1000.0f;
+            int32_t cameraFlag = 0;
+            bool skyBoxEnabled = false;
+            bool skyBoxValid = true;
+            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+                const char* name = a->Name();
+                const char* value = a->Value();
+                if (is(name, "Fov")) {
+                    fov = xmlvalue::number(value);
+                } else if (is(name, "UserCameraFlagMode")) {
+                    // A flag given as data, before or after, wins over the name.
+                    if (cameraFlag == 0) {
+                        cameraFlag = cameraFlagFromName(value);
+                    }
+                } else if (is(name, "CameraFlagData")) {
+                    if (const int32_t data = xmlvalue::integer(value)) {
+                        cameraFlag = data;
+                    }
+                } else if (is(name, "SkyBoxEnabled")) {
+                    skyBoxEnabled = xmlvalue::flag(value);
+                } else if (is(name, "SkyBoxValid")) {
+                    skyBoxValid = xmlvalue::flag(value);
+                }
             }
-        } else if (is(name, "CameraFlagData")) {
-            if (const int32_t data = xmlvalue::integer(value)) {
-                cameraFlag = data;
+            for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("ClipPlane"); e;
+                 e = e->NextSiblingElement("ClipPlane")) {
+                nearClip = xmlvalue::number(e->Attribute("X"));
+                farClip = xmlvalue::number(e->Attribute("Y"));
             }
-        } else if (is(name, "SkyBoxEnabled")) {
-            skyBoxEnabled = xmlvalue::flag(value);
-        } else if (is(name, "SkyBoxValid")) {
-            skyBoxValid = xmlvalue::flag(value);
-        }
-    }
-    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("ClipPlane"); e;
-         e = e->NextSiblingElement("ClipPlane")) {
-        nearClip = xmlvalue::number(e->Attribute("X"));
-        farClip = xmlvalue::number(e->Attribute("Y"));
-    }
-    const GameNode3DReader::SkyBoxFaceOffsets faces = GameNode3DReader::buildSkyBoxFacesFromXml(objectData, builder);
-    UserCameraOptionsTableBuilder table(*builder);
-    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
-    table.add_fov(fov);
-    table.add_near_clip(nearClip);
-    table.add_far_clip(farClip);
-    table.add_camera_flag(cameraFlag);
-    table.add_skybox_enabled(skyBoxValid && skyBoxEnabled);
-    GameNode3DReader::addSkyBoxFaces(table, faces);
-    return table.Finish().o;
+            const GameNode3DReader::SkyBoxFaceOffsets faces =
+                GameNode3DReader::buildSkyBoxFacesFromXml(objectData, builder);
+            UserCameraOptionsTableBuilder table(*builder);
+            table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+            table.add_fov(fov);
+            table.add_near_clip(nearClip);
+            table.add_far_clip(farClip);
+            table.add_camera_flag(cameraFlag);
+            table.add_skybox_enabled(skyBoxValid && skyBoxEnabled);
+            GameNode3DReader::addSkyBoxFaces(table, faces);
+            return table.Finish().o;
+        });
 }
 
 void UserCameraReader::applyOptions(fw::Node* node, const UserCameraOptionsTable* options)

@@ -187,19 +187,34 @@ inline uint32_t fromNumber<uint32_t>(double value)
     return saturate<uint32_t>(value);
 }
 
-// Reads the members in list order, each stored as soon as it is read, so a
-// Lua error raised by a later field keeps the ones before it.
+// Reads the members in list order from the table at the absolute index lo,
+// each stored as soon as it is read, so a Lua error raised by a later field
+// keeps the ones before it.
+template <class T, class M, size_t N>
+inline void readMembers(lua_State* L, int lo, T* out, const Member<T, M> (&members)[N])
+{
+    for (const auto& m : members) {
+        out->*m.member = fromNumber<M>(numberField(L, lo, m.name, m.def));
+    }
+}
+
 template <class T, class M, size_t N>
 inline bool readRecord(lua_State* L, int lo, T* out, const Member<T, M> (&members)[N])
 {
     if (!L || !out || !isTableAt(L, lo)) {
         return false;
     }
-    lo = absoluteIndex(L, lo);
-    for (const auto& m : members) {
-        out->*m.member = fromNumber<M>(numberField(L, lo, m.name, m.def));
-    }
+    readMembers(L, absoluteIndex(L, lo), out, members);
     return true;
+}
+
+// Sets the members as fields of the table on top of the stack.
+template <class T, class M, size_t N>
+inline void setMembers(lua_State* L, const T& value, const Member<T, M> (&members)[N])
+{
+    for (const auto& m : members) {
+        setNumber(L, m.name, value.*m.member);
+    }
 }
 
 template <class T, class M, size_t N>
@@ -209,9 +224,7 @@ inline void pushRecord(lua_State* L, const T& value, const Member<T, M> (&member
         return;
     }
     lua_createtable(L, 0, static_cast<int>(N));
-    for (const auto& m : members) {
-        setNumber(L, m.name, value.*m.member);
-    }
+    setMembers(L, value, members);
 }
 
 } // namespace fw::luaconv

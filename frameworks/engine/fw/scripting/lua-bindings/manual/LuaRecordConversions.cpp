@@ -90,10 +90,8 @@ bool luaval_to_rect(lua_State* L, int lo, fw::Rect* outValue, const char*)
         return false;
     }
     lo = absoluteIndex(L, lo);
-    outValue->origin.x = floatField(L, lo, "x");
-    outValue->origin.y = floatField(L, lo, "y");
-    outValue->size.width = floatField(L, lo, "width");
-    outValue->size.height = floatField(L, lo, "height");
+    readMembers(L, lo, &outValue->origin, kVec2);
+    readMembers(L, lo, &outValue->size, kSize);
     return true;
 }
 
@@ -318,10 +316,8 @@ void rect_to_luaval(lua_State* L, const fw::Rect& rt)
         return;
     }
     lua_createtable(L, 0, 4);
-    setNumber(L, "x", rt.origin.x);
-    setNumber(L, "y", rt.origin.y);
-    setNumber(L, "width", rt.size.width);
-    setNumber(L, "height", rt.size.height);
+    setMembers(L, rt.origin, kVec2);
+    setMembers(L, rt.size, kSize);
 }
 
 void color3b_to_luaval(lua_State* L, const fw::Color3B& cc)

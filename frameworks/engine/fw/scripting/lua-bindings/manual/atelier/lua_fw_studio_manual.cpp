@@ -156,45 +156,51 @@ void raiseArmatureEvent(LuaArmatureWrapper* wrapper, int eventType, void* record
     engine->handleEvent(ScriptHandlerMgr::HandlerType::ARMATURE_EVENT, &data);
 }
 
-int lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
+// The body of an animation's callback setter: reads the animation and the
+// script function, then hands `install` a sender that, while the function is
+// held, builds the record from its maker and raises it as an event of the kind.
+template <class Install>
+int setAnimationCallback(lua_State* L, const char* binding, const char* countText, int eventKind, Install install)
 {
-    auto* self =
-        selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc");
-    fw::luabind::requireCountText(
-        L, 1,
-        "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
-        "was expecting %d\n");
+    auto* self = selfOrRaise<ArmatureAnimation>(L, kAnimationType, binding);
+    fw::luabind::requireCountText(L, 1, countText);
     int handler = 0;
     fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
-    self->setMovementEventCallFunc(
-        [handler, holder](Armature* armature, MovementEventType type, const std::string& movementID) {
-            if (handler == 0 || holder.empty()) {
-                return;
-            }
-            ArmatureMovementData movement{armature, static_cast<int>(type), movementID};
-            raiseArmatureEvent(holder.at(0), ArmatureHandlerData::MOVEMENT_EVENT, &movement);
-        });
+    install(self, [handler, holder, eventKind](auto makeRecord) {
+        if (handler == 0 || holder.empty()) {
+            return;
+        }
+        auto record = makeRecord();
+        raiseArmatureEvent(holder.at(0), eventKind, &record);
+    });
     return 0;
+}
+
+int lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
+{
+    return setAnimationCallback(
+        L, "lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc",
+        "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
+        "was expecting %d\n",
+        ArmatureHandlerData::MOVEMENT_EVENT, [](ArmatureAnimation* self, auto send) {
+            self->setMovementEventCallFunc(
+                [send](Armature* armature, MovementEventType type, const std::string& movementID) {
+                    send([&] { return ArmatureMovementData{armature, static_cast<int>(type), movementID}; });
+                });
+        });
 }
 
 int lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc(lua_State* L)
 {
-    auto* self =
-        selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc");
-    fw::luabind::requireCountText(
-        L, 1,
+    return setAnimationCallback(
+        L, "lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc",
         "'setFrameEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
-        "was expecting %d\n");
-    int handler = 0;
-    fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
-    self->setFrameEventCallFunc([handler, holder](Bone* bone, const std::string& name, int origin, int current) {
-        if (handler == 0 || holder.empty()) {
-            return;
-        }
-        ArmatureFrameData frame{bone, name, origin, current};
-        raiseArmatureEvent(holder.at(0), ArmatureHandlerData::FRAME_EVENT, &frame);
-    });
-    return 0;
+        "was expecting %d\n",
+        ArmatureHandlerData::FRAME_EVENT, [](ArmatureAnimation* self, auto send) {
+            self->setFrameEventCallFunc([send](Bone* bone, const std::string& name, int origin, int current) {
+                send([&] { return ArmatureFrameData{bone, name, origin, current}; });
+            });
+        });
 }
 
 std::string textAt(lua_State* L, int lo)

@@ -96,63 +96,66 @@ int lua_fw_DrawNode_drawPolygon(lua_State* L)
     return 0;
 }
 
+// The body of a member call taking (points, count, ...) with `expected`
+// arguments (or `alsoAccepted`): a count of 0 raises the wrong-count text; the
+// points read, `draw` reads the rest and draws.
+template <class Draw>
+int drawFromPoints(lua_State* L, const char* binding, const char* display, int expected, int alsoAccepted, Draw draw)
+{
+    auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
+    const int argc = lua_gettop(L) - 1;
+    const unsigned int count = argc == expected || argc == alsoAccepted ? countAt(L, binding) : 0;
+    if (count == 0) {
+        return luabind::wrongCount(L, display, argc, expected, luabind::kMemberEnd);
+    }
+    const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
+    if (points) {
+        draw(node.get(), points.get(), count, argc);
+    }
+    return 0;
+}
+
 int lua_fw_DrawNode_drawSolidPoly(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_DrawNode_drawSolidPoly";
-    auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
-    const int argc = lua_gettop(L) - 1;
-    const unsigned int count = argc == 3 ? countAt(L, binding) : 0;
-    if (count == 0) {
-        return luabind::wrongCount(L, "fw.DrawNode:drawSolidPoly", argc, 3, luabind::kMemberEnd);
-    }
-    const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
-    Color4F color;
-    if (!points || !luaval_to_color4f(L, 4, &color, binding)) {
-        return 0;
-    }
-    node->drawSolidPoly(points.get(), count, color);
-    return 0;
+    return drawFromPoints(L, binding, "fw.DrawNode:drawSolidPoly", 3, 3,
+                          [L, binding](DrawNode* node, const Vec2* points, unsigned int count, int) {
+                              Color4F color;
+                              if (luaval_to_color4f(L, 4, &color, binding)) {
+                                  node->drawSolidPoly(points, count, color);
+                              }
+                          });
 }
 
 int lua_fw_DrawNode_drawPoly(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_DrawNode_drawPoly";
-    auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
-    const int argc = lua_gettop(L) - 1;
-    const unsigned int count = argc == 4 ? countAt(L, binding) : 0;
-    if (count == 0) {
-        return luabind::wrongCount(L, "fw.DrawNode:drawPoly", argc, 4, luabind::kMemberEnd);
-    }
-    const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
-    bool closed = false;
-    Color4F color;
-    if (!points || !luaval_to_boolean(L, 4, &closed, binding) || !luaval_to_color4f(L, 5, &color, binding)) {
-        return 0;
-    }
-    node->drawPoly(points.get(), count, closed, color);
-    return 0;
+    return drawFromPoints(L, binding, "fw.DrawNode:drawPoly", 4, 4,
+                          [L, binding](DrawNode* node, const Vec2* points, unsigned int count, int) {
+                              bool closed = false;
+                              Color4F color;
+                              if (luaval_to_boolean(L, 4, &closed, binding) &&
+                                  luaval_to_color4f(L, 5, &color, binding)) {
+                                  node->drawPoly(points, count, closed, color);
+                              }
+                          });
 }
 
 int lua_fw_DrawNode_drawPoints(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_DrawNode_drawPoints";
-    auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
-    const int argc = lua_gettop(L) - 1;
-    const unsigned int count = argc == 3 || argc == 4 ? countAt(L, binding) : 0;
-    if (count == 0) {
-        return luabind::wrongCount(L, "fw.DrawNode:drawPoints", argc, 3, luabind::kMemberEnd);
-    }
-    const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
-    Color4F color;
-    if (!points || !luaval_to_color4f(L, argc == 3 ? 4 : 5, &color, binding)) {
-        return 0;
-    }
-    if (argc == 3) {
-        node->drawPoints(points.get(), count, color);
-    } else {
-        node->drawPoints(points.get(), count, static_cast<float>(lua_tonumber(L, 4)), color);
-    }
-    return 0;
+    return drawFromPoints(L, binding, "fw.DrawNode:drawPoints", 3, 4,
+                          [L, binding](DrawNode* node, const Vec2* points, unsigned int count, int argc) {
+                              Color4F color;
+                              if (!luaval_to_color4f(L, argc == 3 ? 4 : 5, &color, binding)) {
+                                  return;
+                              }
+                              if (argc == 3) {
+                                  node->drawPoints(points, count, color);
+                              } else {
+                                  node->drawPoints(points, count, static_cast<float>(lua_tonumber(L, 4)), color);
+                              }
+                          });
 }
 
 int lua_fw_DrawNode_drawCardinalSpline(lua_State* L)

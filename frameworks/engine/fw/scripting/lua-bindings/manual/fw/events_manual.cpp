@@ -1,10 +1,12 @@
 #include "scripting/lua-bindings/manual/fw/events_manual.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "base/EventCustom.h"
@@ -141,6 +143,26 @@ using luabind::self;
 template <class T>
 struct Kind;
 
+// One callback member of a listener and the handler type that fills it.
+template <class T, class Callback>
+struct Slot {
+    HandlerType type;
+    Callback T::*member;
+};
+
+// Puts the callback into the member the type names; callers pass only the
+// types the class accepts.
+template <class T, class Callback, std::size_t N, class Fn>
+void assignSlot(T* listener, HandlerType type, const Slot<T, Callback> (&slots)[N], Fn&& callback)
+{
+    for (const Slot<T, Callback>& slot : slots) {
+        if (slot.type == type) {
+            listener->*slot.member = std::forward<Fn>(callback);
+            return;
+        }
+    }
+}
+
 template <>
 struct Kind<EventListenerKeyboard> {
     static constexpr const char* luaType = "fw.EventListenerKeyboard";
@@ -150,14 +172,17 @@ struct Kind<EventListenerKeyboard> {
     static constexpr const char* registerBinding = "lua_fw_EventListenerKeyboard_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerKeyboard_clone";
     static constexpr HandlerType types[] = {HandlerType::KEYBOARD_PRESSED, HandlerType::KEYBOARD_RELEASED};
+    static constexpr Slot<EventListenerKeyboard, decltype(EventListenerKeyboard::onKeyPressed)> slots[] = {
+        {HandlerType::KEYBOARD_PRESSED, &EventListenerKeyboard::onKeyPressed},
+        {HandlerType::KEYBOARD_RELEASED, &EventListenerKeyboard::onKeyReleased},
+    };
 
     static void fill(EventListenerKeyboard* listener, HandlerType type)
     {
-        auto callback = [listener, type](EventKeyboard::KeyCode code, Event* event) {
+        assignSlot(listener, type, slots, [listener, type](EventKeyboard::KeyCode code, Event* event) {
             KeyboardHandlerData record(static_cast<int>(code), event);
             sendToHandler(listener, type, &record);
-        };
-        (type == HandlerType::KEYBOARD_PRESSED ? listener->onKeyPressed : listener->onKeyReleased) = callback;
+        });
     }
 };
 
@@ -171,6 +196,12 @@ struct Kind<EventListenerTouchOneByOne> {
     static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchOneByOne_clone";
     static constexpr HandlerType types[] = {HandlerType::TOUCH_BEGAN, HandlerType::TOUCH_MOVED,
                                             HandlerType::TOUCH_ENDED, HandlerType::TOUCH_CANCELLED};
+    // The began callback answers, so it is set apart from these.
+    static constexpr Slot<EventListenerTouchOneByOne, EventListenerTouchOneByOne::ccTouchCallback> slots[] = {
+        {HandlerType::TOUCH_MOVED, &EventListenerTouchOneByOne::onTouchMoved},
+        {HandlerType::TOUCH_ENDED, &EventListenerTouchOneByOne::onTouchEnded},
+        {HandlerType::TOUCH_CANCELLED, &EventListenerTouchOneByOne::onTouchCancelled},
+    };
 
     static void fill(EventListenerTouchOneByOne* listener, HandlerType type)
     {
@@ -182,21 +213,10 @@ struct Kind<EventListenerTouchOneByOne> {
             };
             return;
         }
-        auto callback = [listener, type](Touch* touch, Event* event) {
+        assignSlot(listener, type, slots, [listener, type](Touch* touch, Event* event) {
             TouchHandlerData record(touch, event);
             sendToHandler(listener, type, &record);
-        };
-        switch (type) {
-        case HandlerType::TOUCH_MOVED:
-            listener->onTouchMoved = callback;
-            break;
-        case HandlerType::TOUCH_ENDED:
-            listener->onTouchEnded = callback;
-            break;
-        default:
-            listener->onTouchCancelled = callback;
-            break;
-        }
+        });
     }
 };
 
@@ -210,27 +230,19 @@ struct Kind<EventListenerTouchAllAtOnce> {
     static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchAllAtOnce_clone";
     static constexpr HandlerType types[] = {HandlerType::TOUCHES_BEGAN, HandlerType::TOUCHES_MOVED,
                                             HandlerType::TOUCHES_ENDED, HandlerType::TOUCHES_CANCELLED};
+    static constexpr Slot<EventListenerTouchAllAtOnce, EventListenerTouchAllAtOnce::ccTouchesCallback> slots[] = {
+        {HandlerType::TOUCHES_BEGAN, &EventListenerTouchAllAtOnce::onTouchesBegan},
+        {HandlerType::TOUCHES_MOVED, &EventListenerTouchAllAtOnce::onTouchesMoved},
+        {HandlerType::TOUCHES_ENDED, &EventListenerTouchAllAtOnce::onTouchesEnded},
+        {HandlerType::TOUCHES_CANCELLED, &EventListenerTouchAllAtOnce::onTouchesCancelled},
+    };
 
     static void fill(EventListenerTouchAllAtOnce* listener, HandlerType type)
     {
-        auto callback = [listener, type](const std::vector<Touch*>& touches, Event* event) {
+        assignSlot(listener, type, slots, [listener, type](const std::vector<Touch*>& touches, Event* event) {
             TouchesHandlerData record(touches, event);
             sendToHandler(listener, type, &record);
-        };
-        switch (type) {
-        case HandlerType::TOUCHES_BEGAN:
-            listener->onTouchesBegan = callback;
-            break;
-        case HandlerType::TOUCHES_MOVED:
-            listener->onTouchesMoved = callback;
-            break;
-        case HandlerType::TOUCHES_ENDED:
-            listener->onTouchesEnded = callback;
-            break;
-        default:
-            listener->onTouchesCancelled = callback;
-            break;
-        }
+        });
     }
 };
 
@@ -244,27 +256,19 @@ struct Kind<EventListenerMouse> {
     static constexpr const char* cloneBinding = "lua_fw_EventListenerMouse_clone";
     static constexpr HandlerType types[] = {HandlerType::MOUSE_DOWN, HandlerType::MOUSE_MOVE, HandlerType::MOUSE_SCROLL,
                                             HandlerType::MOUSE_UP};
+    static constexpr Slot<EventListenerMouse, decltype(EventListenerMouse::onMouseDown)> slots[] = {
+        {HandlerType::MOUSE_DOWN, &EventListenerMouse::onMouseDown},
+        {HandlerType::MOUSE_MOVE, &EventListenerMouse::onMouseMove},
+        {HandlerType::MOUSE_SCROLL, &EventListenerMouse::onMouseScroll},
+        {HandlerType::MOUSE_UP, &EventListenerMouse::onMouseUp},
+    };
 
     static void fill(EventListenerMouse* listener, HandlerType type)
     {
-        auto callback = [listener, type](EventMouse* event) {
+        assignSlot(listener, type, slots, [listener, type](EventMouse* event) {
             MouseHandlerData record(event);
             sendToHandler(listener, type, &record);
-        };
-        switch (type) {
-        case HandlerType::MOUSE_DOWN:
-            listener->onMouseDown = callback;
-            break;
-        case HandlerType::MOUSE_UP:
-            listener->onMouseUp = callback;
-            break;
-        case HandlerType::MOUSE_MOVE:
-            listener->onMouseMove = callback;
-            break;
-        default:
-            listener->onMouseScroll = callback;
-            break;
-        }
+        });
     }
 };
 

@@ -169,33 +169,43 @@ T* readArray(lua_State* L, int lo, uint64_t count, T (*convert)(double))
     return out;
 }
 
+// The count at countArg of floats from the table at tableArg, handed to
+// `upload` with its size in bytes; a negative count reaches GL (which refuses
+// it) with no data.
+template <class Upload>
+int uploadFloats(lua_State* L, const char* name, int countArg, int tableArg, Upload upload)
+{
+    const GLint count = toSigned(lua_tonumber(L, countArg));
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * 4;
+    if (count < 0) {
+        upload(bytes, nullptr);
+        return 0;
+    }
+    if (tooMany(static_cast<uint64_t>(count), sizeof(float))) {
+        return refuseTooMany(L, name, countArg, static_cast<uint64_t>(count));
+    }
+    const float* values = readArray<float>(L, tableArg, static_cast<uint64_t>(count), asFloat);
+    if (!values) {
+        return 0;
+    }
+    upload(bytes, values);
+    finishScratch();
+    return 0;
+}
+
 } // namespace
 
 // ---- Buffer objects --------------------------------------------------------------
 
-// Sizes count in floats; a negative count reaches GL (which refuses it) with
-// no data.
+// Sizes count in floats.
 int bufferData(lua_State* L)
 {
     requireArguments(L, 1, "nntn", "#ferror in function 'glBufferData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
-    const GLint count = toSigned(lua_tonumber(L, 2));
     const GLenum usage = toUnsigned(lua_tonumber(L, 4));
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * 4;
-    if (count < 0) {
-        glBufferData(target, bytes, nullptr, usage);
-        return 0;
-    }
-    if (tooMany(static_cast<uint64_t>(count), sizeof(float))) {
-        return refuseTooMany(L, "glBufferData", 2, static_cast<uint64_t>(count));
-    }
-    const float* values = readArray<float>(L, 3, static_cast<uint64_t>(count), asFloat);
-    if (!values) {
-        return 0;
-    }
-    glBufferData(target, bytes, values, usage);
-    finishScratch();
-    return 0;
+    return uploadFloats(L, "glBufferData", 2, 3, [target, usage](GLsizeiptr bytes, const float* values) {
+        glBufferData(target, bytes, values, usage);
+    });
 }
 
 // The offset counts floats too: an offset of 2 writes from byte 8.
@@ -204,22 +214,9 @@ int bufferSubData(lua_State* L)
     requireArguments(L, 1, "nnnt", "#ferror in function 'glBufferSubData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
     const GLintptr offset = static_cast<GLintptr>(toSigned(lua_tonumber(L, 2))) * 4;
-    const GLint count = toSigned(lua_tonumber(L, 3));
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * 4;
-    if (count < 0) {
-        glBufferSubData(target, offset, bytes, nullptr);
-        return 0;
-    }
-    if (tooMany(static_cast<uint64_t>(count), sizeof(float))) {
-        return refuseTooMany(L, "glBufferSubData", 3, static_cast<uint64_t>(count));
-    }
-    const float* values = readArray<float>(L, 4, static_cast<uint64_t>(count), asFloat);
-    if (!values) {
-        return 0;
-    }
-    glBufferSubData(target, offset, bytes, values);
-    finishScratch();
-    return 0;
+    return uploadFloats(L, "glBufferSubData", 3, 4, [target, offset](GLsizeiptr bytes, const float* values) {
+        glBufferSubData(target, offset, bytes, values);
+    });
 }
 
 // ---- Textures -------------------------------------------------------------------------

@@ -536,10 +536,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     if (!_texture || !drawable(gid)) {
         return nullptr;
     }
-    const float scale = tmx::directorScale();
-    const Rect r = _tileSet->getRectForGID(gid);
-    Sprite* sprite = Sprite::createWithTexture(
-        _texture, Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale), false);
+    Sprite* sprite =
+        Sprite::createWithTexture(_texture, tmx::tileRectInPoints(_tileSet, gid, tmx::directorScale()), false);
     if (!sprite) {
         return nullptr;
     }
@@ -559,34 +557,18 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     return sprite;
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
-{
-    setTileGID(gid, pos, static_cast<TMXTileFlags>(0));
-}
-
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
     const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
-    if (index < 0) {
-        return;
-    }
-    TMXTileFlags currentFlags = static_cast<TMXTileFlags>(0);
-    const uint32_t currentGid = getTileGIDAt(pos, &currentFlags);
-    if (currentGid == gid && currentFlags == flags) {
-        return;
-    }
-    if (gid == 0) {
-        removeTileAt(pos);
+    if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
     const uint32_t g = gid | flags;
     auto it = _spriteContainer.find(index);
-    if (currentGid != 0 && it != _spriteContainer.end()) {
+    if (getTileGIDAt(pos) != 0 && it != _spriteContainer.end()) {
         Sprite* sprite = it->second.first;
         if (_tileSet) {
-            const float scale = tmx::directorScale();
-            const Rect r = _tileSet->getRectForGID(gid);
-            const Rect rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
+            const Rect rect = tmx::tileRectInPoints(_tileSet, gid, tmx::directorScale());
             sprite->setTextureRect(rect, false, rect.size);
         }
         reorderChild(sprite, static_cast<int>(index));

@@ -53,8 +53,7 @@ public:
     // The cell as a child sprite (the same one on later calls); its quad
     // leaves the layer at the next draw. Null for empty cells and outside.
     Sprite* getTileAt(const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags = static_cast<TMXTileFlags>(0));
     void removeTileAt(const Vec2& tileCoordinate);
     void setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid);
 

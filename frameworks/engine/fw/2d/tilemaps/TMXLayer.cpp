@@ -226,9 +226,7 @@ bool TMXLayer::drawable(uint32_t gid) const
 
 Rect TMXLayer::tileRect(uint32_t gid) const
 {
-    Rect r = _tileSet ? _tileSet->getRectForGID(gid) : Rect();
-    const float c = _contentScaleFactor;
-    return Rect(r.origin.x / c, r.origin.y / c, r.size.width / c, r.size.height / c);
+    return tmx::tileRectInPoints(_tileSet, gid, _contentScaleFactor);
 }
 
 // ---------------------------------------------------------------- setup
@@ -431,23 +429,10 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     return tile;
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
-{
-    setTileGID(gid, pos, static_cast<TMXTileFlags>(0));
-}
-
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
     const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
-    if (index < 0) {
-        return;
-    }
-    const uint32_t value = _tiles[index];
-    if ((value & TMXTileGIDMask) == gid && (value & TMXTileAllFlags) == static_cast<uint32_t>(flags)) {
-        return;
-    }
-    if (gid == 0) {
-        removeTileAt(pos);
+    if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
     const uint32_t g = gid | flags;

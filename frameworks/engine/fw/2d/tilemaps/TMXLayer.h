@@ -41,8 +41,7 @@ public:
     // Whether the coordinate names a cell of the layer's tile ids.
     bool hasCell(const Vec2& tileCoordinate) const;
     // gid 0 removes the tile. Cells outside the layer are ignored.
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags = static_cast<TMXTileFlags>(0));
     void removeTileAt(const Vec2& tileCoordinate);
 
     Value getProperty(const std::string& propertyName) const;

@@ -12,6 +12,12 @@
 
 namespace fw::tmx {
 
+Rect tileRectInPoints(const TMXTilesetInfo* tileset, uint32_t gid, float scale)
+{
+    const Rect r = tileset ? tileset->getRectForGID(gid) : Rect();
+    return Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
+}
+
 float directorScale()
 {
     const float scale = Director::getInstance()->getContentScaleFactor();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -125,16 +124,12 @@ void TMXLayer::releaseMap()
 
 Value TMXLayer::getProperty(const std::string& propertyName) const
 {
-    auto it = _properties.find(propertyName);
-    return it != _properties.end() ? it->second : Value();
+    return tmx::valueOrNull(_properties, propertyName);
 }
 
 std::string TMXLayer::getDescription() const
 {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "<TMXLayer | tag = %d, size = %d,%d>", _tag, tmx::toInt(_mapTileSize.width),
-                  tmx::toInt(_mapTileSize.height));
-    return buf;
+    return tmx::layerDescription("TMXLayer", _tag, _mapTileSize);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -11,7 +11,6 @@
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/AffineTransform.h"
@@ -61,12 +60,10 @@ TMXLayer::TMXLayer() = default;
 TMXLayer::~TMXLayer()
 {
     releaseLevelPrimitives();
-    FW_SAFE_RELEASE(_tileSet);
     FW_SAFE_RELEASE(_texture);
     FW_SAFE_RELEASE(_vertexBuffer);
     FW_SAFE_RELEASE(_vertexData);
     FW_SAFE_RELEASE(_indexBuffer);
-    std::free(_tiles);
 }
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
@@ -127,11 +124,6 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     return true;
 }
 
-void TMXLayer::setTileSet(TMXTilesetInfo* info)
-{
-    assignRetained(_tileSet, info);
-}
-
 void TMXLayer::setupTiles()
 {
     if (_tileSet && _texture) {
@@ -141,11 +133,6 @@ void TMXLayer::setupTiles()
     if (tmx::readVertexZ(_properties, this, &_useAutomaticVertexZ, &_vertexZvalue)) {
         _quadsDirty = true;
     }
-}
-
-Value TMXLayer::getProperty(const std::string& propertyName) const
-{
-    return tmx::valueOrNull(_properties, propertyName);
 }
 
 std::string TMXLayer::getDescription() const
@@ -490,11 +477,6 @@ void TMXLayer::updateIndexBufferAndPrimitives()
 }
 
 // ---------------------------------------------------------------- cells
-
-bool TMXLayer::hasCell(const Vec2& pos) const
-{
-    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
-}
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {

@@ -8,7 +8,6 @@
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
@@ -26,9 +25,7 @@ TMXLayer::TMXLayer() = default;
 
 TMXLayer::~TMXLayer()
 {
-    FW_SAFE_RELEASE(_tileSet);
     FW_SAFE_RELEASE(_reusedTile);
-    std::free(_tiles);
 }
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
@@ -102,29 +99,10 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     return true;
 }
 
-void TMXLayer::setTileSet(TMXTilesetInfo* info)
-{
-    assignRetained(_tileSet, info);
-}
-
-void TMXLayer::setTiles(uint32_t* tiles, int64_t count)
-{
-    if (_tiles != tiles) {
-        std::free(_tiles);
-    }
-    _tiles = tiles;
-    _tileCount = tiles ? count : 0;
-}
-
 void TMXLayer::releaseMap()
 {
     setTiles(nullptr, 0);
     std::vector<AtlasEntry>().swap(_atlasIndexArray);
-}
-
-Value TMXLayer::getProperty(const std::string& propertyName) const
-{
-    return tmx::valueOrNull(_properties, propertyName);
 }
 
 std::string TMXLayer::getDescription() const
@@ -383,11 +361,6 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
         *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
     }
     return value & TMXTileGIDMask;
-}
-
-bool TMXLayer::hasCell(const Vec2& pos) const
-{
-    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos)

@@ -145,12 +145,6 @@ int TMXLayer::vertexZForCell(int x, int y) const
     return _useAutomaticVertexZ ? tmx::automaticVertexZ(_layerOrientation, _layerSize, x, y, false) : _vertexZvalue;
 }
 
-bool TMXLayer::drawable(uint32_t gid) const
-{
-    const uint32_t id = gid & TMXTileGIDMask;
-    return _tileSet && id != 0 && id >= static_cast<uint32_t>(_tileSet->_firstGid);
-}
-
 Vec2 TMXLayer::getPositionAt(const Vec2& pos)
 {
     Vec3 p(pos.x, pos.y, 0.0f);
@@ -480,7 +474,7 @@ void TMXLayer::updateIndexBufferAndPrimitives()
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     uint32_t value = index >= 0 ? _tiles[index] : 0;
     if (index >= 0 && value == 0) {
         auto it = _spriteContainer.find(index);
@@ -488,15 +482,12 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
             value = it->second.second;
         }
     }
-    if (flags) {
-        *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
-    }
-    return value & TMXTileGIDMask;
+    return tmx::splitGID(value, flags);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0) {
         return nullptr;
     }
@@ -536,7 +527,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
@@ -563,7 +554,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::removeTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0 || getTileGIDAt(pos) == 0) {
         return;
     }

@@ -74,7 +74,6 @@ protected:
     };
 
     int vertexZForCell(int x, int y) const;
-    bool drawable(uint32_t gid) const;
     // Rebuilds every quad from the tiles and uploads the vertices.
     void updateTotalQuads();
     // Fills the index slots of the quads inside the rectangle (node points).

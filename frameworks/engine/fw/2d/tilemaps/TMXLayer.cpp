@@ -191,12 +191,6 @@ int64_t TMXLayer::atlasKeyForCell(int x, int y) const
     return int64_t(x) + int64_t(y) * columns;
 }
 
-bool TMXLayer::drawable(uint32_t gid) const
-{
-    const uint32_t id = gid & TMXTileGIDMask;
-    return _tileSet && id != 0 && id >= static_cast<uint32_t>(_tileSet->_firstGid);
-}
-
 Rect TMXLayer::tileRect(uint32_t gid) const
 {
     return tmx::tileRectInPoints(_tileSet, gid, _contentScaleFactor);
@@ -355,17 +349,14 @@ ssize_t TMXLayer::insertionAtlasIndex(int64_t key) const
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     const uint32_t value = index >= 0 ? _tiles[index] : 0;
-    if (flags) {
-        *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
-    }
-    return value & TMXTileGIDMask;
+    return tmx::splitGID(value, flags);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0) {
         return nullptr;
     }
@@ -399,7 +390,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
@@ -434,7 +425,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::removeTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0 || (_tiles[index] & TMXTileGIDMask) == 0) {
         return;
     }

@@ -65,8 +65,6 @@ protected:
 
     Vec2 computeLayerOffset(const Vec2& offset) const;
     void applyLayerProperties();
-    // Whether a tile id can be drawn from this layer's tileset.
-    bool drawable(uint32_t gid) const;
     void appendTileQuad(uint32_t gid, int x, int y);
     void insertTileQuad(uint32_t gid, int x, int y);
     // Puts the cell's tile quad at `index` of the atlas; false when the tile

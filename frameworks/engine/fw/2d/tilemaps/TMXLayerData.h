@@ -27,7 +27,7 @@ public:
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
     // Whether the coordinate names a cell of the layer's tile ids.
-    bool hasCell(const Vec2& tileCoordinate) const { return cellIndex(tileCoordinate, _layerSize, _tileCount) >= 0; }
+    bool hasCell(const Vec2& tileCoordinate) const { return cellIndexOf(tileCoordinate) >= 0; }
 
     const std::string& getLayerName() const { return _layerName; }
     void setLayerName(const std::string& layerName) { _layerName = layerName; }
@@ -60,6 +60,15 @@ protected:
         _tileCount = tiles ? count : 0;
     }
     const uint32_t* getTiles() const { return _tiles; }
+
+    // The index of a cell in the tile ids, or -1 outside the layer.
+    int64_t cellIndexOf(const Vec2& tileCoordinate) const { return cellIndex(tileCoordinate, _layerSize, _tileCount); }
+    // Whether a tile id can be drawn from this layer's tileset.
+    bool drawable(uint32_t gid) const
+    {
+        const uint32_t id = gid & TMXTileGIDMask;
+        return _tileSet && id != 0 && id >= static_cast<uint32_t>(_tileSet->_firstGid);
+    }
 
     std::string _layerName;
     Size _layerSize;

@@ -15,19 +15,35 @@ constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = 2.5949094f; // kBack * 1.525
 constexpr float kDefaultInOutPeriod = 0.45f;
 
-float cube(float v)
+// v multiplied by itself, left to right, as the power curves were first
+// written: the products must round the same way.
+template <int N>
+float power(float v)
 {
-    return v * v * v;
+    float r = v;
+    for (int i = 1; i < N; ++i) {
+        r *= v;
+    }
+    return r;
 }
 
-float fourth(float v)
+// The cubic, quartic and quintic curves differ only in their power. Out is
+// in mirrored about the middle, which for odd and even powers alike is
+// 1 - (1 - time)^N; in-out joins the two halves at 0.5.
+template <int N>
+float powerEaseOut(float time)
 {
-    return v * v * v * v;
+    return 1.0f - power<N>(1.0f - time);
 }
 
-float fifth(float v)
+template <int N>
+float powerEaseInOut(float time)
 {
-    return v * v * v * v * v;
+    const float u = time * 2.0f;
+    if (u < 1.0f) {
+        return 0.5f * power<N>(u);
+    }
+    return 0.5f * (2.0f - power<N>(2.0f - u));
 }
 
 // A square root taken in double precision, as the circular curves need.
@@ -152,59 +168,47 @@ float quadEaseInOut(float time)
 
 float cubicEaseIn(float time)
 {
-    return cube(time);
+    return power<3>(time);
 }
 
 float cubicEaseOut(float time)
 {
-    return cube(time - 1.0f) + 1.0f;
+    return powerEaseOut<3>(time);
 }
 
 float cubicEaseInOut(float time)
 {
-    const float u = time * 2.0f;
-    if (u < 1.0f) {
-        return 0.5f * cube(u);
-    }
-    return 0.5f * (cube(u - 2.0f) + 2.0f);
+    return powerEaseInOut<3>(time);
 }
 
 float quartEaseIn(float time)
 {
-    return fourth(time);
+    return power<4>(time);
 }
 
 float quartEaseOut(float time)
 {
-    return -(fourth(time - 1.0f) - 1.0f);
+    return powerEaseOut<4>(time);
 }
 
 float quartEaseInOut(float time)
 {
-    const float u = time * 2.0f;
-    if (u < 1.0f) {
-        return 0.5f * fourth(u);
-    }
-    return -0.5f * (fourth(u - 2.0f) - 2.0f);
+    return powerEaseInOut<4>(time);
 }
 
 float quintEaseIn(float time)
 {
-    return fifth(time);
+    return power<5>(time);
 }
 
 float quintEaseOut(float time)
 {
-    return fifth(time - 1.0f) + 1.0f;
+    return powerEaseOut<5>(time);
 }
 
 float quintEaseInOut(float time)
 {
-    const float u = time * 2.0f;
-    if (u < 1.0f) {
-        return 0.5f * fifth(u);
-    }
-    return 0.5f * (fifth(u - 2.0f) + 2.0f);
+    return powerEaseInOut<5>(time);
 }
 
 float expoEaseIn(float time)

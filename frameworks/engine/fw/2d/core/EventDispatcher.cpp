@@ -173,6 +173,25 @@ private:
 
 Scene* const* s_runningSceneSource = nullptr;
 
+// The checks both ways of registering share: an unusable listener is
+// dropped quietly; one whose placement is refused (`refusal`, when set) or
+// that is registered already is dropped with a log line.
+bool registrable(EventListener* listener, const char* refusal)
+{
+    if (!listener || !listener->checkAvailable()) {
+        return false;
+    }
+    if (refusal) {
+        log("EventDispatcher: %s; listener '%s' not added", refusal, listener->getListenerID().c_str());
+        return false;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener '%s' is already registered; not added again", listener->getListenerID().c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- the running scene ----
@@ -272,16 +291,7 @@ EventDispatcher::~EventDispatcher()
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
-    if (!listener || !listener->checkAvailable()) {
-        return;
-    }
-    if (!node) {
-        log("EventDispatcher: a scene-graph listener needs a node; listener '%s' not added",
-            listener->getListenerID().c_str());
-        return;
-    }
-    if (listener->isRegistered()) {
-        log("EventDispatcher: listener '%s' is already registered; not added again", listener->getListenerID().c_str());
+    if (!registrable(listener, node ? nullptr : "a scene-graph listener needs a node")) {
         return;
     }
     listener->setAssociatedNode(node);
@@ -292,16 +302,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority)
 {
-    if (!listener || !listener->checkAvailable()) {
-        return;
-    }
-    if (fixedPriority == 0) {
-        log("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners; listener '%s' not added",
-            listener->getListenerID().c_str());
-        return;
-    }
-    if (listener->isRegistered()) {
-        log("EventDispatcher: listener '%s' is already registered; not added again", listener->getListenerID().c_str());
+    if (!registrable(listener,
+                     fixedPriority == 0 ? "fixed priority 0 is reserved for scene-graph listeners" : nullptr)) {
         return;
     }
     listener->setAssociatedNode(nullptr);

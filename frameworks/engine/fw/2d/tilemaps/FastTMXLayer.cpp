@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,7 +11,6 @@
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/AffineTransform.h"
@@ -62,12 +60,10 @@ TMXLayer::TMXLayer() = default;
 TMXLayer::~TMXLayer()
 {
     releaseLevelPrimitives();
-    FW_SAFE_RELEASE(_tileSet);
     FW_SAFE_RELEASE(_texture);
     FW_SAFE_RELEASE(_vertexBuffer);
     FW_SAFE_RELEASE(_vertexData);
     FW_SAFE_RELEASE(_indexBuffer);
-    std::free(_tiles);
 }
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
@@ -128,11 +124,6 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     return true;
 }
 
-void TMXLayer::setTileSet(TMXTilesetInfo* info)
-{
-    assignRetained(_tileSet, info);
-}
-
 void TMXLayer::setupTiles()
 {
     if (_tileSet && _texture) {
@@ -144,29 +135,14 @@ void TMXLayer::setupTiles()
     }
 }
 
-Value TMXLayer::getProperty(const std::string& propertyName) const
-{
-    auto it = _properties.find(propertyName);
-    return it != _properties.end() ? it->second : Value();
-}
-
 std::string TMXLayer::getDescription() const
 {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "<FastTMXLayer | tag = %d, size = %d,%d>", _tag, tmx::toInt(_mapTileSize.width),
-                  tmx::toInt(_mapTileSize.height));
-    return buf;
+    return tmx::layerDescription("FastTMXLayer", _tag, _mapTileSize);
 }
 
 int TMXLayer::vertexZForCell(int x, int y) const
 {
     return _useAutomaticVertexZ ? tmx::automaticVertexZ(_layerOrientation, _layerSize, x, y, false) : _vertexZvalue;
-}
-
-bool TMXLayer::drawable(uint32_t gid) const
-{
-    const uint32_t id = gid & TMXTileGIDMask;
-    return _tileSet && id != 0 && id >= static_cast<uint32_t>(_tileSet->_firstGid);
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos)
@@ -496,14 +472,9 @@ void TMXLayer::updateIndexBufferAndPrimitives()
 
 // ---------------------------------------------------------------- cells
 
-bool TMXLayer::hasCell(const Vec2& pos) const
-{
-    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
-}
-
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     uint32_t value = index >= 0 ? _tiles[index] : 0;
     if (index >= 0 && value == 0) {
         auto it = _spriteContainer.find(index);
@@ -511,15 +482,12 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
             value = it->second.second;
         }
     }
-    if (flags) {
-        *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
-    }
-    return value & TMXTileGIDMask;
+    return tmx::splitGID(value, flags);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0) {
         return nullptr;
     }
@@ -536,10 +504,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     if (!_texture || !drawable(gid)) {
         return nullptr;
     }
-    const float scale = tmx::directorScale();
-    const Rect r = _tileSet->getRectForGID(gid);
-    Sprite* sprite = Sprite::createWithTexture(
-        _texture, Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale), false);
+    Sprite* sprite =
+        Sprite::createWithTexture(_texture, tmx::tileRectInPoints(_tileSet, gid, tmx::directorScale()), false);
     if (!sprite) {
         return nullptr;
     }
@@ -559,34 +525,18 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     return sprite;
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
-{
-    setTileGID(gid, pos, static_cast<TMXTileFlags>(0));
-}
-
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
-    if (index < 0) {
-        return;
-    }
-    TMXTileFlags currentFlags = static_cast<TMXTileFlags>(0);
-    const uint32_t currentGid = getTileGIDAt(pos, &currentFlags);
-    if (currentGid == gid && currentFlags == flags) {
-        return;
-    }
-    if (gid == 0) {
-        removeTileAt(pos);
+    const int64_t index = cellIndexOf(pos);
+    if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
     const uint32_t g = gid | flags;
     auto it = _spriteContainer.find(index);
-    if (currentGid != 0 && it != _spriteContainer.end()) {
+    if (getTileGIDAt(pos) != 0 && it != _spriteContainer.end()) {
         Sprite* sprite = it->second.first;
         if (_tileSet) {
-            const float scale = tmx::directorScale();
-            const Rect r = _tileSet->getRectForGID(gid);
-            const Rect rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
+            const Rect rect = tmx::tileRectInPoints(_tileSet, gid, tmx::directorScale());
             sprite->setTextureRect(rect, false, rect.size);
         }
         reorderChild(sprite, static_cast<int>(index));
@@ -604,7 +554,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::removeTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0 || getTileGIDAt(pos) == 0) {
         return;
     }

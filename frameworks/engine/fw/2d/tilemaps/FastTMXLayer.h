@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "2d/tilemaps/TMXLayerData.h"
 #include "2d/tilemaps/TMXMapInfo.h"
 #include "base/Value.h"
 #include "math/Mat4.h"
@@ -30,7 +31,7 @@ class VertexData;
 
 namespace experimental {
 
-class TMXLayer : public Node {
+class TMXLayer : public Node, public tmx::TileLayerData {
 public:
     // Never null but for a failed allocation; a layer without a loadable
     // tileset image draws nothing.
@@ -42,35 +43,17 @@ public:
     bool initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
     void setupTiles();
 
-    Value getProperty(const std::string& propertyName) const;
     // The node position of a cell's quad, in points.
     Vec2 getPositionAt(const Vec2& tileCoordinate);
-    // Whether the coordinate names a cell of the layer.
-    bool hasCell(const Vec2& tileCoordinate) const;
     // 0 for empty cells and cells outside the layer; a cell turned into a
     // sprite answers the sprite's tile.
     uint32_t getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags = nullptr);
     // The cell as a child sprite (the same one on later calls); its quad
     // leaves the layer at the next draw. Null for empty cells and outside.
     Sprite* getTileAt(const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags = static_cast<TMXTileFlags>(0));
     void removeTileAt(const Vec2& tileCoordinate);
     void setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid);
-
-    const std::string& getLayerName() const { return _layerName; }
-    void setLayerName(const std::string& layerName) { _layerName = layerName; }
-    const Size& getLayerSize() const { return _layerSize; }
-    void setLayerSize(const Size& size) { _layerSize = size; }
-    const Size& getMapTileSize() const { return _mapTileSize; }
-    void setMapTileSize(const Size& size) { _mapTileSize = size; }
-    int getLayerOrientation() const { return _layerOrientation; }
-    void setLayerOrientation(int orientation) { _layerOrientation = orientation; }
-    TMXTilesetInfo* getTileSet() const { return _tileSet; }
-    void setTileSet(TMXTilesetInfo* info);
-    const ValueMap& getProperties() const { return _properties; }
-    ValueMap& getProperties() { return _properties; }
-    void setProperties(const ValueMap& properties) { _properties = properties; }
 
     std::string getDescription() const override;
     void removeChild(Node* child, bool cleanup = true) override;
@@ -91,7 +74,6 @@ protected:
     };
 
     int vertexZForCell(int x, int y) const;
-    bool drawable(uint32_t gid) const;
     // Rebuilds every quad from the tiles and uploads the vertices.
     void updateTotalQuads();
     // Fills the index slots of the quads inside the rectangle (node points).
@@ -102,14 +84,6 @@ protected:
     Rect visibleRectInNode(const Mat4& transform) const;
     void releaseLevelPrimitives();
 
-    std::string _layerName;
-    Size _layerSize;
-    Size _mapTileSize;
-    uint32_t* _tiles = nullptr;
-    int64_t _tileCount = 0;
-    TMXTilesetInfo* _tileSet = nullptr;
-    int _layerOrientation = TMXOrientationOrtho;
-    ValueMap _properties;
     Texture2D* _texture = nullptr;
     // Cells turned into child sprites: the sprite and the cell's tile id.
     std::map<int64_t, std::pair<Sprite*, uint32_t>> _spriteContainer;

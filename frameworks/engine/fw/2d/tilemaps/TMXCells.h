@@ -68,5 +68,14 @@ inline int64_t cellIndex(const Vec2& cell, const Size& size, int64_t count)
     return index < count ? index : -1;
 }
 
+// The tile id of a stored cell value; its flip bits go to `flags` when asked.
+inline uint32_t splitGID(uint32_t value, TMXTileFlags* flags)
+{
+    if (flags) {
+        *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
+    }
+    return value & TMXTileGIDMask;
+}
+
 } // namespace tmx
 } // namespace fw

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
@@ -27,9 +25,7 @@ TMXLayer::TMXLayer() = default;
 
 TMXLayer::~TMXLayer()
 {
-    FW_SAFE_RELEASE(_tileSet);
     FW_SAFE_RELEASE(_reusedTile);
-    std::free(_tiles);
 }
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
@@ -103,38 +99,15 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     return true;
 }
 
-void TMXLayer::setTileSet(TMXTilesetInfo* info)
-{
-    assignRetained(_tileSet, info);
-}
-
-void TMXLayer::setTiles(uint32_t* tiles, int64_t count)
-{
-    if (_tiles != tiles) {
-        std::free(_tiles);
-    }
-    _tiles = tiles;
-    _tileCount = tiles ? count : 0;
-}
-
 void TMXLayer::releaseMap()
 {
     setTiles(nullptr, 0);
     std::vector<AtlasEntry>().swap(_atlasIndexArray);
 }
 
-Value TMXLayer::getProperty(const std::string& propertyName) const
-{
-    auto it = _properties.find(propertyName);
-    return it != _properties.end() ? it->second : Value();
-}
-
 std::string TMXLayer::getDescription() const
 {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "<TMXLayer | tag = %d, size = %d,%d>", _tag, tmx::toInt(_mapTileSize.width),
-                  tmx::toInt(_mapTileSize.height));
-    return buf;
+    return tmx::layerDescription("TMXLayer", _tag, _mapTileSize);
 }
 
 // ---------------------------------------------------------------- geometry
@@ -218,17 +191,9 @@ int64_t TMXLayer::atlasKeyForCell(int x, int y) const
     return int64_t(x) + int64_t(y) * columns;
 }
 
-bool TMXLayer::drawable(uint32_t gid) const
-{
-    const uint32_t id = gid & TMXTileGIDMask;
-    return _tileSet && id != 0 && id >= static_cast<uint32_t>(_tileSet->_firstGid);
-}
-
 Rect TMXLayer::tileRect(uint32_t gid) const
 {
-    Rect r = _tileSet ? _tileSet->getRectForGID(gid) : Rect();
-    const float c = _contentScaleFactor;
-    return Rect(r.origin.x / c, r.origin.y / c, r.size.width / c, r.size.height / c);
+    return tmx::tileRectInPoints(_tileSet, gid, _contentScaleFactor);
 }
 
 // ---------------------------------------------------------------- setup
@@ -384,22 +349,14 @@ ssize_t TMXLayer::insertionAtlasIndex(int64_t key) const
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     const uint32_t value = index >= 0 ? _tiles[index] : 0;
-    if (flags) {
-        *flags = static_cast<TMXTileFlags>(value & TMXTileAllFlags);
-    }
-    return value & TMXTileGIDMask;
-}
-
-bool TMXLayer::hasCell(const Vec2& pos) const
-{
-    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
+    return tmx::splitGID(value, flags);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0) {
         return nullptr;
     }
@@ -431,23 +388,10 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     return tile;
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
-{
-    setTileGID(gid, pos, static_cast<TMXTileFlags>(0));
-}
-
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
-    if (index < 0) {
-        return;
-    }
-    const uint32_t value = _tiles[index];
-    if ((value & TMXTileGIDMask) == gid && (value & TMXTileAllFlags) == static_cast<uint32_t>(flags)) {
-        return;
-    }
-    if (gid == 0) {
-        removeTileAt(pos);
+    const int64_t index = cellIndexOf(pos);
+    if (tmx::tileEditSettled(*this, index, pos, gid, flags)) {
         return;
     }
     const uint32_t g = gid | flags;
@@ -481,7 +425,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::removeTileAt(const Vec2& pos)
 {
-    const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);
+    const int64_t index = cellIndexOf(pos);
     if (index < 0 || (_tiles[index] & TMXTileGIDMask) == 0) {
         return;
     }

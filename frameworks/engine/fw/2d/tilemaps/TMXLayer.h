@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/SpriteBatchNode.h"
+#include "2d/tilemaps/TMXLayerData.h"
 #include "2d/tilemaps/TMXMapInfo.h"
 #include "base/Value.h"
 
@@ -16,7 +17,7 @@ namespace fw {
 
 class Sprite;
 
-class TMXLayer : public SpriteBatchNode {
+class TMXLayer : public SpriteBatchNode, public tmx::TileLayerData {
 public:
     // Null without a tileset, layer info or map info, or when the tileset's
     // image cannot be loaded.
@@ -38,32 +39,12 @@ public:
     // The cell as a child sprite that takes over its quad (the same sprite on
     // later calls); null for empty and undrawable cells and cells outside.
     Sprite* getTileAt(const Vec2& tileCoordinate);
-    // Whether the coordinate names a cell of the layer's tile ids.
-    bool hasCell(const Vec2& tileCoordinate) const;
     // gid 0 removes the tile. Cells outside the layer are ignored.
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
-    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags = static_cast<TMXTileFlags>(0));
     void removeTileAt(const Vec2& tileCoordinate);
 
-    Value getProperty(const std::string& propertyName) const;
-    const ValueMap& getProperties() const { return _properties; }
-    ValueMap& getProperties() { return _properties; }
-    void setProperties(const ValueMap& properties) { _properties = properties; }
-
-    const std::string& getLayerName() const { return _layerName; }
-    void setLayerName(const std::string& layerName) { _layerName = layerName; }
-    const Size& getLayerSize() const { return _layerSize; }
-    void setLayerSize(const Size& size) { _layerSize = size; }
-    const Size& getMapTileSize() const { return _mapTileSize; }
-    void setMapTileSize(const Size& size) { _mapTileSize = size; }
-    int getLayerOrientation() const { return _layerOrientation; }
-    void setLayerOrientation(int orientation) { _layerOrientation = orientation; }
-    TMXTilesetInfo* getTileSet() const { return _tileSet; }
-    // Retains the new tileset before releasing the old one.
-    void setTileSet(TMXTilesetInfo* info);
-    // Takes over a malloc'ed array of `count` tile ids, freeing the old one.
-    void setTiles(uint32_t* tiles, int64_t count);
-    const uint32_t* getTiles() const { return _tiles; }
+    using tmx::TileLayerData::getTiles;
+    using tmx::TileLayerData::setTiles;
 
     std::string getDescription() const override;
 
@@ -84,8 +65,6 @@ protected:
 
     Vec2 computeLayerOffset(const Vec2& offset) const;
     void applyLayerProperties();
-    // Whether a tile id can be drawn from this layer's tileset.
-    bool drawable(uint32_t gid) const;
     void appendTileQuad(uint32_t gid, int x, int y);
     void insertTileQuad(uint32_t gid, int x, int y);
     // Puts the cell's tile quad at `index` of the atlas; false when the tile
@@ -106,23 +85,15 @@ protected:
     // Removes the quad at the atlas index (and the child sprite holding it).
     void removeQuadAt(ssize_t atlasIndex, int64_t key, bool cleanup);
 
-    std::string _layerName;
     uint8_t _opacity = 255;
     int _vertexZvalue = 0;
     bool _useAutomaticVertexZ = false;
     Sprite* _reusedTile = nullptr;
     std::vector<AtlasEntry> _atlasIndexArray;
     float _contentScaleFactor = 1.0f;
-    Size _layerSize;
-    Size _mapTileSize;
-    uint32_t* _tiles = nullptr;
-    int64_t _tileCount = 0;
-    TMXTilesetInfo* _tileSet = nullptr;
-    int _layerOrientation = TMXOrientationOrtho;
     int _staggerAxis = TMXStaggerAxisY;
     int _staggerIndex = TMXStaggerIndexEven;
     int _hexSideLength = 0;
-    ValueMap _properties;
 };
 
 } // namespace fw

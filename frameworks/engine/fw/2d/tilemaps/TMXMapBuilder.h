@@ -10,6 +10,7 @@
 
 #include "2d/Node.h"
 #include "2d/tilemaps/TMXMapInfo.h"
+#include "2d/tilemaps/TMXTileSetup.h"
 #include "2d/tilemaps/TMXTiledMapBase.h"
 #include "base/fwCreate.h"
 
@@ -126,15 +127,13 @@ TMXObjectGroup* TiledMap<Map, Layer>::getObjectGroup(const std::string& groupNam
 template <class Map, class Layer>
 Value TiledMap<Map, Layer>::getProperty(const std::string& propertyName) const
 {
-    auto it = _properties.find(propertyName);
-    return it != _properties.end() ? it->second : Value();
+    return valueOrNull(_properties, propertyName);
 }
 
 template <class Map, class Layer>
 Value TiledMap<Map, Layer>::getPropertiesForGID(int gid) const
 {
-    auto it = _tileProperties.find(gid);
-    return it != _tileProperties.end() ? it->second : Value();
+    return valueOrNull(_tileProperties, gid);
 }
 
 template <class Map, class Layer>

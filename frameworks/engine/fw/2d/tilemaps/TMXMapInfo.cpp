@@ -8,7 +8,7 @@
 #include <new>
 #include <sstream>
 
-#include "2d/core/Director.h"
+#include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
 #include "base/ZipUtils.h"
 #include "base/fwCreate.h"
@@ -27,10 +27,24 @@ const Value& attribute(const ValueMap& attributes, const char* name)
     return it != attributes.end() ? it->second : Value::Null;
 }
 
-float contentScale()
+// One word an attribute may hold and the value it stands for.
+struct AttributeWord {
+    const char* word;
+    int value;
+};
+
+// Sets `out` to the value of the attribute's word; an absent or unknown
+// word leaves it as it was.
+template <size_t N>
+void readAttributeWord(const ValueMap& attributes, const char* name, const AttributeWord (&words)[N], int* out)
 {
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    return scale > 0.0f ? scale : 1.0f;
+    const std::string text = attribute(attributes, name).asString();
+    for (const AttributeWord& w : words) {
+        if (text == w.word) {
+            *out = w.value;
+            return;
+        }
+    }
 }
 
 // strtol clamped to the int range; text without digits reads 0.
@@ -219,60 +233,51 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
         attributes.emplace(atts[i], Value(atts[i + 1]));
     }
 
-    if (std::strcmp(name, "map") == 0) {
-        startMap(attributes);
-    } else if (std::strcmp(name, "tileset") == 0) {
-        startTileset(attributes);
-    } else if (std::strcmp(name, "tile") == 0) {
-        startTile(attributes);
-    } else if (std::strcmp(name, "layer") == 0) {
-        startLayer(attributes);
-    } else if (std::strcmp(name, "objectgroup") == 0) {
-        startObjectGroup(attributes);
-    } else if (std::strcmp(name, "tileoffset") == 0) {
-        if (TMXTilesetInfo* tileset = lastTileset()) {
-            tileset->_tileOffset = Vec2(static_cast<float>(attribute(attributes, "x").asDouble()),
-                                        static_cast<float>(attribute(attributes, "y").asDouble()));
+    // Each element the reader knows and what its start does; others are
+    // skipped.
+    using Start = void (*)(TMXMapInfo&, const ValueMap&);
+    static constexpr struct {
+        const char* name;
+        Start start;
+    } kStarts[] = {
+        {"map", [](TMXMapInfo& m, const ValueMap& a) { m.startMap(a); }},
+        {"tileset", [](TMXMapInfo& m, const ValueMap& a) { m.startTileset(a); }},
+        {"tile", [](TMXMapInfo& m, const ValueMap& a) { m.startTile(a); }},
+        {"layer", [](TMXMapInfo& m, const ValueMap& a) { m.startLayer(a); }},
+        {"objectgroup", [](TMXMapInfo& m, const ValueMap& a) { m.startObjectGroup(a); }},
+        {"tileoffset",
+         [](TMXMapInfo& m, const ValueMap& a) {
+             if (TMXTilesetInfo* tileset = m.lastTileset()) {
+                 tileset->_tileOffset = Vec2(static_cast<float>(attribute(a, "x").asDouble()),
+                                             static_cast<float>(attribute(a, "y").asDouble()));
+             }
+         }},
+        {"image", [](TMXMapInfo& m, const ValueMap& a) { m.startImage(a); }},
+        {"data", [](TMXMapInfo& m, const ValueMap& a) { m.startData(a); }},
+        {"object", [](TMXMapInfo& m, const ValueMap& a) { m.startObject(a); }},
+        {"property", [](TMXMapInfo& m, const ValueMap& a) { m.startProperty(a); }},
+        {"polygon", [](TMXMapInfo& m, const ValueMap& a) { m.startPoints(a, "points"); }},
+        {"polyline", [](TMXMapInfo& m, const ValueMap& a) { m.startPoints(a, "polylinePoints"); }},
+    };
+    for (const auto& entry : kStarts) {
+        if (std::strcmp(name, entry.name) == 0) {
+            entry.start(*this, attributes);
+            return;
         }
-    } else if (std::strcmp(name, "image") == 0) {
-        startImage(attributes);
-    } else if (std::strcmp(name, "data") == 0) {
-        startData(attributes);
-    } else if (std::strcmp(name, "object") == 0) {
-        startObject(attributes);
-    } else if (std::strcmp(name, "property") == 0) {
-        startProperty(attributes);
-    } else if (std::strcmp(name, "polygon") == 0) {
-        startPoints(attributes, "points");
-    } else if (std::strcmp(name, "polyline") == 0) {
-        startPoints(attributes, "polylinePoints");
     }
 }
 
 void TMXMapInfo::startMap(const ValueMap& attributes)
 {
-    const std::string orientation = attribute(attributes, "orientation").asString();
-    if (orientation == "orthogonal") {
-        _orientation = TMXOrientationOrtho;
-    } else if (orientation == "isometric") {
-        _orientation = TMXOrientationIso;
-    } else if (orientation == "hexagonal") {
-        _orientation = TMXOrientationHex;
-    } else if (orientation == "staggered") {
-        _orientation = TMXOrientationStaggered;
-    }
-    const std::string axis = attribute(attributes, "staggeraxis").asString();
-    if (axis == "x") {
-        _staggerAxis = TMXStaggerAxisX;
-    } else if (axis == "y") {
-        _staggerAxis = TMXStaggerAxisY;
-    }
-    const std::string index = attribute(attributes, "staggerindex").asString();
-    if (index == "odd") {
-        _staggerIndex = TMXStaggerIndexOdd;
-    } else if (index == "even") {
-        _staggerIndex = TMXStaggerIndexEven;
-    }
+    static constexpr AttributeWord kOrientations[] = {{"orthogonal", TMXOrientationOrtho},
+                                                      {"isometric", TMXOrientationIso},
+                                                      {"hexagonal", TMXOrientationHex},
+                                                      {"staggered", TMXOrientationStaggered}};
+    static constexpr AttributeWord kStaggerAxes[] = {{"x", TMXStaggerAxisX}, {"y", TMXStaggerAxisY}};
+    static constexpr AttributeWord kStaggerIndices[] = {{"odd", TMXStaggerIndexOdd}, {"even", TMXStaggerIndexEven}};
+    readAttributeWord(attributes, "orientation", kOrientations, &_orientation);
+    readAttributeWord(attributes, "staggeraxis", kStaggerAxes, &_staggerAxis);
+    readAttributeWord(attributes, "staggerindex", kStaggerIndices, &_staggerIndex);
     _hexSideLength = tmx::toInt(attribute(attributes, "hexsidelength").asFloat());
     _mapSize = Size(attribute(attributes, "width").asFloat(), attribute(attributes, "height").asFloat());
     _tileSize = Size(attribute(attributes, "tilewidth").asFloat(), attribute(attributes, "tileheight").asFloat());
@@ -438,7 +443,7 @@ void TMXMapInfo::startObject(const ValueMap& attributes)
     for (const char* key : {"name", "type", "width", "height", "gid", "id"}) {
         object[key] = attribute(attributes, key);
     }
-    const float scale = contentScale();
+    const float scale = tmx::directorScale();
     const Vec2& offset = group->getPositionOffset();
     const int x = attribute(attributes, "x").asInt();
     const int y = attribute(attributes, "y").asInt();

@@ -1,11 +1,12 @@
 #include "2d/tilemaps/TMXObjectGroup.h"
 
+#include "2d/tilemaps/TMXTileSetup.h"
+
 namespace fw {
 
 Value TMXObjectGroup::getProperty(const std::string& propertyName) const
 {
-    auto it = _properties.find(propertyName);
-    return it != _properties.end() ? it->second : Value();
+    return tmx::valueOrNull(_properties, propertyName);
 }
 
 ValueMap TMXObjectGroup::getObject(const std::string& objectName) const

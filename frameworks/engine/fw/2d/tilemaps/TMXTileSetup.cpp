@@ -1,5 +1,6 @@
 #include "2d/tilemaps/TMXTileSetup.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "2d/Node.h"
@@ -11,6 +12,20 @@
 #include "renderer/GLProgramState.h"
 
 namespace fw::tmx {
+
+std::string layerDescription(const char* kind, int tag, const Size& mapTileSize)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "<%s | tag = %d, size = %d,%d>", kind, tag, toInt(mapTileSize.width),
+                  toInt(mapTileSize.height));
+    return buf;
+}
+
+Rect tileRectInPoints(const TMXTilesetInfo* tileset, uint32_t gid, float scale)
+{
+    const Rect r = tileset ? tileset->getRectForGID(gid) : Rect();
+    return Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
+}
 
 float directorScale()
 {

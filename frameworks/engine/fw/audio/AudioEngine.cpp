@@ -74,6 +74,17 @@ AudioInstance* findInstance(int audioID)
     return it == s_instances.end() ? nullptr : &it->second;
 }
 
+// Pauses or resumes an instance that is in state from: the engine is told
+// through change and the instance is then in state to.
+void switchInstanceState(int audioID, AudioInstance& instance, AudioEngine::AudioState from, AudioEngine::AudioState to,
+                         bool (AudioEngineImpl::*change)(int))
+{
+    if (instance.state == from) {
+        (s_engine->*change)(audioID);
+        instance.state = to;
+    }
+}
+
 } // namespace
 
 bool AudioEngine::lazyInit()
@@ -227,39 +238,31 @@ float AudioEngine::getVolume(int audioID)
 
 void AudioEngine::pause(int audioID)
 {
-    AudioInstance* instance = findInstance(audioID);
-    if (instance != nullptr && instance->state == AudioState::PLAYING) {
-        s_engine->pause(audioID);
-        instance->state = AudioState::PAUSED;
+    if (AudioInstance* instance = findInstance(audioID)) {
+        switchInstanceState(audioID, *instance, AudioState::PLAYING, AudioState::PAUSED, &AudioEngineImpl::pause);
     }
 }
 
 void AudioEngine::pauseAll()
 {
     for (auto& entry : s_instances) {
-        if (entry.second.state == AudioState::PLAYING) {
-            s_engine->pause(entry.first);
-            entry.second.state = AudioState::PAUSED;
-        }
+        switchInstanceState(entry.first, entry.second, AudioState::PLAYING, AudioState::PAUSED,
+                            &AudioEngineImpl::pause);
     }
 }
 
 void AudioEngine::resume(int audioID)
 {
-    AudioInstance* instance = findInstance(audioID);
-    if (instance != nullptr && instance->state == AudioState::PAUSED) {
-        s_engine->resume(audioID);
-        instance->state = AudioState::PLAYING;
+    if (AudioInstance* instance = findInstance(audioID)) {
+        switchInstanceState(audioID, *instance, AudioState::PAUSED, AudioState::PLAYING, &AudioEngineImpl::resume);
     }
 }
 
 void AudioEngine::resumeAll()
 {
     for (auto& entry : s_instances) {
-        if (entry.second.state == AudioState::PAUSED) {
-            s_engine->resume(entry.first);
-            entry.second.state = AudioState::PLAYING;
-        }
+        switchInstanceState(entry.first, entry.second, AudioState::PAUSED, AudioState::PLAYING,
+                            &AudioEngineImpl::resume);
     }
 }
 
@@ -311,13 +314,7 @@ void AudioEngine::uncache(const std::string& filePath)
             if (s_engine != nullptr) {
                 s_engine->stop(audioID);
             }
-            auto it = s_instances.find(audioID);
-            if (it != s_instances.end()) {
-                if (it->second.profileState != nullptr) {
-                    eraseId(it->second.profileState->audioIDs, audioID);
-                }
-                s_instances.erase(it);
-            }
+            remove(audioID);
         }
         s_paths.erase(path);
     }

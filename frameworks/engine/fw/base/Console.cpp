@@ -382,24 +382,21 @@ bool Console::listenOnTCP(int port)
     sockaddr_storage local{};
     socklen_t localLength = sizeof(local);
     const bool named = getsockname(listenfd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0;
+    const sockaddr* boundAddress = named ? reinterpret_cast<sockaddr*>(&local) : bound->ai_addr;
+    const auto logListening = [](int family, const void* host, in_port_t port) {
+        char text[INET6_ADDRSTRLEN];
+        if (inet_ntop(family, host, text, sizeof(text)) != nullptr) {
+            fw::log("Console: listening on  %s : %d", text, ntohs(port));
+        } else {
+            std::perror("inet_ntop");
+        }
+    };
     if (bound->ai_family == AF_INET) {
-        const auto* address =
-            reinterpret_cast<const sockaddr_in*>(named ? reinterpret_cast<sockaddr*>(&local) : bound->ai_addr);
-        char text[16];
-        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr) {
-            fw::log("Console: listening on  %s : %d", text, ntohs(address->sin_port));
-        } else {
-            std::perror("inet_ntop");
-        }
+        const auto* address = reinterpret_cast<const sockaddr_in*>(boundAddress);
+        logListening(AF_INET, &address->sin_addr, address->sin_port);
     } else if (bound->ai_family == AF_INET6) {
-        const auto* address =
-            reinterpret_cast<const sockaddr_in6*>(named ? reinterpret_cast<sockaddr*>(&local) : bound->ai_addr);
-        char text[46];
-        if (inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof(text)) != nullptr) {
-            fw::log("Console: listening on  %s : %d", text, ntohs(address->sin6_port));
-        } else {
-            std::perror("inet_ntop");
-        }
+        const auto* address = reinterpret_cast<const sockaddr_in6*>(boundAddress);
+        logListening(AF_INET6, &address->sin6_addr, address->sin6_port);
     }
     freeaddrinfo(candidates);
 

@@ -69,16 +69,25 @@ void Timer::update(float dt)
 
     _elapsed += dt;
 
+    // Triggers once for span of the time gathered; true when that was the
+    // last time and the timer has been cancelled (it may be gone then).
+    const auto fire = [this](float span) {
+        trigger(span);
+        _elapsed -= span;
+        _timesExecuted += 1;
+        if (!_runForever && _timesExecuted > _repeat) {
+            cancel();
+            return true;
+        }
+        return false;
+    };
+
     if (_useDelay) {
         if (_elapsed < _delay) {
             return;
         }
-        trigger(_delay);
-        _elapsed -= _delay;
-        _timesExecuted += 1;
         _useDelay = false;
-        if (!_runForever && _timesExecuted > _repeat) {
-            cancel();
+        if (fire(_delay)) {
             return;
         }
     }
@@ -86,14 +95,7 @@ void Timer::update(float dt)
     // A zero interval fires once per update with all the time gathered.
     const float interval = _interval > 0.0f ? _interval : _elapsed;
     while (_elapsed >= interval) {
-        trigger(interval);
-        _elapsed -= interval;
-        _timesExecuted += 1;
-        if (!_runForever && _timesExecuted > _repeat) {
-            cancel();
-            break;
-        }
-        if (_elapsed <= 0.0f) {
+        if (fire(interval) || _elapsed <= 0.0f) {
             break;
         }
     }

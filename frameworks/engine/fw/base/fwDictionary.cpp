@@ -58,8 +58,17 @@ DictElement* __Dictionary::findInt(intptr_t key) const
     return found;
 }
 
-void __Dictionary::store(DictElement* fresh, DictElement* existing, Ref* object)
+template <typename WriteKey>
+void __Dictionary::store(DictElement* existing, Ref* object, WriteKey writeKey)
 {
+    if (existing != nullptr && existing->object == object) {
+        return;
+    }
+    auto* fresh = new (std::nothrow) DictElement();
+    if (fresh == nullptr) {
+        return;
+    }
+    writeKey(fresh);
     // The old object may be owned by this dictionary alone and may even own
     // the new one: keep it alive until the replacement is in place.
     Ref* old = nullptr;
@@ -86,16 +95,8 @@ void __Dictionary::setObject(Ref* object, const std::string& key)
         return;
     }
     _dictType = DictType::STRING;
-    DictElement* existing = findString(key);
-    if (existing != nullptr && existing->object == object) {
-        return;
-    }
-    auto* fresh = new (std::nothrow) DictElement();
-    if (fresh == nullptr) {
-        return;
-    }
-    std::strncpy(fresh->strKey, storedKey(key), kMaxKeyLength);
-    store(fresh, existing, object);
+    store(findString(key), object,
+          [&key](DictElement* fresh) { std::strncpy(fresh->strKey, storedKey(key), kMaxKeyLength); });
 }
 
 void __Dictionary::setObject(Ref* object, intptr_t key)
@@ -104,16 +105,7 @@ void __Dictionary::setObject(Ref* object, intptr_t key)
         return;
     }
     _dictType = DictType::INT;
-    DictElement* existing = findInt(key);
-    if (existing != nullptr && existing->object == object) {
-        return;
-    }
-    auto* fresh = new (std::nothrow) DictElement();
-    if (fresh == nullptr) {
-        return;
-    }
-    fresh->intKey = key;
-    store(fresh, existing, object);
+    store(findInt(key), object, [key](DictElement* fresh) { fresh->intKey = key; });
 }
 
 Ref* __Dictionary::objectForKey(const std::string& key) const

@@ -49,8 +49,11 @@ public:
 private:
     DictElement* findString(const std::string& key) const;
     DictElement* findInt(intptr_t key) const;
-    // Stores `object` under the element's key, replacing `existing` if given.
-    void store(DictElement* fresh, DictElement* existing, Ref* object);
+    // Stores `object` in a new element whose key writeKey(element) fills in,
+    // replacing `existing` if given; nothing changes when `existing` already
+    // holds `object`.
+    template <typename WriteKey>
+    void store(DictElement* existing, Ref* object, WriteKey writeKey);
     void removeElement(DictElement* element);
 
     DictElement* _elements = nullptr;

@@ -171,6 +171,57 @@ unsigned int targetColor(unsigned char targetState, int alpha)
     }
 }
 
+// Reads the three floats of an origin at p; answers where the data goes on.
+const uint8_t* readOrigin(const uint8_t* p, float (&origin)[3])
+{
+    for (float& v : origin) {
+        v = readF32(p);
+        p += 4;
+    }
+    return p;
+}
+
+// Calls step(dt) on every member in the list's used slots.
+template <typename T>
+void stepListed(const std::vector<T*>& list, void (T::*step)(float), float dt)
+{
+    for (T* member : list) {
+        if (member) {
+            (member->*step)(dt);
+        }
+    }
+}
+
+// Puts member in a free slot of the fixed-size list, retained, after
+// join(member). A null member, one listed already or a full list changes
+// nothing: a member listed twice would step twice a frame and never fully
+// leave.
+template <typename T, typename Join>
+void addToSlots(std::vector<T*>& list, T* member, Join join)
+{
+    auto slot = std::find(list.begin(), list.end(), nullptr);
+    if (!member || slot == list.end() || std::find(list.begin(), list.end(), member) != list.end()) {
+        return;
+    }
+    join(member);
+    member->retain();
+    *slot = member;
+}
+
+// Frees member's slot, after leave(member), and releases it; a member not
+// listed changes nothing.
+template <typename T, typename Leave>
+void removeFromSlots(std::vector<T*>& list, T* member, Leave leave)
+{
+    auto slot = member ? std::find(list.begin(), list.end(), member) : list.end();
+    if (slot == list.end()) {
+        return;
+    }
+    leave(member);
+    *slot = nullptr;
+    member->release();
+}
+
 } // namespace
 
 NavMesh::NavMesh() = default;
@@ -249,21 +300,13 @@ bool NavMesh::loadTileCacheSet(const uint8_t* data, size_t size)
     }
     const int32_t tileCount = readI32(data + 8);
     dtNavMeshParams navParams;
-    const uint8_t* p = data + 12;
-    for (float& v : navParams.orig) {
-        v = readF32(p);
-        p += 4;
-    }
+    const uint8_t* p = readOrigin(data + 12, navParams.orig);
     navParams.tileWidth = readF32(p);
     navParams.tileHeight = readF32(p + 4);
     navParams.maxTiles = readI32(p + 8);
     navParams.maxPolys = readI32(p + 12);
-    p = data + 40;
     dtTileCacheParams tcParams;
-    for (float& v : tcParams.orig) {
-        v = readF32(p);
-        p += 4;
-    }
+    p = readOrigin(data + 40, tcParams.orig);
     tcParams.cs = readF32(p);
     tcParams.ch = readF32(p + 4);
     tcParams.width = readI32(p + 8);
@@ -339,81 +382,42 @@ bool NavMesh::loadTileCacheSet(const uint8_t* data, size_t size)
 
 void NavMesh::update(float dt)
 {
-    for (NavMeshAgent* agent : _agentList) {
-        if (agent) {
-            agent->beforeCrowdStep(dt);
-        }
-    }
-    for (NavMeshObstacle* obstacle : _obstacleList) {
-        if (obstacle) {
-            obstacle->beforeCrowdStep(dt);
-        }
-    }
+    stepListed(_agentList, &NavMeshAgent::beforeCrowdStep, dt);
+    stepListed(_obstacleList, &NavMeshObstacle::beforeCrowdStep, dt);
     if (_crowd) {
         _crowd->update(dt, nullptr);
     }
     if (_tileCache) {
         _tileCache->update(dt, _navMesh);
     }
-    for (NavMeshAgent* agent : _agentList) {
-        if (agent) {
-            agent->afterCrowdStep(dt);
-        }
-    }
-    for (NavMeshObstacle* obstacle : _obstacleList) {
-        if (obstacle) {
-            obstacle->afterCrowdStep(dt);
-        }
-    }
+    stepListed(_agentList, &NavMeshAgent::afterCrowdStep, dt);
+    stepListed(_obstacleList, &NavMeshObstacle::afterCrowdStep, dt);
 }
 
 void NavMesh::addNavMeshAgent(NavMeshAgent* agent)
 {
-    // An agent listed twice would step twice a frame and never fully leave.
-    auto slot = std::find(_agentList.begin(), _agentList.end(), nullptr);
-    if (!agent || slot == _agentList.end() ||
-        std::find(_agentList.begin(), _agentList.end(), agent) != _agentList.end()) {
-        return;
-    }
-    agent->joinCrowd(_crowd);
-    agent->setQuery(_navMeshQuery);
-    agent->retain();
-    *slot = agent;
+    addToSlots(_agentList, agent, [this](NavMeshAgent* added) {
+        added->joinCrowd(_crowd);
+        added->setQuery(_navMeshQuery);
+    });
 }
 
 void NavMesh::removeNavMeshAgent(NavMeshAgent* agent)
 {
-    auto slot = agent ? std::find(_agentList.begin(), _agentList.end(), agent) : _agentList.end();
-    if (slot == _agentList.end()) {
-        return;
-    }
-    agent->leaveCrowd(_crowd);
-    agent->setQuery(nullptr);
-    *slot = nullptr;
-    agent->release();
+    removeFromSlots(_agentList, agent, [this](NavMeshAgent* leaving) {
+        leaving->leaveCrowd(_crowd);
+        leaving->setQuery(nullptr);
+    });
 }
 
 void NavMesh::addNavMeshObstacle(NavMeshObstacle* obstacle)
 {
-    auto slot = std::find(_obstacleList.begin(), _obstacleList.end(), nullptr);
-    if (!obstacle || slot == _obstacleList.end() ||
-        std::find(_obstacleList.begin(), _obstacleList.end(), obstacle) != _obstacleList.end()) {
-        return;
-    }
-    obstacle->joinTileCache(_tileCache);
-    obstacle->retain();
-    *slot = obstacle;
+    addToSlots(_obstacleList, obstacle, [this](NavMeshObstacle* added) { added->joinTileCache(_tileCache); });
 }
 
 void NavMesh::removeNavMeshObstacle(NavMeshObstacle* obstacle)
 {
-    auto slot = obstacle ? std::find(_obstacleList.begin(), _obstacleList.end(), obstacle) : _obstacleList.end();
-    if (slot == _obstacleList.end()) {
-        return;
-    }
-    obstacle->leaveTileCache(_tileCache);
-    *slot = nullptr;
-    obstacle->release();
+    removeFromSlots(_obstacleList, obstacle, [this](NavMeshObstacle* leaving) { leaving->leaveTileCache(_tileCache); });
 }
 
 void NavMesh::debugDraw(Renderer* renderer)

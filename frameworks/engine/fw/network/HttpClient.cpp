@@ -177,66 +177,6 @@ void HttpClient::queueDelivery(HttpResponse* response)
     });
 }
 
-void HttpClient::adjustThreadCount(int32_t by)
-{
-    std::lock_guard<std::mutex> lock(_threadCountMutex);
-    _threadCount += by;
-}
-
-int32_t HttpClient::getThreadCount()
-{
-    std::lock_guard<std::mutex> lock(_threadCountMutex);
-    return _threadCount;
-}
-
-void HttpClient::setConnectTimeout(int32_t seconds)
-{
-    std::lock_guard<std::mutex> lock(_timeoutForConnectMutex);
-    _timeoutForConnect = seconds;
-}
-
-int32_t HttpClient::getConnectTimeout()
-{
-    std::lock_guard<std::mutex> lock(_timeoutForConnectMutex);
-    return _timeoutForConnect;
-}
-
-void HttpClient::setReadTimeout(int32_t seconds)
-{
-    std::lock_guard<std::mutex> lock(_timeoutForReadMutex);
-    _timeoutForRead = seconds;
-}
-
-int32_t HttpClient::getReadTimeout()
-{
-    std::lock_guard<std::mutex> lock(_timeoutForReadMutex);
-    return _timeoutForRead;
-}
-
-void HttpClient::setMaxAnswerSize(size_t bytes)
-{
-    std::lock_guard<std::mutex> lock(_limitsMutex);
-    _maxAnswerSize = bytes;
-}
-
-size_t HttpClient::getMaxAnswerSize()
-{
-    std::lock_guard<std::mutex> lock(_limitsMutex);
-    return _maxAnswerSize;
-}
-
-void HttpClient::setTotalTimeout(int32_t seconds)
-{
-    std::lock_guard<std::mutex> lock(_limitsMutex);
-    _totalTimeout = seconds;
-}
-
-int32_t HttpClient::getTotalTimeout()
-{
-    std::lock_guard<std::mutex> lock(_limitsMutex);
-    return _totalTimeout;
-}
-
 void HttpClient::setSSLCAFileName(const std::string& caFile)
 {
     std::vector<unsigned char> certificate;

@@ -4,6 +4,7 @@
 // after the transfer ended.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,23 +46,23 @@ public:
     // Both apply to every transfer that starts afterwards. The connect
     // time-out also bounds how long a transfer may go without receiving
     // anything; 0 (or less) stands for kDefaultIdleTimeout.
-    void setConnectTimeout(int32_t seconds);
-    int32_t getConnectTimeout();
+    void setConnectTimeout(int32_t seconds) { _timeoutForConnect = seconds; }
+    int32_t getConnectTimeout() { return _timeoutForConnect; }
     // Kept for callers that set it; no transfer reads it.
-    void setReadTimeout(int32_t seconds);
-    int32_t getReadTimeout();
+    void setReadTimeout(int32_t seconds) { _timeoutForRead = seconds; }
+    int32_t getReadTimeout() { return _timeoutForRead; }
 
     // The largest answer a transfer takes in, header lines and body (as
     // decoded) together; a larger one fails the transfer with code -1 and an
     // error text. Applies to transfers that start afterwards; 0 lifts the
     // bound.
-    void setMaxAnswerSize(size_t bytes);
-    size_t getMaxAnswerSize();
+    void setMaxAnswerSize(size_t bytes) { _maxAnswerSize = bytes; }
+    size_t getMaxAnswerSize() { return _maxAnswerSize; }
     // The longest a whole transfer may take, in seconds, whatever the other
     // time-outs; it then fails with code -1. Applies to transfers that start
     // afterwards; 0 (or less) lifts the bound.
-    void setTotalTimeout(int32_t seconds);
-    int32_t getTotalTimeout();
+    void setTotalTimeout(int32_t seconds) { _totalTimeout = seconds; }
+    int32_t getTotalTimeout() { return _totalTimeout; }
 
     // A DER certificate that becomes the only trust anchor for HTTPS servers
     // (the host name is still checked). The file is looked up with its
@@ -83,7 +84,7 @@ public:
 
     // The client's own share (1) plus one per request whose thread has not
     // finished yet.
-    int32_t getThreadCount();
+    int32_t getThreadCount() { return _threadCount; }
 
     // The body of a request thread.
     void networkThreadAlone(HttpRequest* request, HttpResponse* response);
@@ -95,19 +96,16 @@ public:
 
 private:
     HttpClient();
-    void adjustThreadCount(int32_t by);
+    void adjustThreadCount(int32_t by) { _threadCount += by; }
     void setScheduler(Scheduler* scheduler);
     void queueDelivery(HttpResponse* response);
 
-    std::mutex _timeoutForConnectMutex;
-    int32_t _timeoutForConnect = 30;
-    std::mutex _timeoutForReadMutex;
-    int32_t _timeoutForRead = 60;
-    std::mutex _limitsMutex;
-    size_t _maxAnswerSize = kDefaultMaxAnswerSize;
-    int32_t _totalTimeout = kDefaultTotalTimeout;
-    std::mutex _threadCountMutex;
-    int32_t _threadCount = 1;
+    // Read by transfer threads as each starts, written from any thread.
+    std::atomic<int32_t> _timeoutForConnect{30};
+    std::atomic<int32_t> _timeoutForRead{60};
+    std::atomic<size_t> _maxAnswerSize{kDefaultMaxAnswerSize};
+    std::atomic<int32_t> _totalTimeout{kDefaultTotalTimeout};
+    std::atomic<int32_t> _threadCount{1};
     // Retained, so an answer can always be queued, and refreshed from the
     // director at each send, so answers follow a director that was replaced.
     std::mutex _schedulerMutex;

@@ -209,6 +209,17 @@ void EventListenerPhysicsContact::onEvent(EventCustom* event)
     }
 }
 
+namespace {
+
+// Whether {x, y} is {a, b}, in either order.
+template <typename T>
+bool samePair(const T* x, const T* y, const T* a, const T* b)
+{
+    return (x == a && y == b) || (x == b && y == a);
+}
+
+} // namespace
+
 EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::create(PhysicsBody* bodyA,
                                                                                      PhysicsBody* bodyB)
 {
@@ -224,18 +235,12 @@ bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, Physic
     if (!shapeA || !shapeB) {
         return false;
     }
-    PhysicsBody* a = shapeA->getBody();
-    PhysicsBody* b = shapeB->getBody();
-    return (a == _a && b == _b) || (a == _b && b == _a);
+    return samePair(shapeA->getBody(), shapeB->getBody(), _a, _b);
 }
 
 EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::clone()
 {
-    auto* copy = create(_a, _b);
-    if (copy) {
-        copyCallbacksTo(copy);
-    }
-    return copy;
+    return withCallbacksCopied(create(_a, _b));
 }
 
 EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::create(PhysicsShape* shapeA,
@@ -249,16 +254,12 @@ EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::cr
 
 bool EventListenerPhysicsContactWithShapes::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
 {
-    return (shapeA == _a && shapeB == _b) || (shapeA == _b && shapeB == _a);
+    return samePair(shapeA, shapeB, _a, _b);
 }
 
 EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::clone()
 {
-    auto* copy = create(_a, _b);
-    if (copy) {
-        copyCallbacksTo(copy);
-    }
-    return copy;
+    return withCallbacksCopied(create(_a, _b));
 }
 
 EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::create(int group)
@@ -277,11 +278,7 @@ bool EventListenerPhysicsContactWithGroup::hitTest(PhysicsShape* shapeA, Physics
 
 EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::clone()
 {
-    auto* copy = create(_group);
-    if (copy) {
-        copyCallbacksTo(copy);
-    }
-    return copy;
+    return withCallbacksCopied(create(_group));
 }
 
 } // namespace fw

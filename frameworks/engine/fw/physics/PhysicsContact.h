@@ -120,6 +120,16 @@ protected:
     void onEvent(EventCustom* event);
     // The four callbacks of this listener, into another one.
     void copyCallbacksTo(EventListenerPhysicsContact* other) const;
+    // copy, given this listener's callbacks: what clone() answers. A null copy
+    // stays null.
+    template <typename Listener>
+    Listener* withCallbacksCopied(Listener* copy) const
+    {
+        if (copy) {
+            copyCallbacksTo(copy);
+        }
+        return copy;
+    }
 };
 
 class EventListenerPhysicsContactWithBodies : public EventListenerPhysicsContact {

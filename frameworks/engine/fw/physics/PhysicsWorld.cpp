@@ -38,6 +38,20 @@ PhysicsBody* bodyOf(const Node* node)
     return static_cast<PhysicsBody*>(node->getPhysicsBody());
 }
 
+// Hands a contact of world to the listeners as code, when it notifies and
+// there is a dispatcher; false when it was not sent.
+bool notifyContact(PhysicsWorld* world, EventDispatcher* dispatcher, PhysicsContact& contact,
+                   PhysicsContact::EventCode code)
+{
+    if (!contact.isNotificationEnabled() || !dispatcher) {
+        return false;
+    }
+    contact.setEventCode(code);
+    contact.setWorld(world);
+    dispatcher->dispatchEvent(&contact);
+    return true;
+}
+
 } // namespace
 
 // The library's collision handler functions, with the world as user data.
@@ -368,21 +382,15 @@ void PhysicsWorld::removeBodyFromSpace(PhysicsBody* body)
 
 void PhysicsWorld::addShape(PhysicsShape* shape)
 {
-    if (!shape) {
-        return;
-    }
-    if (isLocked()) {
-        settleShapeAfterStep(shape);
-        return;
-    }
-    for (cpShape* cps : shape->_cpShapes) {
-        if (!cpShapeGetSpace(cps)) {
-            cpSpaceAddShape(_space, cps);
-        }
-    }
+    placeShape(shape, true);
 }
 
 void PhysicsWorld::removeShape(PhysicsShape* shape)
+{
+    placeShape(shape, false);
+}
+
+void PhysicsWorld::placeShape(PhysicsShape* shape, bool inSpace)
 {
     if (!shape) {
         return;
@@ -392,7 +400,9 @@ void PhysicsWorld::removeShape(PhysicsShape* shape)
         return;
     }
     for (cpShape* cps : shape->_cpShapes) {
-        if (cpSpaceContainsShape(_space, cps)) {
+        if (inSpace && !cpShapeGetSpace(cps)) {
+            cpSpaceAddShape(_space, cps);
+        } else if (!inSpace && cpSpaceContainsShape(_space, cps)) {
             cpSpaceRemoveShape(_space, cps);
         }
     }
@@ -640,15 +650,21 @@ void PhysicsWorld::step(float delta)
 
 // Queries
 
-void PhysicsWorld::rayCast(const PhysicsQueryRayCallbackFunc& func, const Vec2& point1, const Vec2& point2, void* data)
+template <typename Func, typename... Values>
+bool PhysicsWorld::startQuery(const char* call, const Func& func, const Values&... values)
 {
-    if (refusedNotFinite("PhysicsWorld::rayCast", point1, point2)) {
-        return;
-    }
-    if (!func) {
-        return;
+    if (refusedNotFinite(call, values...) || !func) {
+        return false;
     }
     applyPendingBodiesIfAny();
+    return true;
+}
+
+void PhysicsWorld::rayCast(const PhysicsQueryRayCallbackFunc& func, const Vec2& point1, const Vec2& point2, void* data)
+{
+    if (!startQuery("PhysicsWorld::rayCast", func, point1, point2)) {
+        return;
+    }
     PhysicsWorldCallbacks::QueryContext context{this, data, nullptr, &func, point1, point2, false};
     cpSpaceSegmentQuery(_space, toCp(point1), toCp(point2), 0.0, physics_detail::allPassFilter(),
                         PhysicsWorldCallbacks::rayHit, &context);
@@ -656,13 +672,9 @@ void PhysicsWorld::rayCast(const PhysicsQueryRayCallbackFunc& func, const Vec2& 
 
 void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rect& rect, void* data)
 {
-    if (refusedNotFinite("PhysicsWorld::queryRect", rect)) {
+    if (!startQuery("PhysicsWorld::queryRect", func, rect)) {
         return;
     }
-    if (!func) {
-        return;
-    }
-    applyPendingBodiesIfAny();
     PhysicsWorldCallbacks::QueryContext context{this, data, &func, nullptr, Vec2::ZERO, Vec2::ZERO, false};
     const cpBB box =
         cpBBNew(rect.origin.x, rect.origin.y, rect.origin.x + rect.size.width, rect.origin.y + rect.size.height);
@@ -671,13 +683,9 @@ void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rec
 
 void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& func, const Vec2& point, void* data)
 {
-    if (refusedNotFinite("PhysicsWorld::queryPoint", point)) {
+    if (!startQuery("PhysicsWorld::queryPoint", func, point)) {
         return;
     }
-    if (!func) {
-        return;
-    }
-    applyPendingBodiesIfAny();
     PhysicsWorldCallbacks::QueryContext context{this, data, &func, nullptr, Vec2::ZERO, Vec2::ZERO, false};
     cpSpacePointQuery(_space, toCp(point), 0.0, physics_detail::allPassFilter(), PhysicsWorldCallbacks::pointHit,
                       &context);
@@ -813,44 +821,27 @@ bool PhysicsWorld::collisionBeginCallback(PhysicsContact& contact)
         collides = (categoryA & shapeB->getCollisionBitmask()) != 0 && (categoryB & shapeA->getCollisionBitmask()) != 0;
     }
 
-    if (contact.isNotificationEnabled() && _eventDispatcher) {
-        contact.setEventCode(PhysicsContact::EventCode::BEGIN);
-        contact.setWorld(this);
-        _eventDispatcher->dispatchEvent(&contact);
-    }
+    notifyContact(this, _eventDispatcher, contact, PhysicsContact::EventCode::BEGIN);
     const bool result = contact.resetResult();
     return collides && result;
 }
 
 bool PhysicsWorld::collisionPreSolveCallback(PhysicsContact& contact)
 {
-    if (!contact.isNotificationEnabled() || !_eventDispatcher) {
+    if (!notifyContact(this, _eventDispatcher, contact, PhysicsContact::EventCode::PRESOLVE)) {
         return true;
     }
-    contact.setEventCode(PhysicsContact::EventCode::PRESOLVE);
-    contact.setWorld(this);
-    _eventDispatcher->dispatchEvent(&contact);
     return contact.resetResult();
 }
 
 void PhysicsWorld::collisionPostSolveCallback(PhysicsContact& contact)
 {
-    if (!contact.isNotificationEnabled() || !_eventDispatcher) {
-        return;
-    }
-    contact.setEventCode(PhysicsContact::EventCode::POSTSOLVE);
-    contact.setWorld(this);
-    _eventDispatcher->dispatchEvent(&contact);
+    notifyContact(this, _eventDispatcher, contact, PhysicsContact::EventCode::POSTSOLVE);
 }
 
 void PhysicsWorld::collisionSeparateCallback(PhysicsContact& contact)
 {
-    if (!contact.isNotificationEnabled() || !_eventDispatcher) {
-        return;
-    }
-    contact.setEventCode(PhysicsContact::EventCode::SEPARATE);
-    contact.setWorld(this);
-    _eventDispatcher->dispatchEvent(&contact);
+    notifyContact(this, _eventDispatcher, contact, PhysicsContact::EventCode::SEPARATE);
 }
 
 // Debug drawing

@@ -136,10 +136,17 @@ protected:
                           float parentRotation);
     void afterSimulation(Node* node, const Mat4& parentToWorld, float parentRotation);
     bool isLocked() const;
+    // Puts the shape's pieces into the space (inSpace) or takes them out; in
+    // the middle of a step that waits for the step's end.
+    void placeShape(PhysicsShape* shape, bool inSpace);
     void settleShapeAfterStep(PhysicsShape* shape);
     // Drops every trace of a joint its owner deletes.
     void forgetJoint(PhysicsJoint* joint);
     void applyPendingBodiesIfAny();
+    // True when a query may run: its arguments are finite and it has a
+    // callback. Pending bodies are settled first, so it finds them.
+    template <typename Func, typename... Values>
+    bool startQuery(const char* call, const Func& func, const Values&... values);
 
     Vec2 _gravity{0.0f, -98.0f};
     float _speed = 1.0f;

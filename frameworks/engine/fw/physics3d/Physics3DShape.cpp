@@ -101,56 +101,43 @@ Physics3DShape::~Physics3DShape()
     _compoundChildShapes.clear();
 }
 
+template <typename Make, typename... Values>
+bool Physics3DShape::initPrimitive(const char* call, ShapeType type, Make make, const Values&... values)
+{
+    if (physics3d_detail::refusedNotFinite(call, values...) || _btShape) {
+        return false;
+    }
+    _shapeType = type;
+    _btShape = make();
+    return true;
+}
+
 bool Physics3DShape::initBox(const Vec3& ext)
 {
-    if (physics3d_detail::refusedNotFinite("Physics3DShape::initBox", ext)) {
-        return false;
-    }
-    if (_btShape) {
-        return false;
-    }
-    _shapeType = ShapeType::BOX;
-    _btShape = new btBoxShape(convertVec3TobtVector3(ext * 0.5f));
-    return true;
+    return initPrimitive(
+        "Physics3DShape::initBox", ShapeType::BOX,
+        [&ext] { return new btBoxShape(convertVec3TobtVector3(ext * 0.5f)); }, ext);
 }
 
 bool Physics3DShape::initSphere(float radius)
 {
-    if (physics3d_detail::refusedNotFinite("Physics3DShape::initSphere", radius)) {
-        return false;
-    }
-    if (_btShape) {
-        return false;
-    }
-    _shapeType = ShapeType::SPHERE;
-    _btShape = new btSphereShape(radius);
-    return true;
+    return initPrimitive(
+        "Physics3DShape::initSphere", ShapeType::SPHERE, [radius] { return new btSphereShape(radius); }, radius);
 }
 
 bool Physics3DShape::initCylinder(float width, float height)
 {
-    if (physics3d_detail::refusedNotFinite("Physics3DShape::initCylinder", width, height)) {
-        return false;
-    }
-    if (_btShape) {
-        return false;
-    }
-    _shapeType = ShapeType::CYLINDER;
-    _btShape = new btCylinderShape(btVector3(width * 0.5f, height * 0.5f, width * 0.5f));
-    return true;
+    return initPrimitive(
+        "Physics3DShape::initCylinder", ShapeType::CYLINDER,
+        [width, height] { return new btCylinderShape(btVector3(width * 0.5f, height * 0.5f, width * 0.5f)); }, width,
+        height);
 }
 
 bool Physics3DShape::initCapsule(float radius, float height)
 {
-    if (physics3d_detail::refusedNotFinite("Physics3DShape::initCapsule", radius, height)) {
-        return false;
-    }
-    if (_btShape) {
-        return false;
-    }
-    _shapeType = ShapeType::CAPSULE;
-    _btShape = new btCapsuleShape(radius, height);
-    return true;
+    return initPrimitive(
+        "Physics3DShape::initCapsule", ShapeType::CAPSULE,
+        [radius, height] { return new btCapsuleShape(radius, height); }, radius, height);
 }
 
 bool Physics3DShape::initConvexHull(const Vec3* points, int numPoints)

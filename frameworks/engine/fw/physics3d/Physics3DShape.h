@@ -74,6 +74,11 @@ public:
     const std::vector<Physics3DShape*>& getCompoundChildShapes() const { return _compoundChildShapes; }
 
 private:
+    // Builds the physics shape make() answers, as type, unless this shape was
+    // built already or one of values is not finite (reported for call).
+    template <typename Make, typename... Values>
+    bool initPrimitive(const char* call, ShapeType type, Make make, const Values&... values);
+
     ShapeType _shapeType = ShapeType::UNKNOWN;
     btCollisionShape* _btShape = nullptr;
     std::vector<unsigned char> _heightfieldData;

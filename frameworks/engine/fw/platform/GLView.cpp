@@ -45,8 +45,35 @@ bool usableTouchArrays(int num, const intptr_t* ids, const float* xs, const floa
     return num > 0 && ids && xs && ys;
 }
 
-void dispatchTouches(EventTouch& event)
+// Calls visit(i, slot, touch) for each ids[i] this view saw begin, in order,
+// skipping the others. Stops and answers false at a slot left empty: the
+// table no longer matches the map.
+template <typename Visit>
+bool forEachTrackedTouch(int num, const intptr_t* ids, Visit visit)
 {
+    for (int i = 0; i < num; ++i) {
+        const auto found = s_touchIdReorderMap.find(ids[i]);
+        if (found == s_touchIdReorderMap.end()) {
+            continue;
+        }
+        const int slot = found->second;
+        Touch* touch = s_touches[slot];
+        if (!touch) {
+            return false;
+        }
+        visit(i, slot, touch);
+    }
+    return true;
+}
+
+// Sends the fingers gathered in event as code; an event that gathered none
+// is not sent.
+void dispatchTouches(EventTouch& event, EventTouch::EventCode code)
+{
+    if (event.getTouches().empty()) {
+        return;
+    }
+    event.setEventCode(code);
     if (GLViewDelegate* delegate = GLView::getDelegate()) {
         delegate->dispatchTouchEvent(event);
     }
@@ -229,11 +256,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
         s_touchIdReorderMap.emplace(id, unusedIndex);
         touchEvent.addTouch(touch);
     }
-    if (touchEvent.getTouches().empty()) {
-        return;
-    }
-    touchEvent.setEventCode(EventTouch::EventCode::BEGAN);
-    dispatchTouches(touchEvent);
+    dispatchTouches(touchEvent, EventTouch::EventCode::BEGAN);
 }
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
@@ -247,24 +270,15 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[], 
         return;
     }
     EventTouch touchEvent;
-    for (int i = 0; i < num; ++i) {
-        const auto found = s_touchIdReorderMap.find(ids[i]);
-        if (found == s_touchIdReorderMap.end()) {
-            continue; // a finger this view never saw begin
-        }
-        Touch* touch = s_touches[found->second];
-        if (!touch) {
-            return; // the table no longer matches the map: drop the whole call
-        }
-        touch->setTouchInfo(found->second, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+    const bool intact = forEachTrackedTouch(num, ids, [&](int i, int slot, Touch* touch) {
+        touch->setTouchInfo(slot, (xs[i] - _viewPortRect.origin.x) / _scaleX,
                             (ys[i] - _viewPortRect.origin.y) / _scaleY, fs ? fs[i] : 0.0f, ms ? ms[i] : 0.0f);
         touchEvent.addTouch(touch);
+    });
+    if (!intact) {
+        return; // drop the whole call
     }
-    if (touchEvent.getTouches().empty()) {
-        return;
-    }
-    touchEvent.setEventCode(EventTouch::EventCode::MOVED);
-    dispatchTouches(touchEvent);
+    dispatchTouches(touchEvent, EventTouch::EventCode::MOVED);
 }
 
 void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], float xs[], float ys[])
@@ -273,33 +287,23 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], 
         return;
     }
     EventTouch touchEvent;
-    for (int i = 0; i < num; ++i) {
-        const auto found = s_touchIdReorderMap.find(ids[i]);
-        if (found == s_touchIdReorderMap.end()) {
-            continue;
-        }
-        const int index = found->second;
-        Touch* touch = s_touches[index];
-        if (!touch) {
-            // The table no longer matches the map: drop the call. Fingers
-            // already taken out of their slots would otherwise be lost.
-            for (Touch* taken : touchEvent.getTouches()) {
-                taken->release();
-            }
-            return;
-        }
-        touch->setTouchInfo(index, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+    const bool intact = forEachTrackedTouch(num, ids, [&](int i, int slot, Touch* touch) {
+        touch->setTouchInfo(slot, (xs[i] - _viewPortRect.origin.x) / _scaleX,
                             (ys[i] - _viewPortRect.origin.y) / _scaleY);
         touchEvent.addTouch(touch);
-        s_touches[index] = nullptr;
-        freeIndex(index);
-        s_touchIdReorderMap.erase(found);
-    }
-    if (touchEvent.getTouches().empty()) {
+        s_touches[slot] = nullptr;
+        freeIndex(slot);
+        s_touchIdReorderMap.erase(ids[i]);
+    });
+    if (!intact) {
+        // Drop the call. Fingers already taken out of their slots would
+        // otherwise be lost.
+        for (Touch* taken : touchEvent.getTouches()) {
+            taken->release();
+        }
         return;
     }
-    touchEvent.setEventCode(static_cast<EventTouch::EventCode>(eventCode));
-    dispatchTouches(touchEvent);
+    dispatchTouches(touchEvent, static_cast<EventTouch::EventCode>(eventCode));
     // The slots owned the fingers; a listener that wants one longer retains it.
     for (Touch* touch : touchEvent.getTouches()) {
         touch->release();

@@ -1,6 +1,7 @@
 #include "platform/SAXParser.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <tinyxml2.h>
 
@@ -169,52 +170,42 @@ char* xml_sax_parser::decode(char* p, StopAt stopAt, char** stop)
     return dest;
 }
 
+char* xml_sax_parser::skipPast(char* p, const char* end) const
+{
+    while (!startsWith(p, end)) {
+        if (at(p) == '\0') {
+            throw parse_error("unexpected end of data", p);
+        }
+        ++p;
+    }
+    return p + std::strlen(end);
+}
+
+bool xml_sax_parser::startsWith(const char* p, const char* word) const
+{
+    for (; *word != '\0'; ++p, ++word) {
+        if (at(p) != *word) {
+            return false;
+        }
+    }
+    return true;
+}
+
 char* xml_sax_parser::skipMarkup(char* p)
 {
     // p is just after "<" and at "?" or "!".
     if (at(p) == '?') {
         // The declaration and processing instructions are both skipped whole.
-        ++p;
-        while (!(at(p) == '?' && at(p + 1) == '>')) {
-            if (at(p) == '\0') {
-                throw parse_error("unexpected end of data", p);
-            }
-            ++p;
-        }
-        return p + 2;
+        return skipPast(p + 1, "?>");
     }
     ++p;
-    if (at(p) == '-' && at(p + 1) == '-') {
-        p += 2;
-        while (!(at(p) == '-' && at(p + 1) == '-' && at(p + 2) == '>')) {
-            if (at(p) == '\0') {
-                throw parse_error("unexpected end of data", p);
-            }
-            ++p;
-        }
-        return p + 3;
+    if (startsWith(p, "--")) {
+        return skipPast(p + 2, "-->");
     }
-    static const char kCData[] = "[CDATA[";
-    bool cdata = true;
-    for (int i = 0; i < 7 && cdata; ++i) {
-        cdata = at(p + i) == kCData[i];
+    if (startsWith(p, "[CDATA[")) {
+        return skipPast(p + 7, "]]>");
     }
-    if (cdata) {
-        p += 7;
-        while (!(at(p) == ']' && at(p + 1) == ']' && at(p + 2) == '>')) {
-            if (at(p) == '\0') {
-                throw parse_error("unexpected end of data", p);
-            }
-            ++p;
-        }
-        return p + 3;
-    }
-    static const char kDoctype[] = "DOCTYPE";
-    bool doctype = true;
-    for (int i = 0; i < 7 && doctype; ++i) {
-        doctype = at(p + i) == kDoctype[i];
-    }
-    if (doctype && isWhitespace(at(p + 7))) {
+    if (startsWith(p, "DOCTYPE") && isWhitespace(at(p + 7))) {
         p += 8;
         int depth = 0;
         for (;;) {
@@ -232,13 +223,7 @@ char* xml_sax_parser::skipMarkup(char* p)
             ++p;
         }
     }
-    while (at(p) != '>') {
-        if (at(p) == '\0') {
-            throw parse_error("unexpected end of data", p);
-        }
-        ++p;
-    }
-    return p + 1;
+    return skipPast(p, ">");
 }
 
 char* xml_sax_parser::parseStartTag(char* p, OpenElement* element, bool* selfClosed)

@@ -127,6 +127,10 @@ private:
     char* skipWhitespace(char* p) const;
     char* skipElementName(char* p) const;
     char* skipMarkup(char* p);
+    // Just past the first `end` at p or after it; throws at the end of data.
+    char* skipPast(char* p, const char* end) const;
+    // Whether the bytes at p start with word.
+    bool startsWith(const char* p, const char* word) const;
     char* parseElementContents(char* p, OpenElement first);
     // Reads a start tag after its name's first byte; returns where it ends and
     // whether it closed itself with "/>".

@@ -183,6 +183,36 @@ bool migrateLegacyValue(const char* key, Migrate migrate)
     return true;
 }
 
+// A value of the store: first moved over, parsed, from the legacy file when
+// the key is still there; the default when neither has it.
+template <typename T, typename Parse, typename Arg>
+T readStoredValue(const char* key, const T& defaultValue, void (plat::DefaultsStore::*set)(const std::string&, Arg),
+                  bool (plat::DefaultsStore::*get)(const std::string&, T*) const, Parse parse)
+{
+    if (key == nullptr) {
+        return defaultValue;
+    }
+    T value{};
+    if (migrateLegacyValue(key, [&](const char* text) {
+            value = parse(text);
+            (store().*set)(key, value);
+            return true;
+        })) {
+        return value;
+    }
+    return (store().*get)(key, &value) ? value : defaultValue;
+}
+
+template <typename T, typename Arg>
+void writeStoredValue(const char* key, const T& value, void (plat::DefaultsStore::*set)(const std::string&, Arg))
+{
+    if (key == nullptr) {
+        return;
+    }
+    supersedeLegacyKey(key);
+    (store().*set)(key, value);
+}
+
 } // namespace
 
 UserDefault::UserDefault() = default;
@@ -221,82 +251,32 @@ bool UserDefault::isXMLFileExist()
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
 {
-    if (key == nullptr) {
-        return defaultValue;
-    }
-    bool value = false;
-    if (migrateLegacyValue(key, [&](const char* text) {
-            value = std::strcmp(text, "true") == 0;
-            store().setBool(key, value);
-            return true;
-        })) {
-        return value;
-    }
-    return store().getBool(key, &value) ? value : defaultValue;
+    return readStoredValue(key, defaultValue, &plat::DefaultsStore::setBool, &plat::DefaultsStore::getBool,
+                           [](const char* text) { return std::strcmp(text, "true") == 0; });
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue)
 {
-    if (key == nullptr) {
-        return defaultValue;
-    }
-    int value = 0;
-    if (migrateLegacyValue(key, [&](const char* text) {
-            value = std::atoi(text);
-            store().setInt(key, value);
-            return true;
-        })) {
-        return value;
-    }
-    return store().getInt(key, &value) ? value : defaultValue;
+    return readStoredValue(key, defaultValue, &plat::DefaultsStore::setInt, &plat::DefaultsStore::getInt,
+                           [](const char* text) { return std::atoi(text); });
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue)
 {
-    if (key == nullptr) {
-        return defaultValue;
-    }
-    float value = 0.0f;
-    if (migrateLegacyValue(key, [&](const char* text) {
-            value = static_cast<float>(std::atof(text));
-            store().setFloat(key, value);
-            return true;
-        })) {
-        return value;
-    }
-    return store().getFloat(key, &value) ? value : defaultValue;
+    return readStoredValue(key, defaultValue, &plat::DefaultsStore::setFloat, &plat::DefaultsStore::getFloat,
+                           [](const char* text) { return static_cast<float>(std::atof(text)); });
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue)
 {
-    if (key == nullptr) {
-        return defaultValue;
-    }
-    double value = 0.0;
-    if (migrateLegacyValue(key, [&](const char* text) {
-            value = std::atof(text);
-            store().setDouble(key, value);
-            return true;
-        })) {
-        return value;
-    }
-    return store().getDouble(key, &value) ? value : defaultValue;
+    return readStoredValue(key, defaultValue, &plat::DefaultsStore::setDouble, &plat::DefaultsStore::getDouble,
+                           [](const char* text) { return std::atof(text); });
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue)
 {
-    if (key == nullptr) {
-        return defaultValue;
-    }
-    std::string value;
-    if (migrateLegacyValue(key, [&](const char* text) {
-            value = text;
-            store().setString(key, value);
-            return true;
-        })) {
-        return value;
-    }
-    return store().getString(key, &value) ? value : defaultValue;
+    return readStoredValue(key, defaultValue, &plat::DefaultsStore::setString, &plat::DefaultsStore::getString,
+                           [](const char* text) { return std::string(text); });
 }
 
 Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
@@ -357,47 +337,27 @@ std::string UserDefault::getStringForKey(const char* key)
 
 void UserDefault::setBoolForKey(const char* key, bool value)
 {
-    if (key == nullptr) {
-        return;
-    }
-    supersedeLegacyKey(key);
-    store().setBool(key, value);
+    writeStoredValue(key, value, &plat::DefaultsStore::setBool);
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value)
 {
-    if (key == nullptr) {
-        return;
-    }
-    supersedeLegacyKey(key);
-    store().setInt(key, value);
+    writeStoredValue(key, value, &plat::DefaultsStore::setInt);
 }
 
 void UserDefault::setFloatForKey(const char* key, float value)
 {
-    if (key == nullptr) {
-        return;
-    }
-    supersedeLegacyKey(key);
-    store().setFloat(key, value);
+    writeStoredValue(key, value, &plat::DefaultsStore::setFloat);
 }
 
 void UserDefault::setDoubleForKey(const char* key, double value)
 {
-    if (key == nullptr) {
-        return;
-    }
-    supersedeLegacyKey(key);
-    store().setDouble(key, value);
+    writeStoredValue(key, value, &plat::DefaultsStore::setDouble);
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value)
 {
-    if (key == nullptr) {
-        return;
-    }
-    supersedeLegacyKey(key);
-    store().setString(key, value);
+    writeStoredValue(key, value, &plat::DefaultsStore::setString);
 }
 
 void UserDefault::setDataForKey(const char* key, const Data& value)

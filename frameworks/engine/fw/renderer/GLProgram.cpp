@@ -600,6 +600,15 @@ void GLProgram::sendIfChanged(GLint location, const T* values, unsigned int widt
     }
 }
 
+template <typename Send, typename T, typename... More>
+void GLProgram::sendValuesIfChanged(GLint location, Send send, T first, More... more)
+{
+    const T packed[] = {first, more...};
+    if (updateUniformLocation(location, packed, sizeof(packed))) {
+        send(location, first, more...);
+    }
+}
+
 void GLProgram::clearUniformCache()
 {
     _hashForUniforms.clear();
@@ -607,9 +616,7 @@ void GLProgram::clearUniformCache()
 
 void GLProgram::setUniformLocationWith1i(GLint location, GLint i1)
 {
-    if (updateUniformLocation(location, &i1, sizeof(i1))) {
-        glUniform1i(location, i1);
-    }
+    sendValuesIfChanged(location, glUniform1i, i1);
 }
 
 void GLProgram::setUniformLocationWith2iv(GLint location, const GLint* ints, unsigned int numberOfArrays)
@@ -629,33 +636,22 @@ void GLProgram::setUniformLocationWith4iv(GLint location, const GLint* ints, uns
 
 void GLProgram::setUniformLocationF32(GLint location, GLfloat f1)
 {
-    if (updateUniformLocation(location, &f1, sizeof(f1))) {
-        glUniform1f(location, f1);
-    }
+    sendValuesIfChanged(location, glUniform1f, f1);
 }
 
 void GLProgram::setUniformLocationF32(GLint location, GLfloat f1, GLfloat f2)
 {
-    const GLfloat floats[2] = {f1, f2};
-    if (updateUniformLocation(location, floats, sizeof(floats))) {
-        glUniform2f(location, f1, f2);
-    }
+    sendValuesIfChanged(location, glUniform2f, f1, f2);
 }
 
 void GLProgram::setUniformLocationF32(GLint location, GLfloat f1, GLfloat f2, GLfloat f3)
 {
-    const GLfloat floats[3] = {f1, f2, f3};
-    if (updateUniformLocation(location, floats, sizeof(floats))) {
-        glUniform3f(location, f1, f2, f3);
-    }
+    sendValuesIfChanged(location, glUniform3f, f1, f2, f3);
 }
 
 void GLProgram::setUniformLocationF32(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4)
 {
-    const GLfloat floats[4] = {f1, f2, f3, f4};
-    if (updateUniformLocation(location, floats, sizeof(floats))) {
-        glUniform4f(location, f1, f2, f3, f4);
-    }
+    sendValuesIfChanged(location, glUniform4f, f1, f2, f3, f4);
 }
 
 void GLProgram::setUniformLocationWith1fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)

@@ -225,6 +225,10 @@ private:
     // updateUniformLocation says they changed.
     template <typename T, typename Send>
     void sendIfChanged(GLint location, const T* values, unsigned int width, unsigned int count, Send send);
+    // Sends one uniform given as loose values, send(location, values...), when
+    // updateUniformLocation says they changed; all values share one type.
+    template <typename Send, typename T, typename... More>
+    void sendValuesIfChanged(GLint location, Send send, T first, More... more);
     void clearUniformCache();
     std::string logForShader(GLuint shader) const;
 

@@ -145,22 +145,15 @@ NinePatchImageParser::Run NinePatchImageParser::scan(long long x, long long y, i
     return run;
 }
 
-NinePatchImageParser::Run NinePatchImageParser::scanTopMarker() const
+NinePatchImageParser::Run NinePatchImageParser::scanMarker(bool vertical) const
 {
     long long x = 0;
     long long y = 0;
-    markerOrigin(false, &x, &y);
-    const long long length = toPixel(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
-    return scan(x, y, 1, 0, length);
-}
-
-NinePatchImageParser::Run NinePatchImageParser::scanSideMarker() const
-{
-    long long x = 0;
-    long long y = 0;
-    markerOrigin(true, &x, &y);
-    const long long length = toPixel(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
-    return scan(x, y, 0, 1, length);
+    markerOrigin(vertical, &x, &y);
+    // A rotated frame stands on its side in the image.
+    const bool alongHeight = vertical != _isRotated;
+    const long long length = toPixel(alongHeight ? _imageFrame.size.height : _imageFrame.size.width);
+    return vertical ? scan(x, y, 0, 1, length) : scan(x, y, 1, 0, length);
 }
 
 Rect NinePatchImageParser::parseCapInset() const
@@ -168,8 +161,8 @@ Rect NinePatchImageParser::parseCapInset() const
     if (!readable()) {
         return Rect::ZERO;
     }
-    const Run h = scanTopMarker();
-    const Run v = scanSideMarker();
+    const Run h = scanMarker(false);
+    const Run v = scanMarker(true);
 
     Rect insets;
     if (_isRotated) {

@@ -45,8 +45,8 @@ private:
     // Pixel (x, y) of the frame's top-left corner, or of its top-right corner
     // for the vertical scan of a rotated frame.
     void markerOrigin(bool vertical, long long* x, long long* y) const;
-    Run scanTopMarker() const;
-    Run scanSideMarker() const;
+    // The run of the top marker, or of the side marker when vertical.
+    Run scanMarker(bool vertical) const;
     // Walks `length` + 1 pixels from (x, y) in steps of (dx, dy).
     Run scan(long long x, long long y, int dx, int dy, long long length) const;
     // The alpha at (x, y); positions outside the image read as transparent.

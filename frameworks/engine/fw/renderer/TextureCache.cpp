@@ -19,18 +19,26 @@ namespace {
 std::string s_etc1AlphaFileSuffix = "@alpha";
 TextureCache::NinePatchCapInsetReader s_ninePatchReader = nullptr;
 
+// A texture uploaded from image in format, with its creation reference;
+// null when it cannot be made.
+Texture2D* textureFromImage(Image* image, PixelFormat format)
+{
+    auto* texture = new (std::nothrow) Texture2D();
+    if (texture && !texture->initWithImage(image, format)) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
 // A second texture holding the alpha channel of `texture`, made from the
 // decoded companion image; nothing happens when it cannot be made.
 void attachAlphaTexture(Texture2D* texture, Image* alphaImage, PixelFormat format)
 {
-    auto* alphaTexture = new (std::nothrow) Texture2D();
-    if (!alphaTexture) {
-        return;
-    }
-    if (alphaTexture->initWithImage(alphaImage, format)) {
+    if (Texture2D* alphaTexture = textureFromImage(alphaImage, format)) {
         texture->setAlphaTexture(alphaTexture);
+        alphaTexture->release();
     }
-    alphaTexture->release();
 }
 
 } // namespace
@@ -112,9 +120,8 @@ Texture2D* TextureCache::addImage(const std::string& path)
         image->release();
         return nullptr;
     }
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture || !texture->initWithImage(image)) {
-        FW_SAFE_RELEASE(texture);
+    Texture2D* texture = textureFromImage(image, Texture2D::getDefaultAlphaPixelFormat());
+    if (!texture) {
         image->release();
         return nullptr;
     }
@@ -149,12 +156,8 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
     if (!image) {
         return nullptr;
     }
-    auto* texture = new (std::nothrow) Texture2D();
+    Texture2D* texture = textureFromImage(image, Texture2D::getDefaultAlphaPixelFormat());
     if (!texture) {
-        return nullptr;
-    }
-    if (!texture->initWithImage(image)) {
-        texture->release();
         return nullptr;
     }
     _textures.emplace(key, texture);
@@ -291,17 +294,15 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         if (it != _textures.end()) {
             texture = it->second;
         } else if (request->loadSuccess) {
-            texture = new (std::nothrow) Texture2D();
-            if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
+            // Decoded but not uploaded: nothing is reported rather than a
+            // cached texture that can never draw.
+            texture = textureFromImage(&request->image, request->pixelFormat);
+            if (texture) {
                 applyNinePatch(request->filename, &request->image, texture);
                 _textures.emplace(request->filename, texture);
                 if (request->imageAlpha.getFileType() == Image::Format::ETC) {
                     attachAlphaTexture(texture, &request->imageAlpha, request->pixelFormat);
                 }
-            } else {
-                // Decoded but not uploaded: report nothing rather than cache
-                // a texture that can never draw.
-                FW_SAFE_RELEASE_NULL(texture);
             }
         }
 

@@ -2,65 +2,71 @@
 // companions); included once, by renderer/Shaders.cpp.
 #pragma once
 
+#include "renderer/shaders/ShaderText.h"
+
 namespace fw::shaders {
 
-// V1: position and colour.
-const char* const positionColor_vert = R"(
+// Inputs and outputs of the vertex texts that pass a colour and a texture
+// coordinate on.
+constexpr char kColorTexCoordVertexStart[] = R"(
 attribute vec4 a_position;
+attribute vec2 a_texCoord;
 attribute vec4 a_color;
 
 #ifdef GL_ES
 varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
 #else
 varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
 #endif
+)";
 
+// V1: position and colour.
+constexpr auto positionColor_vertText = joinShaderText(R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+)",
+                                                       kColorOutput, R"(
 void main()
 {
     gl_Position = FW_MVPMatrix * a_position;
     v_fragmentColor = a_color;
 }
-)";
+)");
+const char* const positionColor_vert = positionColor_vertText.data();
 
 // V2: position and colour; the point size rides in the texture coordinate's x.
-const char* const positionColorTextureAsPointsize_vert = R"(
+constexpr auto positionColorTextureAsPointsize_vertText = joinShaderText(R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-#else
-varying vec4 v_fragmentColor;
-#endif
-
+)",
+                                                                         kColorOutput, R"(
 void main()
 {
     gl_Position = FW_MVPMatrix * a_position;
     gl_PointSize = a_texCoord.x;
     v_fragmentColor = a_color;
 }
-)";
+)");
+const char* const positionColorTextureAsPointsize_vert = positionColorTextureAsPointsize_vertText.data();
 
 // V3: position with one colour and point size for the whole draw.
-const char* const position_uColor_vert = R"(
+constexpr auto position_uColor_vertText = joinShaderText(R"(
 attribute vec4 a_position;
 uniform vec4 u_color;
 uniform float u_pointSize;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-#else
-varying vec4 v_fragmentColor;
-#endif
-
+)",
+                                                         kColorOutput, R"(
 void main()
 {
     gl_Position = FW_MVPMatrix * a_position;
     gl_PointSize = u_pointSize;
     v_fragmentColor = u_color;
 }
-)";
+)");
+const char* const position_uColor_vert = position_uColor_vertText.data();
 
 // V4: position and texture coordinate.
 const char* const positionTexture_vert = R"(
@@ -81,48 +87,26 @@ void main()
 )";
 
 // V5: position, texture coordinate and colour.
-const char* const positionTextureColor_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
+constexpr auto positionTextureColor_vertText = joinShaderText(kColorTexCoordVertexStart, R"(
 void main()
 {
     gl_Position = FW_MVPMatrix * a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
 }
-)";
+)");
+const char* const positionTextureColor_vert = positionTextureColor_vertText.data();
 
 // V6: as V5 for vertices already in eye space: projection only.
-const char* const positionTextureColor_noMVP_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
+constexpr auto positionTextureColor_noMVP_vertText = joinShaderText(kColorTexCoordVertexStart, R"(
 void main()
 {
     gl_Position = FW_PMatrix * a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
 }
-)";
+)");
+const char* const positionTextureColor_noMVP_vert = positionTextureColor_noMVP_vertText.data();
 
 // V7: a disc's vertices; the colour leaves premultiplied by its alpha.
 const char* const positionColorLengthTexture_vert = R"(
@@ -175,44 +159,26 @@ void main()
 )";
 
 // F3: an alpha-only texture masking the colour.
-const char* const positionTextureA8Color_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
+constexpr auto positionTextureA8Color_fragText = joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(
 void main()
 {
     gl_FragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * texture2D(FW_Texture0, v_texCoord).a);
 }
-)";
+)");
+const char* const positionTextureA8Color_frag = positionTextureA8Color_fragText.data();
 
 // F4: colour times texture.
-const char* const positionTextureColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
+constexpr auto positionTextureColor_fragText = joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(
 void main()
 {
     gl_FragColor = v_fragmentColor * texture2D(FW_Texture0, v_texCoord);
 }
-)";
+)");
+const char* const positionTextureColor_frag = positionTextureColor_fragText.data();
 
 // F5: drops texels whose alpha does not exceed the threshold.
-const char* const positionTextureColorAlphaTest_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform float FW_alpha_value;
+constexpr auto positionTextureColorAlphaTest_fragText =
+    joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(uniform float FW_alpha_value;
 
 void main()
 {
@@ -222,7 +188,8 @@ void main()
     }
     gl_FragColor = texColor * v_fragmentColor;
 }
-)";
+)");
+const char* const positionTextureColorAlphaTest_frag = positionTextureColorAlphaTest_fragText.data();
 
 // F6: the texture tinted by one colour for the whole draw.
 const char* const positionTexture_uColor_frag = R"(
@@ -256,48 +223,29 @@ void main()
 )";
 
 // F8: the tinted texture as luminance.
-const char* const positionGrayScale_frag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
+constexpr auto positionGrayScale_fragText = joinShaderText(kMediumpFragmentPrecision, kColorTexCoordInputs, R"(
 void main()
 {
     vec4 c = v_fragmentColor * texture2D(FW_Texture0, v_texCoord);
     float grey = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
     gl_FragColor = vec4(grey, grey, grey, c.a);
 }
-)";
+)");
+const char* const positionGrayScale_frag = positionGrayScale_fragText.data();
 
 // F22: colour from the first texture, alpha from the second one's red channel.
-const char* const etc1asPositionTextureColor_frag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
+constexpr auto etc1asPositionTextureColor_fragText = joinShaderText(kMediumpFragmentPrecision, kColorTexCoordInputs, R"(
 void main()
 {
     vec4 texColor = vec4(texture2D(FW_Texture0, v_texCoord).rgb, texture2D(FW_Texture1, v_texCoord).r);
     texColor.rgb *= texColor.a;
     gl_FragColor = v_fragmentColor * texColor;
 }
-)";
+)");
+const char* const etc1asPositionTextureColor_frag = etc1asPositionTextureColor_fragText.data();
 
 // F23: as F22, then as luminance.
-const char* const etc1asPositionTextureGray_frag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-
+constexpr auto etc1asPositionTextureGray_fragText = joinShaderText(kMediumpFragmentPrecision, kColorTexCoordInputs, R"(
 void main()
 {
     vec4 texColor = vec4(texture2D(FW_Texture0, v_texCoord).rgb, texture2D(FW_Texture1, v_texCoord).r);
@@ -306,6 +254,7 @@ void main()
     float grey = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
     gl_FragColor = vec4(grey, grey, grey, c.a);
 }
-)";
+)");
+const char* const etc1asPositionTextureGray_frag = etc1asPositionTextureGray_fragText.data();
 
 } // namespace fw::shaders

@@ -2,19 +2,17 @@
 // clear); included once, by renderer/Shaders.cpp.
 #pragma once
 
-#include <string>
+#include "renderer/shaders/ShaderText.h"
 
 namespace fw::shaders {
 
 // The lit texts expect MAX_DIRECTIONAL_LIGHT_NUM, MAX_POINT_LIGHT_NUM and
-// MAX_SPOT_LIGHT_NUM (and optionally USE_NORMAL_MAPPING) defined in front. The
-// texts that share a chunk are assembled when the program starts, so static
-// initialisers must not read them.
+// MAX_SPOT_LIGHT_NUM (and optionally USE_NORMAL_MAPPING) defined in front.
 
 // Skinning: joint j's matrix is three rows at u_matrixPalette[index * 3]. The
 // first joint always counts; the next ones only while their weights stay
 // above 0, in order.
-const char* const kSkinningFunctions = R"(
+constexpr char kSkinningFunctions[] = R"(
 const int SKINNING_JOINT_COUNT = 60;
 uniform vec4 u_matrixPalette[SKINNING_JOINT_COUNT * 3];
 
@@ -67,7 +65,7 @@ vec3 skinDirection(vec3 d)
 // light vectors stay in eye space and the normal is passed on; with it every
 // light vector is turned into the tangent frame and the normal comes from
 // the normal map.
-const char* const kLitVertexDeclarations = R"(
+constexpr char kLitVertexDeclarations[] = R"(
 #if defined(USE_NORMAL_MAPPING) && (MAX_DIRECTIONAL_LIGHT_NUM > 0)
 uniform vec3 u_DirLightSourceDirection[MAX_DIRECTIONAL_LIGHT_NUM];
 varying vec3 v_dirLightDirection[MAX_DIRECTIONAL_LIGHT_NUM];
@@ -136,7 +134,7 @@ void passLights(vec4 ePosition, vec3 tangent, vec3 binormal, vec3 normal)
 
 // The lighting of the lit fragment texts: start from the ambient colour and
 // add each light's diffuse term with its range and cone attenuation.
-const char* const kLitFragmentLighting = R"(
+constexpr char kLitFragmentLighting[] = R"(
 #if (MAX_DIRECTIONAL_LIGHT_NUM > 0)
 uniform vec3 u_DirLightSourceColor[MAX_DIRECTIONAL_LIGHT_NUM];
 #ifdef USE_NORMAL_MAPPING
@@ -240,7 +238,7 @@ void main()
 )";
 
 // V9: as V8 after skinning.
-const std::string skinPositionTexture3D_vertText = std::string(kSkinningFunctions) + R"(
+constexpr auto skinPositionTexture3D_vertText = joinShaderText(kSkinningFunctions, R"(
 attribute vec3 a_position;
 attribute vec2 a_texCoord;
 
@@ -252,11 +250,11 @@ void main()
     gl_Position = FW_MVPMatrix * skinPoint(a_position);
     TextureCoordOut = vec2(a_texCoord.x, 1.0 - a_texCoord.y);
 }
-)";
-const char* const skinPositionTexture3D_vert = skinPositionTexture3D_vertText.c_str();
+)");
+const char* const skinPositionTexture3D_vert = skinPositionTexture3D_vertText.data();
 
 // V10: lit meshes; lighting is computed in eye space.
-const std::string positionNormalTexture3D_vertText = std::string(kLitVertexDeclarations) + R"(
+constexpr auto positionNormalTexture3D_vertText = joinShaderText(kLitVertexDeclarations, R"(
 attribute vec4 a_position;
 
 void main()
@@ -271,11 +269,11 @@ void main()
     TextureCoordOut = vec2(a_texCoord.x, 1.0 - a_texCoord.y);
     gl_Position = FW_PMatrix * ePosition;
 }
-)";
-const char* const positionNormalTexture3D_vert = positionNormalTexture3D_vertText.c_str();
+)");
+const char* const positionNormalTexture3D_vert = positionNormalTexture3D_vertText.data();
 
 // V11: as V10 after skinning position, normal and tangent frame.
-const std::string skinPositionNormalTexture3D_vertText = std::string(kSkinningFunctions) + kLitVertexDeclarations + R"(
+constexpr auto skinPositionNormalTexture3D_vertText = joinShaderText(kSkinningFunctions, kLitVertexDeclarations, R"(
 attribute vec3 a_position;
 
 void main()
@@ -292,8 +290,8 @@ void main()
     TextureCoordOut = vec2(a_texCoord.x, 1.0 - a_texCoord.y);
     gl_Position = FW_PMatrix * ePosition;
 }
-)";
-const char* const skinPositionNormalTexture3D_vert = skinPositionNormalTexture3D_vertText.c_str();
+)");
+const char* const skinPositionNormalTexture3D_vert = skinPositionNormalTexture3D_vertText.data();
 
 // V12: 3D particles, already in eye space.
 const char* const particle3D_vert = R"(
@@ -394,7 +392,7 @@ void main()
 )";
 
 // F15: lit colour.
-const std::string colorNormal3D_fragText = std::string(kLitFragmentLighting) + R"(
+constexpr auto colorNormal3D_fragText = joinShaderText(kLitFragmentLighting, R"(
 void main()
 {
 #if FW_HAS_LIGHTS
@@ -403,11 +401,11 @@ void main()
     gl_FragColor = u_color;
 #endif
 }
-)";
-const char* const colorNormal3D_frag = colorNormal3D_fragText.c_str();
+)");
+const char* const colorNormal3D_frag = colorNormal3D_fragText.data();
 
 // F16: lit texture.
-const std::string colorNormalTexture3D_fragText = std::string(kLitFragmentLighting) + R"(
+constexpr auto colorNormalTexture3D_fragText = joinShaderText(kLitFragmentLighting, R"(
 void main()
 {
 #if FW_HAS_LIGHTS
@@ -416,8 +414,8 @@ void main()
     gl_FragColor = texture2D(FW_Texture0, TextureCoordOut) * u_color;
 #endif
 }
-)";
-const char* const colorNormalTexture3D_frag = colorNormalTexture3D_fragText.c_str();
+)");
+const char* const colorNormalTexture3D_frag = colorNormalTexture3D_fragText.data();
 
 // F17: textured 3D particles.
 const char* const particleTexture3D_frag = R"(

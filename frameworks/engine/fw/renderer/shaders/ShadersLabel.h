@@ -2,17 +2,13 @@
 // shadow); included once, by renderer/Shaders.cpp.
 #pragma once
 
+#include "renderer/shaders/ShaderText.h"
+
 namespace fw::shaders {
 
 // F9: distance-field glyphs: the field's alpha, smoothed around the edge at 0.5.
-const char* const labelDistanceFieldNormal_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform vec4 u_textColor;
+constexpr auto labelDistanceFieldNormal_fragText =
+    joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(uniform vec4 u_textColor;
 
 void main()
 {
@@ -21,17 +17,12 @@ void main()
     float alpha = smoothstep(0.5 - width, 0.5 + width, dist) * u_textColor.a;
     gl_FragColor = v_fragmentColor * vec4(u_textColor.rgb, alpha);
 }
-)";
+)");
+const char* const labelDistanceFieldNormal_frag = labelDistanceFieldNormal_fragText.data();
 
 // F10: distance-field glyphs fading into the effect colour as a glow.
-const char* const labelDistanceFieldGlow_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform vec4 u_effectColor;
+constexpr auto labelDistanceFieldGlow_fragText =
+    joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(uniform vec4 u_effectColor;
 uniform vec4 u_textColor;
 
 void main()
@@ -42,34 +33,24 @@ void main()
     vec4 color = u_effectColor * (1.0 - alpha) + u_textColor * alpha;
     gl_FragColor = v_fragmentColor * vec4(color.rgb, max(alpha, glow) * color.a);
 }
-)";
+)");
+const char* const labelDistanceFieldGlow_frag = labelDistanceFieldGlow_fragText.data();
 
 // F11: glyph coverage in the texture's alpha, coloured by the text colour.
-const char* const labelNormal_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform vec4 u_textColor;
+constexpr auto labelNormal_fragText =
+    joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(uniform vec4 u_textColor;
 
 void main()
 {
     gl_FragColor = v_fragmentColor * vec4(u_textColor.rgb, u_textColor.a * texture2D(FW_Texture0, v_texCoord).a);
 }
-)";
+)");
+const char* const labelNormal_frag = labelNormal_fragText.data();
 
 // F12: the glyph in alpha and its outline in red; the effect type picks the
 // glyph (0), the outline around it (1) or the shadow (anything else).
-const char* const labelOutline_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform vec4 u_effectColor;
+constexpr auto labelOutline_fragText =
+    joinShaderText(kLowpFragmentPrecision, kColorTexCoordInputs, R"(uniform vec4 u_effectColor;
 uniform vec4 u_textColor;
 uniform int u_effectType;
 
@@ -86,6 +67,7 @@ void main()
         gl_FragColor = v_fragmentColor * vec4(u_effectColor.rgb, u_effectColor.a * outlineAlpha);
     }
 }
-)";
+)");
+const char* const labelOutline_frag = labelOutline_fragText.data();
 
 } // namespace fw::shaders

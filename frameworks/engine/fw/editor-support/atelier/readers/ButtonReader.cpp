@@ -91,12 +91,10 @@ void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
 void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                    stExpAtelierNode* node)
 {
-    auto* button = dynamic_cast<Button*>(widget);
-    if (!button || !loader || !node) {
+    auto* button = beginBinaryPropertiesAs<Button>(widget, loader, node, true);
+    if (!button) {
         return;
     }
-    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
-    beginBinaryProperties(widget);
     fw::Rect capInsets;
     fw::Size scale9Size;
     int titleColor[3] = {255, 255, 255};

@@ -65,11 +65,10 @@ void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidj
 void CheckBoxReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                      stExpAtelierNode* node)
 {
-    auto* box = dynamic_cast<CheckBox*>(widget);
-    if (!box || !loader || !node) {
+    auto* box = beginBinaryPropertiesAs<CheckBox>(widget, loader, node, false);
+    if (!box) {
         return;
     }
-    beginBinaryProperties(widget);
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char*) {
         for (int t = 0; t < 5; ++t) {
             if (std::strcmp(key, kCheckBoxJsonKeys[t]) == 0) {

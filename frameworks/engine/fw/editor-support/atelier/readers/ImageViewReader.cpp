@@ -48,12 +48,10 @@ void ImageViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
 void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                       stExpAtelierNode* node)
 {
-    auto* image = dynamic_cast<ImageView*>(widget);
-    if (!image || !loader || !node) {
+    auto* image = beginBinaryPropertiesAs<ImageView>(widget, loader, node, true);
+    if (!image) {
         return;
     }
-    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
-    beginBinaryProperties(widget);
     fw::Rect capInsets;
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (readBinaryCapInset(key, value, &capInsets)) {

@@ -118,12 +118,10 @@ void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
 void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                    stExpAtelierNode* node)
 {
-    auto* layout = dynamic_cast<Layout*>(widget);
-    if (!layout || !loader || !node) {
+    auto* layout = beginBinaryPropertiesAs<Layout>(widget, loader, node, true);
+    if (!layout) {
         return;
     }
-    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
-    beginBinaryProperties(widget);
 
     int opacity = layout->getBackGroundColorOpacity();
     int solid[3] = {0, 0, 0}, start[3] = {0, 0, 0}, end[3] = {0, 0, 0};

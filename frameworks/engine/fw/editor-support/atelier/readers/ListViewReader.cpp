@@ -45,8 +45,8 @@ void ListViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidj
 void ListViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                      stExpAtelierNode* node)
 {
-    auto* list = dynamic_cast<ListView*>(widget);
-    if (!list || !loader || !node) {
+    auto* list = binaryTarget<ListView>(widget, loader, node);
+    if (!list) {
         return;
     }
     ScrollViewReader::readPropertiesFromAtelierBinary(widget, loader, node);

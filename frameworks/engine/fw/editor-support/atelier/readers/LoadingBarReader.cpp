@@ -52,12 +52,10 @@ void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
 void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                        stExpAtelierNode* node)
 {
-    auto* bar = dynamic_cast<LoadingBar*>(widget);
-    if (!bar || !loader || !node) {
+    auto* bar = beginBinaryPropertiesAs<LoadingBar>(widget, loader, node, true);
+    if (!bar) {
         return;
     }
-    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
-    beginBinaryProperties(widget);
     // The bar keeps its percent within 0 to 100, so it truncates safely.
     int percent = static_cast<int>(bar->getPercent());
     fw::Rect capInsets;

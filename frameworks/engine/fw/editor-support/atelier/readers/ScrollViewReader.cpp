@@ -39,8 +39,8 @@ void ScrollViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
 void ScrollViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                        stExpAtelierNode* node)
 {
-    auto* view = dynamic_cast<ScrollView*>(widget);
-    if (!view || !loader || !node) {
+    auto* view = binaryTarget<ScrollView>(widget, loader, node);
+    if (!view) {
         return;
     }
     LayoutReader::readPropertiesFromAtelierBinary(widget, loader, node);

@@ -76,11 +76,10 @@ void SliderReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
 void SliderReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                    stExpAtelierNode* node)
 {
-    auto* slider = dynamic_cast<Slider*>(widget);
-    if (!slider || !loader || !node) {
+    auto* slider = beginBinaryPropertiesAs<Slider>(widget, loader, node, false);
+    if (!slider) {
         return;
     }
-    beginBinaryProperties(widget);
     int percent = slider->getPercent();
     float length = 0.0f;
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {

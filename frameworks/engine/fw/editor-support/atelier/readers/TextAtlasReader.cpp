@@ -44,11 +44,10 @@ void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
 void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                       stExpAtelierNode* node)
 {
-    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(widget);
-    if (!atlas || !loader || !node) {
+    auto* atlas = beginBinaryPropertiesAs<fw::ui::TextAtlas>(widget, loader, node, false);
+    if (!atlas) {
         return;
     }
-    beginBinaryProperties(widget);
     std::string string;
     std::string image;
     std::string start;

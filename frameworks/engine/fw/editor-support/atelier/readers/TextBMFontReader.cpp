@@ -57,11 +57,10 @@ void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
 void TextBMFontReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                        stExpAtelierNode* node)
 {
-    auto* label = dynamic_cast<fw::ui::TextBMFont*>(widget);
-    if (!label || !loader || !node) {
+    auto* label = beginBinaryPropertiesAs<fw::ui::TextBMFont>(widget, loader, node, false);
+    if (!label) {
         return;
     }
-    beginBinaryProperties(widget);
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "fileNameData")) {
             stExpAtelierNode* fields = member->getChildArray(loader);

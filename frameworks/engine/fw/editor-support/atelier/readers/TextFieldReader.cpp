@@ -66,11 +66,10 @@ void TextFieldReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
 void TextFieldReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                       stExpAtelierNode* node)
 {
-    auto* field = dynamic_cast<fw::ui::TextField*>(widget);
-    if (!field || !loader || !node) {
+    auto* field = beginBinaryPropertiesAs<fw::ui::TextField>(widget, loader, node, false);
+    if (!field) {
         return;
     }
-    beginBinaryProperties(widget);
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode*, const char* key, const char* value) {
         if (is(key, "placeHolder")) {
             field->setPlaceHolder(value);

@@ -81,11 +81,10 @@ void TextReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson:
 
 void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node)
 {
-    auto* text = dynamic_cast<fw::ui::Text*>(widget);
-    if (!text || !loader || !node) {
+    auto* text = beginBinaryPropertiesAs<fw::ui::Text>(widget, loader, node, false);
+    if (!text) {
         return;
     }
-    beginBinaryProperties(widget);
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode*, const char* key, const char* value) {
         if (is(key, "touchScaleEnable")) {
             text->setTouchScaleChangeEnabled(textToBool(value));

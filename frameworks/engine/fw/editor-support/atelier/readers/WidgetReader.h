@@ -46,6 +46,28 @@ public:
     // own key loops between.
     void beginBinaryProperties(fw::ui::Widget* widget);
     void endBinaryProperties(fw::ui::Widget* widget);
+    // The widget as the type a subclass reader fills; null (nothing to read)
+    // when it is not one or the loader or node is missing.
+    template <class W>
+    static W* binaryTarget(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node)
+    {
+        return loader && node ? dynamic_cast<W*>(widget) : nullptr;
+    }
+    // A subclass reader's opening of the editor-binary-JSON read: the widget
+    // as W (null: read nothing), its common keys applied in a pass of their
+    // own first when `commonPass`, then the begin step.
+    template <class W>
+    W* beginBinaryPropertiesAs(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node, bool commonPass)
+    {
+        W* typed = binaryTarget<W>(widget, loader, node);
+        if (typed) {
+            if (commonPass) {
+                WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
+            }
+            beginBinaryProperties(widget);
+        }
+        return typed;
+    }
     // The common keys of one editor-binary-JSON member; false for a key that
     // is not a common one.
     bool readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member);

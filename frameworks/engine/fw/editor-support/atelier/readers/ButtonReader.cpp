@@ -56,11 +56,10 @@ void loadButtonTexture(Button* button, int which, const std::string& path, Textu
 
 void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* button = dynamic_cast<Button*>(widget);
+    auto* button = readJsonPropertiesAs<Button>(widget, options);
     if (!button) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     const bool scale9 = json->boolMember(options, "scale9Enable", false);
     button->setScale9Enabled(scale9);

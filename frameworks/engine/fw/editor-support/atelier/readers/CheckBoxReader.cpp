@@ -50,11 +50,10 @@ void loadCheckBoxTexture(AbstractCheckButton* box, int which, const std::string&
 
 void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* box = dynamic_cast<CheckBox*>(widget);
+    auto* box = readJsonPropertiesAs<CheckBox>(widget, options);
     if (!box) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     for (int i = 0; i < 5; ++i) {
         loadJsonTexture(*this, options, kCheckBoxJsonKeys[i],
                         [box, i](const std::string& p, TextureSource s) { loadCheckBoxTexture(box, i, p, s); });

@@ -23,11 +23,10 @@ using fw::ui::TextureSource;
 
 void ImageViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* image = dynamic_cast<ImageView*>(widget);
+    auto* image = readJsonPropertiesAs<ImageView>(widget, options);
     if (!image) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     const rapidjson::Value& data = json->objectMember(options, "fileNameData");
     const int type = json->intMember(data, "resourceType", 0);

@@ -65,11 +65,10 @@ DefaultColors defaultsFor(fw::ui::Widget* widget)
 
 void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* layout = dynamic_cast<Layout*>(widget);
+    auto* layout = readJsonPropertiesAs<Layout>(widget, options);
     if (!layout) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     if (json->isPresent(options, "adaptScreen") && json->boolMember(options, "adaptScreen", false)) {
         layout->setContentSize(fw::Director::getInstance()->getWinSize());

@@ -29,11 +29,10 @@ LoadingBar::BarDirection direction(int value)
 
 void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* bar = dynamic_cast<LoadingBar*>(widget);
+    auto* bar = readJsonPropertiesAs<LoadingBar>(widget, options);
     if (!bar) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     loadJsonTexture(*this, options, "textureData",
                     [bar](const std::string& p, TextureSource s) { bar->loadTexture(p, s); });

@@ -49,11 +49,10 @@ void loadSliderTexture(Slider* slider, int which, const std::string& path, Textu
 
 void SliderReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* slider = dynamic_cast<Slider*>(widget);
+    auto* slider = readJsonPropertiesAs<Slider>(widget, options);
     if (!slider) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     const bool scale9 = json->boolMember(options, "scale9Enable", false);
     slider->setScale9Enabled(scale9);

@@ -21,11 +21,10 @@ namespace atelier {
 
 void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(widget);
+    auto* atlas = readJsonPropertiesAs<fw::ui::TextAtlas>(widget, options);
     if (!atlas) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     const rapidjson::Value& map = json->objectMember(options, "charMapFileData");
     if (json->intMember(map, "resourceType", 0) == 0) {

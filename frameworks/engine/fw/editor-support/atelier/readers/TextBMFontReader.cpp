@@ -38,11 +38,10 @@ bool makesAtlas(const std::string& fontFile)
 
 void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* label = dynamic_cast<fw::ui::TextBMFont*>(widget);
+    auto* label = readJsonPropertiesAs<fw::ui::TextBMFont>(widget, options);
     if (!label) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     const rapidjson::Value& font = json->objectMember(options, "fileNameData");
     // A font entry without a path keeps the font the widget has.

@@ -34,11 +34,10 @@ int fontSize(int size)
 
 void TextFieldReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* field = dynamic_cast<fw::ui::TextField*>(widget);
+    auto* field = readJsonPropertiesAs<fw::ui::TextField>(widget, options);
     if (!field) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     if (json->isPresent(options, "placeHolder")) {
         field->setPlaceHolder(json->textMember(options, "placeHolder", "input words here"));

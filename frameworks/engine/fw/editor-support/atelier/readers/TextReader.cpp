@@ -56,11 +56,10 @@ fw::Color4B color4(const ColorStruct& c)
 
 void TextReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
-    auto* text = dynamic_cast<fw::ui::Text*>(widget);
+    auto* text = readJsonPropertiesAs<fw::ui::Text>(widget, options);
     if (!text) {
         return;
     }
-    WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     text->setTouchScaleChangeEnabled(json->boolMember(options, "touchScaleEnable", false));
     text->setString(json->textMember(options, "text", "Text Label"));

@@ -46,6 +46,18 @@ public:
     // own key loops between.
     void beginBinaryProperties(fw::ui::Widget* widget);
     void endBinaryProperties(fw::ui::Widget* widget);
+    // A subclass reader's opening of the JSON UI file's read: the widget as
+    // W with the common options applied, or null (read nothing) when it is
+    // not one.
+    template <class W>
+    W* readJsonPropertiesAs(fw::ui::Widget* widget, const rapidjson::Value& options)
+    {
+        auto* typed = dynamic_cast<W*>(widget);
+        if (typed) {
+            WidgetReader::readPropertiesFromJson(widget, options);
+        }
+        return typed;
+    }
     // The widget as the type a subclass reader fills; null (nothing to read)
     // when it is not one or the loader or node is missing.
     template <class W>

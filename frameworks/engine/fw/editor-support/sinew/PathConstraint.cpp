@@ -123,6 +123,21 @@ float wrapAround(float p, float pathLength)
     return p < 0 ? p + pathLength : p;
 }
 
+// The curve a distance falls on, moved on from `*curve` (distances only grow
+// between calls) but never past `lastCurve`, given the running lengths at
+// each curve's end; the distance's fraction of that curve.
+float curveFraction(float p, const float* lengths, int lastCurve, int* curve)
+{
+    for (; *curve < lastCurve && p > lengths[*curve]; ++*curve) {
+    }
+    const float length = lengths[*curve];
+    if (*curve == 0) {
+        return p / length;
+    }
+    const float prev = lengths[*curve - 1];
+    return (p - prev) / (length - prev);
+}
+
 bool followable(const snPathAttachment* path)
 {
     const int length = path->super.worldVerticesLength;
@@ -315,15 +330,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
                 continue;
             }
             // Open paths carry on from the last curve: positions only grow.
-            for (; curve < curveCount && p > lengths[curve]; ++curve) {
-            }
-            const float length = lengths[curve];
-            if (curve == 0) {
-                p /= length;
-            } else {
-                const float prev = lengths[curve - 1];
-                p = (p - prev) / (length - prev);
-            }
+            p = curveFraction(p, lengths, curveCount, &curve);
             if (curve != prevCurve) {
                 prevCurve = curve;
                 if (closed && curve == curveCount) {
@@ -392,15 +399,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
             addAfterPosition(p - pathLength, world, verticesLength - 4, out, o);
             continue;
         }
-        for (; curve < curveCount - 1 && p > curves[curve]; ++curve) {
-        }
-        const float length = curves[curve];
-        if (curve == 0) {
-            p /= length;
-        } else {
-            const float prev = curves[curve - 1];
-            p = (p - prev) / (length - prev);
-        }
+        p = curveFraction(p, curves, curveCount - 1, &curve);
         const float* points = world + curve * 6;
         if (curve != prevCurve) {
             prevCurve = curve;

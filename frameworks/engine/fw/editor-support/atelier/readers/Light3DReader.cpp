@@ -85,9 +85,7 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
 
 void Light3DReader::applyOptions(fw::Node* node, const Light3DOptionsTable* options)
 {
-    if (Node3DReader* node3DReader = Node3DReader::getInstance()) {
-        node3DReader->applyNode3DOptions(node, options->node3d_options());
-    }
+    Node3DReader::applyNode3DOptionsOf(node, options);
 }
 
 fw::Node* Light3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)

@@ -31,6 +31,15 @@ public:
                                                                         flatbuffers::FlatBufferBuilder* builder);
     // The same for a typed table; null changes nothing.
     void applyNode3DOptions(fw::Node* node, const Node3DOptionsTable* options);
+    // The 3D placement a subclass table carries, applied through the shared
+    // reader; the subclass readers that add nothing after it use this.
+    template <class Table>
+    static void applyNode3DOptionsOf(fw::Node* node, const Table* options)
+    {
+        if (Node3DReader* node3DReader = getInstance()) {
+            node3DReader->applyNode3DOptions(node, options->node3d_options());
+        }
+    }
 
     // A light flag of the editor's XML: "LIGHT0" to "LIGHT12" give 1 << n;
     // any other text gives `current`.

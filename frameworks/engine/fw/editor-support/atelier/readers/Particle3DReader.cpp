@@ -25,9 +25,7 @@ flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(co
 
 void Particle3DReader::applyOptions(fw::Node* node, const Particle3DOptionsTable* options)
 {
-    if (Node3DReader* node3DReader = Node3DReader::getInstance()) {
-        node3DReader->applyNode3DOptions(node, options->node3d_options());
-    }
+    Node3DReader::applyNode3DOptionsOf(node, options);
 }
 
 fw::Node* Particle3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)

@@ -11,6 +11,7 @@
 #include "extensions/Particle3D/PA/system/PADynamicAttributeOscillate.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PA/system/PAHermiteSpline.h"
+#include "extensions/Particle3D/PA/system/PAOwnedAttribute.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 
 namespace {
@@ -192,6 +193,35 @@ TEST(PADynamicAttribute, CopyIntoIgnoresNullAndOtherKinds)
     EXPECT_EQ(random.getValue(0.0f), 1.0f);
     EXPECT_EQ(fw::evaluateAttribute(nullptr, 0.0f, 4.5f), 4.5f);
     EXPECT_EQ(fw::evaluateAttribute(&fixed, 0.0f, 4.5f), 9.0f);
+}
+
+TEST(PAOwnedAttribute, StartsConstantKeepsWhatIsPutBackAndCopiesApart)
+{
+    fw::PAOwnedAttribute slot(2.5f);
+    ASSERT_NE(slot.get(), nullptr);
+    EXPECT_EQ(slot.get()->getKind(), PADynamicAttribute::Fixed);
+    EXPECT_EQ(slot.value(7.0f, -1.0f), 2.5f);
+
+    // Putting back the attribute held must not delete it.
+    PADynamicAttribute* held = slot.get();
+    slot.reset(held);
+    EXPECT_EQ(slot.get(), held);
+    EXPECT_EQ(slot.value(0.0f, -1.0f), 2.5f);
+    slot.copyInto(slot);
+    EXPECT_EQ(slot.get(), held);
+
+    fw::PAOwnedAttribute other(0.0f);
+    slot.copyInto(other);
+    ASSERT_NE(other.get(), nullptr);
+    EXPECT_NE(other.get(), held);
+    EXPECT_EQ(other.value(0.0f, -1.0f), 2.5f);
+
+    // An empty slot gives the fallback and copies as empty.
+    slot.reset(nullptr);
+    EXPECT_EQ(slot.value(0.0f, -1.0f), -1.0f);
+    EXPECT_EQ(slot.clone(), nullptr);
+    slot.copyInto(other);
+    EXPECT_EQ(other.get(), nullptr);
 }
 
 TEST(PAHermiteSpline, MeetsItsPointsAndFollowsTheHermiteCurve)

@@ -24,25 +24,6 @@ unsigned int toCount(float value)
 
 } // namespace
 
-PAEmitter::PAEmitter()
-    : _dynAngle(pa_component::fixedAttribute(20.0f)), _dynEmissionRate(pa_component::fixedAttribute(10.0f)),
-      _dynTotalTimeToLive(pa_component::fixedAttribute(3.0f)), _dynParticleMass(pa_component::fixedAttribute(1.0f)),
-      _dynVelocity(pa_component::fixedAttribute(100.0f)), _dynDuration(pa_component::fixedAttribute(0.0f)),
-      _dynRepeatDelay(pa_component::fixedAttribute(0.0f)), _dynAllDimensions(pa_component::fixedAttribute(0.0f)),
-      _dynWidth(pa_component::fixedAttribute(0.0f)), _dynHeight(pa_component::fixedAttribute(0.0f)),
-      _dynDepth(pa_component::fixedAttribute(0.0f))
-{
-}
-
-PAEmitter::~PAEmitter()
-{
-    for (PADynamicAttribute* attribute :
-         {_dynAngle, _dynEmissionRate, _dynTotalTimeToLive, _dynParticleMass, _dynVelocity, _dynDuration,
-          _dynRepeatDelay, _dynAllDimensions, _dynWidth, _dynHeight, _dynDepth}) {
-        delete attribute;
-    }
-}
-
 PAParticleSystem3D* PAEmitter::getSystem() const
 {
     return dynamic_cast<PAParticleSystem3D*>(_particleSystem);
@@ -67,19 +48,11 @@ float PAEmitter::drawUnit()
 
 float PAEmitter::drawSpreadAngle()
 {
-    float angle = evaluateAttribute(_dynAngle, systemTime(), 0.0f) * kDegreesToRadians;
-    if (_dynAngle && _dynAngle->getKind() == PADynamicAttribute::Fixed) {
+    float angle = _dynAngle.value(systemTime(), 0.0f) * kDegreesToRadians;
+    if (_dynAngle.get() && _dynAngle.get()->getKind() == PADynamicAttribute::Fixed) {
         angle *= drawUnit();
     }
     return angle;
-}
-
-void PAEmitter::replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute)
-{
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
 }
 
 bool PAEmitter::applyKeepLocal(PAParticle3D* particle)
@@ -126,63 +99,63 @@ void PAEmitter::setOrientationRangeEnd(const Quaternion& orientation)
 
 void PAEmitter::setDynEmissionRate(PADynamicAttribute* attribute)
 {
-    replace(_dynEmissionRate, attribute);
+    _dynEmissionRate.reset(attribute);
 }
 
 void PAEmitter::setDynTotalTimeToLive(PADynamicAttribute* attribute)
 {
-    replace(_dynTotalTimeToLive, attribute);
+    _dynTotalTimeToLive.reset(attribute);
 }
 
 void PAEmitter::setDynParticleMass(PADynamicAttribute* attribute)
 {
-    replace(_dynParticleMass, attribute);
+    _dynParticleMass.reset(attribute);
 }
 
 void PAEmitter::setDynVelocity(PADynamicAttribute* attribute)
 {
-    replace(_dynVelocity, attribute);
+    _dynVelocity.reset(attribute);
 }
 
 void PAEmitter::setDynAngle(PADynamicAttribute* attribute)
 {
-    replace(_dynAngle, attribute);
+    _dynAngle.reset(attribute);
 }
 
 void PAEmitter::setDynAllDimensions(PADynamicAttribute* attribute)
 {
-    replace(_dynAllDimensions, attribute);
+    _dynAllDimensions.reset(attribute);
     _allDimensionsSet = true;
 }
 
 void PAEmitter::setDynWidth(PADynamicAttribute* attribute)
 {
-    replace(_dynWidth, attribute);
+    _dynWidth.reset(attribute);
     _widthSet = true;
 }
 
 void PAEmitter::setDynHeight(PADynamicAttribute* attribute)
 {
-    replace(_dynHeight, attribute);
+    _dynHeight.reset(attribute);
     _heightSet = true;
 }
 
 void PAEmitter::setDynDepth(PADynamicAttribute* attribute)
 {
-    replace(_dynDepth, attribute);
+    _dynDepth.reset(attribute);
     _depthSet = true;
 }
 
 void PAEmitter::setDynDuration(PADynamicAttribute* attribute)
 {
-    replace(_dynDuration, attribute);
+    _dynDuration.reset(attribute);
     _durationSet = true;
     startPeriod();
 }
 
 void PAEmitter::setDynRepeatDelay(PADynamicAttribute* attribute)
 {
-    replace(_dynRepeatDelay, attribute);
+    _dynRepeatDelay.reset(attribute);
     _repeatDelaySet = true;
     startPeriod();
 }
@@ -243,13 +216,13 @@ void PAEmitter::startPeriod()
 {
     if (_isEnabled) {
         if (_durationSet) {
-            _durationRemain = evaluateAttribute(_dynDuration, systemTime(), 0.0f);
+            _durationRemain = _dynDuration.value(systemTime(), 0.0f);
             if (_durationRemain > 0.0f) {
                 _repeatDelayRemain = 0.0f;
             }
         }
     } else if (_repeatDelaySet) {
-        _repeatDelayRemain = evaluateAttribute(_dynRepeatDelay, systemTime(), 0.0f);
+        _repeatDelayRemain = _dynRepeatDelay.value(systemTime(), 0.0f);
     }
 }
 
@@ -314,8 +287,8 @@ unsigned int PAEmitter::requestedParticleCount(float deltaTime)
         return 0;
     }
     unsigned int count = 0;
-    if (_dynEmissionRate) {
-        const float rate = evaluateAttribute(_dynEmissionRate, systemTime(), 0.0f);
+    if (_dynEmissionRate.get()) {
+        const float rate = _dynEmissionRate.value(systemTime(), 0.0f);
         if (_forceEmission) {
             if (!_forceEmissionExecuted) {
                 count = toCount(rate);
@@ -375,7 +348,7 @@ void PAEmitter::initDirection(PAParticle3D* particle)
 
 void PAEmitter::initVelocity(PAParticle3D* particle)
 {
-    const float velocity = evaluateAttribute(_dynVelocity, systemTime(), 1.0f);
+    const float velocity = _dynVelocity.value(systemTime(), 1.0f);
     particle->direction *= velocity;
     particle->emissionSpeed = velocity;
     particle->scaledDirectionLength = particle->direction.length();
@@ -397,7 +370,7 @@ void PAEmitter::initOrientation(PAParticle3D* particle)
 
 void PAEmitter::initMass(PAParticle3D* particle)
 {
-    particle->mass = evaluateAttribute(_dynParticleMass, systemTime(), 1.0f);
+    particle->mass = _dynParticleMass.value(systemTime(), 1.0f);
 }
 
 void PAEmitter::initColour(PAParticle3D* particle)
@@ -431,15 +404,15 @@ void PAEmitter::initTextureCoords(PAParticle3D* particle)
 
 float PAEmitter::drawTotalTimeToLive()
 {
-    return evaluateAttribute(_dynTotalTimeToLive, systemTime(), 10.0f);
+    return _dynTotalTimeToLive.value(systemTime(), 10.0f);
 }
 
 void PAEmitter::initDimensions(PAParticle3D* particle)
 {
     const Vec3& s = _emitterScale;
     const float time = systemTime();
-    if (_allDimensionsSet && _dynAllDimensions) {
-        const float d = evaluateAttribute(_dynAllDimensions, time, 0.0f);
+    if (_allDimensionsSet && _dynAllDimensions.get()) {
+        const float d = _dynAllDimensions.value(time, 0.0f);
         particle->setOwnSize(d * s.x, d * s.y, d * s.z);
         return;
     }
@@ -452,9 +425,9 @@ void PAEmitter::initDimensions(PAParticle3D* particle)
         }
         return;
     }
-    const float w = _widthSet && _dynWidth ? _dynWidth->getValue(time) : 0.0f;
-    const float h = _heightSet && _dynHeight ? _dynHeight->getValue(time) : 0.0f;
-    const float d = _depthSet && _dynDepth ? _dynDepth->getValue(time) : 0.0f;
+    const float w = _widthSet ? _dynWidth.value(time, 0.0f) : 0.0f;
+    const float h = _heightSet ? _dynHeight.value(time, 0.0f) : 0.0f;
+    const float d = _depthSet ? _dynDepth.value(time, 0.0f) : 0.0f;
     if (_widthSet || _heightSet || _depthSet) {
         particle->setOwnSize(w * s.x, h * s.y, d * s.z);
     }
@@ -482,28 +455,28 @@ void PAEmitter::copyInto(PAEmitter* emitter)
     emitter->_forceEmissionExecuted = false;
     emitter->_initialForceEmissionExecuted = false;
 
-    emitter->setDynEmissionRate(pa_component::cloneAttribute(_dynEmissionRate));
-    emitter->setDynTotalTimeToLive(pa_component::cloneAttribute(_dynTotalTimeToLive));
-    emitter->setDynVelocity(pa_component::cloneAttribute(_dynVelocity));
+    emitter->setDynEmissionRate(_dynEmissionRate.clone());
+    emitter->setDynTotalTimeToLive(_dynTotalTimeToLive.clone());
+    emitter->setDynVelocity(_dynVelocity.clone());
     if (_durationSet) {
-        emitter->setDynDuration(pa_component::cloneAttribute(_dynDuration));
+        emitter->setDynDuration(_dynDuration.clone());
     }
     if (_repeatDelaySet) {
-        emitter->setDynRepeatDelay(pa_component::cloneAttribute(_dynRepeatDelay));
+        emitter->setDynRepeatDelay(_dynRepeatDelay.clone());
     }
-    emitter->setDynParticleMass(pa_component::cloneAttribute(_dynParticleMass));
-    emitter->setDynAngle(pa_component::cloneAttribute(_dynAngle));
+    emitter->setDynParticleMass(_dynParticleMass.clone());
+    emitter->setDynAngle(_dynAngle.clone());
     if (_allDimensionsSet) {
-        emitter->setDynAllDimensions(pa_component::cloneAttribute(_dynAllDimensions));
+        emitter->setDynAllDimensions(_dynAllDimensions.clone());
     }
     if (_widthSet) {
-        emitter->setDynWidth(pa_component::cloneAttribute(_dynWidth));
+        emitter->setDynWidth(_dynWidth.clone());
     }
     if (_heightSet) {
-        emitter->setDynHeight(pa_component::cloneAttribute(_dynHeight));
+        emitter->setDynHeight(_dynHeight.clone());
     }
     if (_depthSet) {
-        emitter->setDynDepth(pa_component::cloneAttribute(_dynDepth));
+        emitter->setDynDepth(_dynDepth.clone());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "extensions/Particle3D/PA/system/PAOwnedAttribute.h"
 #include "extensions/Particle3D/Particle3DEmitter.h"
 #include "math/Quaternion.h"
 #include "math/Vec3.h"
@@ -18,7 +19,6 @@
 
 namespace fw {
 
-class PADynamicAttribute;
 class PAParticle3D;
 class PAParticleSystem3D;
 
@@ -31,9 +31,6 @@ public:
         Affector = 3,
         System = 4,
     };
-
-    // Deletes every dynamic attribute it holds.
-    ~PAEmitter() override;
 
     // Restores the burst, the enabled state the script gave and the
     // counters, so every run starts alike.
@@ -130,17 +127,17 @@ public:
     void setDynDepth(PADynamicAttribute* attribute);
     void setDynDuration(PADynamicAttribute* attribute);
     void setDynRepeatDelay(PADynamicAttribute* attribute);
-    PADynamicAttribute* getDynEmissionRate() const { return _dynEmissionRate; }
-    PADynamicAttribute* getDynTotalTimeToLive() const { return _dynTotalTimeToLive; }
-    PADynamicAttribute* getDynParticleMass() const { return _dynParticleMass; }
-    PADynamicAttribute* getDynVelocity() const { return _dynVelocity; }
-    PADynamicAttribute* getDynAngle() const { return _dynAngle; }
-    PADynamicAttribute* getDynAllDimensions() const { return _dynAllDimensions; }
-    PADynamicAttribute* getDynWidth() const { return _dynWidth; }
-    PADynamicAttribute* getDynHeight() const { return _dynHeight; }
-    PADynamicAttribute* getDynDepth() const { return _dynDepth; }
-    PADynamicAttribute* getDynDuration() const { return _dynDuration; }
-    PADynamicAttribute* getDynRepeatDelay() const { return _dynRepeatDelay; }
+    PADynamicAttribute* getDynEmissionRate() const { return _dynEmissionRate.get(); }
+    PADynamicAttribute* getDynTotalTimeToLive() const { return _dynTotalTimeToLive.get(); }
+    PADynamicAttribute* getDynParticleMass() const { return _dynParticleMass.get(); }
+    PADynamicAttribute* getDynVelocity() const { return _dynVelocity.get(); }
+    PADynamicAttribute* getDynAngle() const { return _dynAngle.get(); }
+    PADynamicAttribute* getDynAllDimensions() const { return _dynAllDimensions.get(); }
+    PADynamicAttribute* getDynWidth() const { return _dynWidth.get(); }
+    PADynamicAttribute* getDynHeight() const { return _dynHeight.get(); }
+    PADynamicAttribute* getDynDepth() const { return _dynDepth.get(); }
+    PADynamicAttribute* getDynDuration() const { return _dynDuration.get(); }
+    PADynamicAttribute* getDynRepeatDelay() const { return _dynRepeatDelay.get(); }
 
     void setParticleColour(const Vec4& colour) { _particleColour = colour; }
     const Vec4& getParticleColour() const { return _particleColour; }
@@ -161,7 +158,7 @@ public:
     bool applyKeepLocal(PAParticle3D* particle);
 
 protected:
-    PAEmitter();
+    PAEmitter() = default;
 
     // The owning system's time since start; 0 without a system.
     float systemTime() const;
@@ -173,8 +170,6 @@ protected:
     // Uniform in [0, 1) and in [-1, 1), from the C library's rand.
     static float drawUnit();
     static float drawSigned() { return 2.0f * drawUnit() - 1.0f; }
-    // Replaces an owned attribute.
-    static void replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute);
     void switchEnabled(bool enabled);
     void startPeriod();
 
@@ -192,19 +187,19 @@ protected:
     Quaternion _orientationRangeStart;
     Quaternion _orientationRangeEnd;
     bool _orientationRangeSet = false;
-    PADynamicAttribute* _dynAngle = nullptr;
-    PADynamicAttribute* _dynEmissionRate = nullptr;
+    PAOwnedAttribute _dynAngle{20.0f};
+    PAOwnedAttribute _dynEmissionRate{10.0f};
     std::string _emitsName;
-    PADynamicAttribute* _dynTotalTimeToLive = nullptr;
-    PADynamicAttribute* _dynParticleMass = nullptr;
-    PADynamicAttribute* _dynVelocity = nullptr;
-    PADynamicAttribute* _dynDuration = nullptr;
-    PADynamicAttribute* _dynRepeatDelay = nullptr;
-    PADynamicAttribute* _dynAllDimensions = nullptr;
+    PAOwnedAttribute _dynTotalTimeToLive{3.0f};
+    PAOwnedAttribute _dynParticleMass{1.0f};
+    PAOwnedAttribute _dynVelocity{100.0f};
+    PAOwnedAttribute _dynDuration{0.0f};
+    PAOwnedAttribute _dynRepeatDelay{0.0f};
+    PAOwnedAttribute _dynAllDimensions{0.0f};
     bool _allDimensionsSet = false;
-    PADynamicAttribute* _dynWidth = nullptr;
-    PADynamicAttribute* _dynHeight = nullptr;
-    PADynamicAttribute* _dynDepth = nullptr;
+    PAOwnedAttribute _dynWidth{0.0f};
+    PAOwnedAttribute _dynHeight{0.0f};
+    PAOwnedAttribute _dynDepth{0.0f};
     bool _widthSet = false;
     bool _heightSet = false;
     bool _depthSet = false;

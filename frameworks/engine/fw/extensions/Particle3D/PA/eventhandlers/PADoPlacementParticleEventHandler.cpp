@@ -112,14 +112,11 @@ void PADoPlacementParticleEventHandler::onParticleEmitted(PAParticleSystem3D* sy
         n.color = b.color;
         n.emissionColor = b.emissionColor;
     }
-    if (_inheritParticleWidth && visual) {
-        n.setOwnSize(b.width, n.height, n.depth);
-    }
-    if (_inheritParticleHeight && visual) {
-        n.setOwnSize(n.width, b.height, n.depth);
-    }
-    if (_inheritParticleDepth && visual) {
-        n.setOwnSize(n.width, n.height, b.depth);
+    // One sizing for all three: a dimension not inherited is handed back as
+    // it is, which the particle keeps.
+    if (visual && (_inheritParticleWidth || _inheritParticleHeight || _inheritParticleDepth)) {
+        n.setOwnSize(_inheritParticleWidth ? b.width : n.width, _inheritParticleHeight ? b.height : n.height,
+                     _inheritParticleDepth ? b.depth : n.depth);
     }
 }
 

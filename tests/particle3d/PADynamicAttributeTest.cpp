@@ -195,7 +195,7 @@ TEST(PADynamicAttribute, CopyIntoIgnoresNullAndOtherKinds)
     EXPECT_EQ(fw::evaluateAttribute(&fixed, 0.0f, 4.5f), 9.0f);
 }
 
-TEST(PAOwnedAttribute, StartsConstantKeepsWhatIsPutBackAndCopiesApart)
+TEST(PAOwnedAttribute, StartsConstantKeepsWhatIsPutBackAndClonesApart)
 {
     fw::PAOwnedAttribute slot(2.5f);
     ASSERT_NE(slot.get(), nullptr);
@@ -207,11 +207,9 @@ TEST(PAOwnedAttribute, StartsConstantKeepsWhatIsPutBackAndCopiesApart)
     slot.reset(held);
     EXPECT_EQ(slot.get(), held);
     EXPECT_EQ(slot.value(0.0f, -1.0f), 2.5f);
-    slot.copyInto(slot);
-    EXPECT_EQ(slot.get(), held);
 
     fw::PAOwnedAttribute other(0.0f);
-    slot.copyInto(other);
+    other.reset(slot.clone());
     ASSERT_NE(other.get(), nullptr);
     EXPECT_NE(other.get(), held);
     EXPECT_EQ(other.value(0.0f, -1.0f), 2.5f);
@@ -220,8 +218,6 @@ TEST(PAOwnedAttribute, StartsConstantKeepsWhatIsPutBackAndCopiesApart)
     slot.reset(nullptr);
     EXPECT_EQ(slot.value(0.0f, -1.0f), -1.0f);
     EXPECT_EQ(slot.clone(), nullptr);
-    slot.copyInto(other);
-    EXPECT_EQ(other.get(), nullptr);
 }
 
 TEST(PAHermiteSpline, MeetsItsPointsAndFollowsTheHermiteCurve)

@@ -1,8 +1,7 @@
-// What the affector types and their translators share: the property a node
-// is, the uniform draws the rules use and owned dynamic attributes (both
-// from the components' shared helpers), and the translators' readers, which
-// answer false when a value does not pass its check so the property counts
-// as unread.
+// What the affector types and their translators share: the uniform draws
+// the rules use and owned dynamic attributes (both from the components'
+// shared helpers), and the translators' readers, which answer false when a
+// value does not pass its check so the property counts as unread.
 #pragma once
 
 #include <initializer_list>
@@ -18,18 +17,15 @@ using pa_component::cUnit;
 using pa_component::engineUnit;
 using pa_component::fixedAttribute;
 using pa_component::replaceAttribute;
+using shape_translation::ChoiceRow;
 using shape_translation::readBool;
 using shape_translation::readChoice;
 using shape_translation::readFixed;
 using shape_translation::readReal;
 using shape_translation::readSetting;
+using shape_translation::readSettings;
 using shape_translation::readVector3;
-
-// The property node is, or null when it is a section.
-inline PAPropertyAbstractNode* propertyOf(PAAbstractNode* node)
-{
-    return node && node->type == PAAbstractNodeType::PROPERTY ? static_cast<PAPropertyAbstractNode*>(node) : nullptr;
-}
+using shape_translation::SettingRow;
 
 // The attribute a nested attribute section makes, handed to the caller
 // (the compiled tree keeps no pointer to it), or null when it made none.

@@ -16,62 +16,34 @@ using namespace affector_support;
 
 bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = sectionOwnerOf<PABaseCollider>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!collider || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"friction", "collision_friction"}, collider,
-                                &PABaseCollider::setFriction)) {
-        return *read;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"bouncyness", "collision_bouncyness"}, collider,
-                                &PABaseCollider::setBouncyness)) {
-        return *read;
-    }
-    if (auto read = readChoice(*this, compiler, prop, {"intersection", "collision_intersection"},
-                               {{"point", PABaseCollider::POINT}, {"box", PABaseCollider::BOX}}, collider,
-                               &PABaseCollider::setIntersectionType)) {
-        return *read;
-    }
-    return readChoice(*this, compiler, prop, {"collision_type"},
-                      {{"bounce", PABaseCollider::BOUNCE}, {"flow", PABaseCollider::FLOW}}, collider,
-                      &PABaseCollider::setCollisionType)
+    return readSettings<PABaseCollider>(
+               *this, compiler, node, SettingRow{{"friction", "collision_friction"}, &PABaseCollider::setFriction},
+               SettingRow{{"bouncyness", "collision_bouncyness"}, &PABaseCollider::setBouncyness},
+               ChoiceRow{{"intersection", "collision_intersection"},
+                         {{"point", PABaseCollider::POINT}, {"box", PABaseCollider::BOX}},
+                         &PABaseCollider::setIntersectionType},
+               ChoiceRow{{"collision_type"},
+                         {{"bounce", PABaseCollider::BOUNCE}, {"flow", PABaseCollider::FLOW}},
+                         &PABaseCollider::setCollisionType})
         .value_or(false);
 }
 
 bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = sectionOwnerOf<PABoxCollider>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!collider || !prop) {
-        return false;
+    if (auto read = readSettings<PABoxCollider>(
+            *this, compiler, node, SettingRow{{"box_width", "box_collider_width"}, &PABoxCollider::setWidth},
+            SettingRow{{"box_height", "box_collider_height"}, &PABoxCollider::setHeight},
+            SettingRow{{"box_depth", "box_collider_depth"}, &PABoxCollider::setDepth},
+            SettingRow{{"inner_collision"}, &PABoxCollider::setInnerCollision})) {
+        return *read;
     }
-    std::optional<bool> read =
-        readSetting(*this, compiler, prop, {"box_width", "box_collider_width"}, collider, &PABoxCollider::setWidth);
-    if (!read) {
-        read = readSetting(*this, compiler, prop, {"box_height", "box_collider_height"}, collider,
-                           &PABoxCollider::setHeight);
-    }
-    if (!read) {
-        read =
-            readSetting(*this, compiler, prop, {"box_depth", "box_collider_depth"}, collider, &PABoxCollider::setDepth);
-    }
-    if (!read) {
-        read = readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PABoxCollider::setInnerCollision);
-    }
-    return read ? *read : PABaseColliderTranslator::translateChildProperty(compiler, node);
+    return PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
 
 bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = sectionOwnerOf<PAPlaneCollider>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!collider || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"normal", "plane_collider_normal"}, collider,
-                                &PAPlaneCollider::setNormal)) {
+    if (auto read = readSettings<PAPlaneCollider>(
+            *this, compiler, node, SettingRow{{"normal", "plane_collider_normal"}, &PAPlaneCollider::setNormal})) {
         return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
@@ -79,17 +51,9 @@ bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compile
 
 bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = sectionOwnerOf<PASphereCollider>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!collider || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"radius", "sphere_collider_radius"}, collider,
-                                &PASphereCollider::setRadius)) {
-        return *read;
-    }
-    if (auto read =
-            readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PASphereCollider::setInnerCollision)) {
+    if (auto read = readSettings<PASphereCollider>(
+            *this, compiler, node, SettingRow{{"radius", "sphere_collider_radius"}, &PASphereCollider::setRadius},
+            SettingRow{{"inner_collision"}, &PASphereCollider::setInnerCollision})) {
         return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
@@ -97,19 +61,13 @@ bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = sectionOwnerOf<PAParticle3DInterParticleCollider>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!collider || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"adjustment", "ip_adjustment"}, collider,
-                                &PAParticle3DInterParticleCollider::setAdjustment)) {
-        return *read;
-    }
-    return readChoice(*this, compiler, prop, {"collision_response", "ip_collision_response"},
-                      {{"average_velocity", PAParticle3DInterParticleCollider::AVERAGE_VELOCITY},
-                       {"angle_based_velocity", PAParticle3DInterParticleCollider::ANGLE_BASED_VELOCITY}},
-                      collider, &PAParticle3DInterParticleCollider::setCollisionResponse)
+    return readSettings<PAParticle3DInterParticleCollider>(
+               *this, compiler, node,
+               SettingRow{{"adjustment", "ip_adjustment"}, &PAParticle3DInterParticleCollider::setAdjustment},
+               ChoiceRow{{"collision_response", "ip_collision_response"},
+                         {{"average_velocity", PAParticle3DInterParticleCollider::AVERAGE_VELOCITY},
+                          {"angle_based_velocity", PAParticle3DInterParticleCollider::ANGLE_BASED_VELOCITY}},
+                         &PAParticle3DInterParticleCollider::setCollisionResponse})
         .value_or(false);
 }
 

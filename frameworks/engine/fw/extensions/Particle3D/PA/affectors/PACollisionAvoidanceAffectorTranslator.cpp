@@ -9,12 +9,8 @@ using namespace affector_support;
 
 bool PACollisionAvoidanceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PACollisionAvoidanceAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    return readSetting(*this, compiler, prop, {"avoidance_radius"}, affector, &PACollisionAvoidanceAffector::setRadius)
+    return readSettings<PACollisionAvoidanceAffector>(
+               *this, compiler, node, SettingRow{{"avoidance_radius"}, &PACollisionAvoidanceAffector::setRadius})
         .value_or(false);
 }
 

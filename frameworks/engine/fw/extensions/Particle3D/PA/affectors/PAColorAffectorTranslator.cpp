@@ -12,9 +12,8 @@ using namespace affector_support;
 
 bool PAColorAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAColorAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
+    auto [affector, prop] = sectionPropertyOf<PAColorAffector>(node);
+    if (!prop) {
         return false;
     }
     const std::string& key = prop->name;

@@ -17,18 +17,12 @@ using namespace affector_support;
 
 bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PABaseForceAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"force_vector", "force_aff_vector"}, affector,
-                                &PABaseForceAffector::setForceVector)) {
-        return *read;
-    }
-    return readChoice(*this, compiler, prop, {"force_application", "force_aff_application"},
-                      {{"add", PABaseForceAffector::ADD}, {"average", PABaseForceAffector::AVERAGE}}, affector,
-                      &PABaseForceAffector::setForceApplication)
+    return readSettings<PABaseForceAffector>(
+               *this, compiler, node,
+               SettingRow{{"force_vector", "force_aff_vector"}, &PABaseForceAffector::setForceVector},
+               ChoiceRow{{"force_application", "force_aff_application"},
+                         {{"add", PABaseForceAffector::ADD}, {"average", PABaseForceAffector::AVERAGE}},
+                         &PABaseForceAffector::setForceApplication})
         .value_or(false);
 }
 
@@ -39,56 +33,29 @@ bool PALinearForceAffectorTranslator::translateChildProperty(PAScriptCompiler* c
 
 bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PASineForceAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    const std::string& key = prop->name;
-    const bool minimum = isAny(key, {"min_frequency", "sinef_aff_frequency_min"});
-    if (minimum || isAny(key, {"max_frequency", "sinef_aff_frequency_max"})) {
-        float value = 0.0f;
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        if (minimum) {
-            affector->setFrequencyMin(value);
-        } else {
-            affector->setFrequencyMax(value);
-        }
-        return true;
+    if (auto read = readSettings<PASineForceAffector>(
+            *this, compiler, node,
+            SettingRow{{"min_frequency", "sinef_aff_frequency_min"}, &PASineForceAffector::setFrequencyMin},
+            SettingRow{{"max_frequency", "sinef_aff_frequency_max"}, &PASineForceAffector::setFrequencyMax})) {
+        return *read;
     }
     return PABaseForceAffectorTranslator::translateChildProperty(compiler, node);
 }
 
 bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAGravityAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    float value = 0.0f;
-    if (!affector || !prop || prop->name != "gravity" || !readReal(*this, compiler, prop, &value)) {
-        return false;
-    }
-    affector->setGravity(value);
-    return true;
+    return readSettings<PAGravityAffector>(*this, compiler, node,
+                                           SettingRow{{"gravity"}, &PAGravityAffector::setGravity})
+        .value_or(false);
 }
 
 bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAVortexAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"rotation_axis", "vortex_aff_vector"}, affector,
-                                &PAVortexAffector::setRotationVector)) {
-        return *read;
-    }
-    if (auto read = readSetting(*this, compiler, prop, {"rotation_speed", "vortex_aff_speed"}, affector,
-                                &PAVortexAffector::setRotationSpeed)) {
-        return *read;
-    }
-    return false;
+    return readSettings<PAVortexAffector>(
+               *this, compiler, node,
+               SettingRow{{"rotation_axis", "vortex_aff_vector"}, &PAVortexAffector::setRotationVector},
+               SettingRow{{"rotation_speed", "vortex_aff_speed"}, &PAVortexAffector::setRotationSpeed})
+        .value_or(false);
 }
 
 bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
@@ -99,17 +66,9 @@ bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler
 
 bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAJetAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop || !isAny(prop->name, {"acceleration", "jet_aff_accel"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
-    if (!attribute) {
-        return false;
-    }
-    affector->setDynAcceleration(attribute);
-    return true;
+    return readSettings<PAJetAffector>(
+               *this, compiler, node, SettingRow{{"acceleration", "jet_aff_accel"}, &PAJetAffector::setDynAcceleration})
+        .value_or(false);
 }
 
 bool PAJetAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)

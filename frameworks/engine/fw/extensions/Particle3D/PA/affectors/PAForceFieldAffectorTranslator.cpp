@@ -23,9 +23,8 @@ void store(PAForceFieldAffector* affector, Set set)
 
 bool PAForceFieldAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAForceFieldAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
+    auto [affector, prop] = sectionPropertyOf<PAForceFieldAffector>(node);
+    if (!prop) {
         return false;
     }
     const std::string& key = prop->name;

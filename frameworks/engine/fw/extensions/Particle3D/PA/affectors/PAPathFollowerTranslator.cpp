@@ -9,18 +9,9 @@ using namespace affector_support;
 
 bool PAPathFollowerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAPathFollower>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    const std::string& key = prop->name;
-    Vec3 point;
-    if (key == "path_follower_point" && readVector3(*this, compiler, prop, &point)) {
-        affector->addPoint(point);
-        return true;
-    }
-    return false;
+    return readSettings<PAPathFollower>(*this, compiler, node,
+                                        SettingRow{{"path_follower_point"}, &PAPathFollower::addPoint})
+        .value_or(false);
 }
 
 } // namespace fw

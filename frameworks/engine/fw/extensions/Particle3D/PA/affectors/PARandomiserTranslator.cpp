@@ -9,39 +9,14 @@ using namespace affector_support;
 
 bool PARandomiserTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PARandomiser>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    struct Real {
-        const char* name;
-        const char* alias;
-        void (PARandomiser::*set)(float);
-    };
-    static const Real reals[] = {
-        {"max_deviation_x", "rand_aff_max_deviation_x", &PARandomiser::setMaxDeviationX},
-        {"max_deviation_y", "rand_aff_max_deviation_y", &PARandomiser::setMaxDeviationY},
-        {"max_deviation_z", "rand_aff_max_deviation_z", &PARandomiser::setMaxDeviationZ},
-        {"time_step", "rand_aff_time_step", &PARandomiser::setTimeStep},
-    };
-    for (const Real& real : reals) {
-        if (key == real.name || key == real.alias) {
-            if (!readReal(*this, compiler, prop, &value)) {
-                return false;
-            }
-            (affector->*real.set)(value);
-            return true;
-        }
-    }
-    bool direction = false;
-    if (isAny(key, {"use_direction", "rand_aff_direction"}) && readBool(*this, compiler, prop, &direction)) {
-        affector->setRandomDirection(direction);
-        return true;
-    }
-    return false;
+    return readSettings<PARandomiser>(
+               *this, compiler, node,
+               SettingRow{{"max_deviation_x", "rand_aff_max_deviation_x"}, &PARandomiser::setMaxDeviationX},
+               SettingRow{{"max_deviation_y", "rand_aff_max_deviation_y"}, &PARandomiser::setMaxDeviationY},
+               SettingRow{{"max_deviation_z", "rand_aff_max_deviation_z"}, &PARandomiser::setMaxDeviationZ},
+               SettingRow{{"time_step", "rand_aff_time_step"}, &PARandomiser::setTimeStep},
+               SettingRow{{"use_direction", "rand_aff_direction"}, &PARandomiser::setRandomDirection})
+        .value_or(false);
 }
 
 } // namespace fw

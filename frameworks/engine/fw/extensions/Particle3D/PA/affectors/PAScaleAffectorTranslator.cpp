@@ -25,9 +25,8 @@ const Rate kRates[] = {
 
 bool PAScaleAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAScaleAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
+    auto [affector, prop] = sectionPropertyOf<PAScaleAffector>(node);
+    if (!prop) {
         return false;
     }
     const std::string& key = prop->name;

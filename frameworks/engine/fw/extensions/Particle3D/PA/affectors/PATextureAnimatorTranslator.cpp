@@ -9,9 +9,8 @@ using namespace affector_support;
 
 bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PATextureAnimator>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
+    auto [affector, prop] = sectionPropertyOf<PATextureAnimator>(node);
+    if (!prop) {
         return false;
     }
     const std::string& key = prop->name;

@@ -24,9 +24,8 @@ const Setting kSettings[] = {
 
 bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PATextureRotator>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
+    auto [affector, prop] = sectionPropertyOf<PATextureRotator>(node);
+    if (!prop) {
         return false;
     }
     const std::string& key = prop->name;

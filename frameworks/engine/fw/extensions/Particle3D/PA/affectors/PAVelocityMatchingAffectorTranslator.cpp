@@ -9,13 +9,9 @@ using namespace affector_support;
 
 bool PAVelocityMatchingAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAVelocityMatchingAffector>(node);
-    PAPropertyAbstractNode* prop = propertyOf(node);
-    if (!affector || !prop) {
-        return false;
-    }
-    return readSetting(*this, compiler, prop, {"radius", "velocity_matching_radius"}, affector,
-                       &PAVelocityMatchingAffector::setRadius)
+    return readSettings<PAVelocityMatchingAffector>(
+               *this, compiler, node,
+               SettingRow{{"radius", "velocity_matching_radius"}, &PAVelocityMatchingAffector::setRadius})
         .value_or(false);
 }
 

@@ -9,21 +9,11 @@ using namespace shape_translation;
 
 bool FWPABoxEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<FWPABoxEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
-        return false;
-    }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    if (takeSetting(*this, compiler, prop, {"box_width", "box_em_width"}, emitter, &FWPABoxEmitter::setWidth)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"box_height", "box_em_height"}, emitter, &FWPABoxEmitter::setHeight)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"box_depth", "box_em_depth"}, emitter, &FWPABoxEmitter::setDepth)) {
-        return true;
-    }
-    return false;
+    return readSettings<FWPABoxEmitter>(*this, compiler, node,
+                                        SettingRow{{"box_width", "box_em_width"}, &FWPABoxEmitter::setWidth},
+                                        SettingRow{{"box_height", "box_em_height"}, &FWPABoxEmitter::setHeight},
+                                        SettingRow{{"box_depth", "box_em_depth"}, &FWPABoxEmitter::setDepth})
+        .has_value();
 }
 
 } // namespace fw

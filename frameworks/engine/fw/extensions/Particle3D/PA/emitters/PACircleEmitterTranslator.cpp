@@ -9,11 +9,10 @@ using namespace shape_translation;
 
 bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PACircleEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [emitter, prop] = sectionPropertyOf<PACircleEmitter>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
     if (takeSetting(*this, compiler, prop, {"radius", "circle_em_radius"}, emitter, &PACircleEmitter::setRadius)) {
         return true;

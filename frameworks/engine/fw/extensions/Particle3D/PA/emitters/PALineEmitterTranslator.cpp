@@ -9,27 +9,12 @@ using namespace shape_translation;
 
 bool PALineEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PALineEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
-        return false;
-    }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    if (takeSetting(*this, compiler, prop, {"end", "line_em_end"}, emitter, &PALineEmitter::setEnd)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"max_increment", "line_em_max_increment"}, emitter,
-                    &PALineEmitter::setMaxIncrement)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"min_increment", "line_em_min_increment"}, emitter,
-                    &PALineEmitter::setMinIncrement)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"max_deviation", "line_em_max_deviation"}, emitter,
-                    &PALineEmitter::setMaxDeviation)) {
-        return true;
-    }
-    return false;
+    return readSettings<PALineEmitter>(
+               *this, compiler, node, SettingRow{{"end", "line_em_end"}, &PALineEmitter::setEnd},
+               SettingRow{{"max_increment", "line_em_max_increment"}, &PALineEmitter::setMaxIncrement},
+               SettingRow{{"min_increment", "line_em_min_increment"}, &PALineEmitter::setMinIncrement},
+               SettingRow{{"max_deviation", "line_em_max_deviation"}, &PALineEmitter::setMaxDeviation})
+        .has_value();
 }
 
 } // namespace fw

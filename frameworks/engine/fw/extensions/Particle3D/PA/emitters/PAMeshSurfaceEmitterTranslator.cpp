@@ -9,11 +9,10 @@ using namespace shape_translation;
 
 bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PAMeshSurfaceEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [emitter, prop] = sectionPropertyOf<PAMeshSurfaceEmitter>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
     std::string word;
     if (isAny(key, {"mesh_name", "mesh_surface_mesh_name"})) {

@@ -9,13 +9,10 @@ using namespace shape_translation;
 
 bool PAPositionEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PAPositionEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
-        return false;
-    }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    return takeSetting(*this, compiler, prop, {"add_position"}, emitter, &PAPositionEmitter::addPosition) ||
-           takeSetting(*this, compiler, prop, {"random_position"}, emitter, &PAPositionEmitter::setRandom);
+    return readSettings<PAPositionEmitter>(*this, compiler, node,
+                                           SettingRow{{"add_position"}, &PAPositionEmitter::addPosition},
+                                           SettingRow{{"random_position"}, &PAPositionEmitter::setRandom})
+        .has_value();
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
-// What the emitters' and affectors' type translators share: the value
-// readers, and the reader of a setting by its names (the component a
-// property belongs to is sectionOwnerOf's).
+// What the type translators of emitters, affectors, observers and handlers
+// share: the value readers, the reader of a setting by its names, and the
+// reader of a whole table of settings (the component a property belongs to
+// is sectionOwnerOf's).
 #pragma once
 
 #include <initializer_list>
@@ -60,6 +61,13 @@ inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler
                       Vec3* value)
 {
     return readVector3(translator, compiler, prop, value);
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      std::string* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) &&
+           PAScriptTranslator::getString(*prop->values.front(), value);
 }
 
 // When prop is named one of names: reads its value (the kind set takes; a
@@ -131,6 +139,58 @@ bool takeSetting(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAP
                  std::initializer_list<const char*> names, Owner* owner, void (Target::*set)(Value))
 {
     return readSetting(translator, compiler, prop, names, owner, set).has_value();
+}
+
+// A row of a type translator's table of settings: the names a property of
+// the setting goes by and the setter its value goes to (read as readSetting
+// reads it).
+template <class Target, class Value>
+struct SettingRow {
+    std::initializer_list<const char*> names;
+    void (Target::*set)(Value);
+};
+template <class Target, class Value>
+SettingRow(std::initializer_list<const char*>, void (Target::*)(Value)) -> SettingRow<Target, Value>;
+
+// A row for a setting of a fixed set of words (read as readChoice reads it).
+template <class Target, class Value>
+struct ChoiceRow {
+    std::initializer_list<const char*> names;
+    std::initializer_list<WordChoice<std::decay_t<Value>>> choices;
+    void (Target::*set)(Value);
+};
+template <class Target, class Value>
+ChoiceRow(std::initializer_list<const char*>, std::initializer_list<WordChoice<std::decay_t<Value>>>,
+          void (Target::*)(Value)) -> ChoiceRow<Target, Value>;
+
+template <class Owner, class Target, class Value>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const SettingRow<Target, Value>& row)
+{
+    return readSetting(translator, compiler, prop, row.names, owner, row.set);
+}
+
+template <class Owner, class Target, class Value>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const ChoiceRow<Target, Value>& row)
+{
+    return readChoice(translator, compiler, prop, row.names, row.choices, owner, row.set);
+}
+
+// When node is a property of an Owner's section that one of rows names: the
+// first such row reads it into the owner, answering whether its value read.
+// Otherwise answers nothing, so the caller tries its own or its base's.
+template <class Owner, class... Rows>
+std::optional<bool> readSettings(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAAbstractNode* node,
+                                 const Rows&... rows)
+{
+    auto [owner, prop] = sectionPropertyOf<Owner>(node);
+    if (!prop) {
+        return std::nullopt;
+    }
+    std::optional<bool> read;
+    static_cast<void>(((read = readRow(translator, compiler, prop, owner, rows)).has_value() || ...));
+    return read;
 }
 
 } // namespace fw::shape_translation

@@ -9,11 +9,10 @@ using namespace shape_translation;
 
 bool PASlaveEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PASlaveEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [emitter, prop] = sectionPropertyOf<PASlaveEmitter>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
     const bool technique = key == "master_technique_name";
     if (!technique && key != "master_emitter_name") {

@@ -9,16 +9,10 @@ using namespace shape_translation;
 
 bool PASphereSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = sectionOwnerOf<PASphereSurfaceEmitter>(node);
-    if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
-        return false;
-    }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    if (takeSetting(*this, compiler, prop, {"radius", "sphere_surface_em_radius"}, emitter,
-                    &PASphereSurfaceEmitter::setRadius)) {
-        return true;
-    }
-    return false;
+    return readSettings<PASphereSurfaceEmitter>(
+               *this, compiler, node,
+               SettingRow{{"radius", "sphere_surface_em_radius"}, &PASphereSurfaceEmitter::setRadius})
+        .has_value();
 }
 
 } // namespace fw

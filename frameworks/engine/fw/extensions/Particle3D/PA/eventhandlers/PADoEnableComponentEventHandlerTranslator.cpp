@@ -11,11 +11,10 @@ using namespace observer_translation;
 
 bool PADoEnableComponentEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* handler = sectionOwnerOf<PADoEnableComponentEventHandler>(node);
-    if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [handler, prop] = sectionPropertyOf<PADoEnableComponentEventHandler>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     // A component word, a name and a state: all three, or nothing is read.
     if (prop->name != "enable_component" || prop->values.size() != 3) {
         return false;

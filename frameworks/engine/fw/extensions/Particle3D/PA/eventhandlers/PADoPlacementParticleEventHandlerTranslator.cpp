@@ -12,11 +12,10 @@ using namespace observer_translation;
 bool PADoPlacementParticleEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler,
                                                                          PAAbstractNode* node)
 {
-    auto* handler = sectionOwnerOf<PADoPlacementParticleEventHandler>(node);
-    if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [handler, prop] = sectionPropertyOf<PADoPlacementParticleEventHandler>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     if (prop->name == "force_emitter") {
         std::string name;
         if (!passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) ||

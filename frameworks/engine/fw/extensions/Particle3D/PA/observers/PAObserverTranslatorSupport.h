@@ -47,11 +47,10 @@ bool readThreshold(PAPropertyAbstractNode* prop, ComparisonOperator* op, Number*
 template <class Observer, class Number>
 bool readObserverThreshold(PAAbstractNode* node, const char* name)
 {
-    auto* observer = sectionOwnerOf<Observer>(node);
-    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [observer, prop] = sectionPropertyOf<Observer>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     if (prop->name != name) {
         return false;
     }

@@ -9,11 +9,10 @@ using namespace observer_translation;
 
 bool PAOnEventFlagObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = sectionOwnerOf<PAOnEventFlagObserver>(node);
-    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [observer, prop] = sectionPropertyOf<PAOnEventFlagObserver>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     unsigned int flag = 0;
     if (prop->name != "event_flag" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::UINT) ||
         !getUInt(*prop->values.front(), &flag)) {

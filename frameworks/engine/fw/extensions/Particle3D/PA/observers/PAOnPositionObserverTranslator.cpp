@@ -9,11 +9,10 @@ using namespace observer_translation;
 
 bool PAOnPositionObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = sectionOwnerOf<PAOnPositionObserver>(node);
-    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [observer, prop] = sectionPropertyOf<PAOnPositionObserver>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     static const char* const kAxes[] = {"position_x", "position_y", "position_z"};
     for (int axis = 0; axis < 3; ++axis) {
         if (prop->name != kAxes[axis]) {

@@ -9,11 +9,10 @@ using namespace observer_translation;
 
 bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = sectionOwnerOf<PAOnTimeObserver>(node);
-    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+    auto [observer, prop] = sectionPropertyOf<PAOnTimeObserver>(node);
+    if (!prop) {
         return false;
     }
-    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     if (prop->name == "on_time") {
         return readObserverThreshold<PAOnTimeObserver, float>(node, "on_time");
     }

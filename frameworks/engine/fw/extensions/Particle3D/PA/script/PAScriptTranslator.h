@@ -41,6 +41,25 @@ T* sectionOwnerOf(PAAbstractNode* node)
     return node && node->parent && node->parent->context ? static_cast<T*>(node->parent->context) : nullptr;
 }
 
+// A property node with the T its section stands for (sectionOwnerOf's).
+template <class T>
+struct SectionProperty {
+    T* owner = nullptr;
+    PAPropertyAbstractNode* prop = nullptr;
+};
+
+// node as a property of a section that stands for a T; both null when node
+// is a section or its section stands for nothing.
+template <class T>
+SectionProperty<T> sectionPropertyOf(PAAbstractNode* node)
+{
+    T* owner = sectionOwnerOf<T>(node);
+    if (!owner || node->type != PAAbstractNodeType::PROPERTY) {
+        return {};
+    }
+    return {owner, static_cast<PAPropertyAbstractNode*>(node)};
+}
+
 class PAScriptTranslator {
 public:
     using Iterator = PAAbstractNodeList::const_iterator;

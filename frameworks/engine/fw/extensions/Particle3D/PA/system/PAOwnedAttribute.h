@@ -32,14 +32,6 @@ public:
     float value(float x, float fallback) const { return evaluateAttribute(_attribute, x, fallback); }
     // A copy for another owner; null while the slot is empty.
     PADynamicAttribute* clone() const { return _attribute ? _attribute->clone() : nullptr; }
-    // Gives target, the same slot of another component, a copy of this
-    // one's attribute; a slot copied into itself stays as it is.
-    void copyInto(PAOwnedAttribute& target) const
-    {
-        if (&target != this) {
-            target.reset(clone());
-        }
-    }
 
 private:
     PADynamicAttribute* _attribute;

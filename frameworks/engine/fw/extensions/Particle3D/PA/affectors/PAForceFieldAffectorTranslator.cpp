@@ -7,98 +7,35 @@ namespace fw {
 
 using namespace affector_support;
 
-namespace {
-
-// Runs a setter with generation held off, so translation never builds the
-// field.
-template <class Set>
-void store(PAForceFieldAffector* affector, Set set)
-{
-    affector->suppressGeneration(true);
-    set();
-    affector->suppressGeneration(false);
-}
-
-} // namespace
-
 bool PAForceFieldAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto [affector, prop] = sectionPropertyOf<PAForceFieldAffector>(node);
-    if (!prop) {
+    auto* affector = sectionOwnerOf<PAForceFieldAffector>(node);
+    if (!affector) {
         return false;
     }
-    const std::string& key = prop->name;
-    float real = 0.0f;
-    bool flag = false;
-    Vec3 vector;
-    if (key == "forcefield_type") {
-        std::string word;
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word) || !isAny(word, {"realtime", "matrix"})) {
-            return false;
-        }
-        store(affector,
-              [&] { affector->setForceFieldType(word == "realtime" ? PAForceField::REALTIME : PAForceField::MATRIX); });
-        return true;
-    }
-    if (key == "octaves" || key == "forcefield_size") {
-        unsigned int value = 0;
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::UINT) ||
-            !getUInt(*prop->values.front(), &value)) {
-            return false;
-        }
-        if (key == "octaves") {
-            // Cut to 16 bits, as the setting is held.
-            store(affector, [&] { affector->setOctaves(static_cast<uint16_t>(value)); });
-        } else {
-            store(affector, [&] { affector->setForceFieldSize(value); });
-        }
-        return true;
-    }
-    if (isAny(key, {"delta", "force", "frequency", "amplitude", "persistence", "movement_frequency"})) {
-        if (!readReal(*this, compiler, prop, &real)) {
-            return false;
-        }
-        store(affector, [&] {
-            if (key == "delta") {
-                affector->setDelta(real);
-            } else if (key == "force") {
-                affector->setForceScale(real);
-            } else if (key == "frequency") {
-                affector->setFrequency(real);
-            } else if (key == "amplitude") {
-                affector->setAmplitude(real);
-            } else if (key == "persistence") {
-                affector->setPersistence(real);
-            } else {
-                affector->setMovementFrequency(real);
-            }
-        });
-        return true;
-    }
-    if (key == "worldsize" || key == "movement") {
-        if (!readVector3(*this, compiler, prop, &vector)) {
-            return false;
-        }
-        store(affector, [&] { key == "worldsize" ? affector->setWorldSize(vector) : affector->setMovement(vector); });
-        return true;
-    }
-    if (isAny(key, {"ignore_negative_x", "ignore_negative_y", "ignore_negative_z"})) {
-        if (!readBool(*this, compiler, prop, &flag)) {
-            return false;
-        }
-        store(affector, [&] {
-            if (key == "ignore_negative_x") {
-                affector->setIgnoreNegativeX(flag);
-            } else if (key == "ignore_negative_y") {
-                affector->setIgnoreNegativeY(flag);
-            } else {
-                affector->setIgnoreNegativeZ(flag);
-            }
-        });
-        return true;
-    }
-    return false;
+    // Generation is held off while a setting is stored, so translation
+    // never builds the field.
+    affector->suppressGeneration(true);
+    const std::optional<bool> read = readSettings<PAForceFieldAffector>(
+        *this, compiler, node,
+        ChoiceRow{{"forcefield_type"},
+                  {{"realtime", PAForceField::REALTIME}, {"matrix", PAForceField::MATRIX}},
+                  &PAForceFieldAffector::setForceFieldType},
+        SettingRow{{"octaves"}, &PAForceFieldAffector::setOctaves},
+        SettingRow{{"forcefield_size"}, &PAForceFieldAffector::setForceFieldSize},
+        SettingRow{{"delta"}, &PAForceFieldAffector::setDelta},
+        SettingRow{{"force"}, &PAForceFieldAffector::setForceScale},
+        SettingRow{{"frequency"}, &PAForceFieldAffector::setFrequency},
+        SettingRow{{"amplitude"}, &PAForceFieldAffector::setAmplitude},
+        SettingRow{{"persistence"}, &PAForceFieldAffector::setPersistence},
+        SettingRow{{"movement_frequency"}, &PAForceFieldAffector::setMovementFrequency},
+        SettingRow{{"worldsize"}, &PAForceFieldAffector::setWorldSize},
+        SettingRow{{"movement"}, &PAForceFieldAffector::setMovement},
+        SettingRow{{"ignore_negative_x"}, &PAForceFieldAffector::setIgnoreNegativeX},
+        SettingRow{{"ignore_negative_y"}, &PAForceFieldAffector::setIgnoreNegativeY},
+        SettingRow{{"ignore_negative_z"}, &PAForceFieldAffector::setIgnoreNegativeZ});
+    affector->suppressGeneration(false);
+    return read.value_or(false);
 }
 
 } // namespace fw

@@ -4,6 +4,7 @@
 // is sectionOwnerOf's).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -61,6 +62,38 @@ inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler
                       Vec3* value)
 {
     return readVector3(translator, compiler, prop, value);
+}
+
+// A real for a setting held in double precision.
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      double* value)
+{
+    float real = 0.0f;
+    if (!readReal(translator, compiler, prop, &real)) {
+        return false;
+    }
+    *value = real;
+    return true;
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      unsigned int* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::UINT) &&
+           PAScriptTranslator::getUInt(*prop->values.front(), value);
+}
+
+// A count for a 16-bit setting: only the low bits of a larger number count,
+// as the setting holds them.
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      uint16_t* value)
+{
+    unsigned int count = 0;
+    if (!readValue(translator, compiler, prop, &count)) {
+        return false;
+    }
+    *value = static_cast<uint16_t>(count & 0xFFFFu);
+    return true;
 }
 
 inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,

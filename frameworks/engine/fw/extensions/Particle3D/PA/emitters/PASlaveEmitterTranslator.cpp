@@ -9,26 +9,10 @@ using namespace shape_translation;
 
 bool PASlaveEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto [emitter, prop] = sectionPropertyOf<PASlaveEmitter>(node);
-    if (!prop) {
-        return false;
-    }
-    const std::string& key = prop->name;
-    const bool technique = key == "master_technique_name";
-    if (!technique && key != "master_emitter_name") {
-        return false;
-    }
-    std::string name;
-    if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-        !getString(*prop->values.front(), &name)) {
-        return false;
-    }
-    if (technique) {
-        emitter->setMasterTechniqueName(name);
-    } else {
-        emitter->setMasterEmitterName(name);
-    }
-    return true;
+    return readSettings<PASlaveEmitter>(*this, compiler, node,
+                                        SettingRow{{"master_technique_name"}, &PASlaveEmitter::setMasterTechniqueName},
+                                        SettingRow{{"master_emitter_name"}, &PASlaveEmitter::setMasterEmitterName})
+        .value_or(false);
 }
 
 } // namespace fw

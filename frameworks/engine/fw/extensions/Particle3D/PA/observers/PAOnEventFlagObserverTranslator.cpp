@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/observers/PAOnEventFlagObserverTranslator.h"
 
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAObserverTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAOnEventFlagObserver.h"
 
@@ -9,17 +10,10 @@ using namespace observer_translation;
 
 bool PAOnEventFlagObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto [observer, prop] = sectionPropertyOf<PAOnEventFlagObserver>(node);
-    if (!prop) {
-        return false;
-    }
-    unsigned int flag = 0;
-    if (prop->name != "event_flag" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::UINT) ||
-        !getUInt(*prop->values.front(), &flag)) {
-        return false;
-    }
-    observer->setEventFlag(flag);
-    return true;
+    return shape_translation::readSettings<PAOnEventFlagObserver>(
+               *this, compiler, node,
+               shape_translation::SettingRow{{"event_flag"}, &PAOnEventFlagObserver::setEventFlag})
+        .value_or(false);
 }
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/observers/PAOnTimeObserverTranslator.h"
 
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAObserverTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAOnTimeObserver.h"
 
@@ -9,20 +10,12 @@ using namespace observer_translation;
 
 bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto [observer, prop] = sectionPropertyOf<PAOnTimeObserver>(node);
-    if (!prop) {
-        return false;
+    if (auto read = shape_translation::readSettings<PAOnTimeObserver>(
+            *this, compiler, node,
+            shape_translation::SettingRow{{"since_start_system"}, &PAOnTimeObserver::setSinceStartSystem})) {
+        return *read;
     }
-    if (prop->name == "on_time") {
-        return readObserverThreshold<PAOnTimeObserver, float>(node, "on_time");
-    }
-    bool sinceStart = false;
-    if (prop->name != "since_start_system" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::BOOL) ||
-        !getBoolean(*prop->values.front(), &sinceStart)) {
-        return false;
-    }
-    observer->setSinceStartSystem(sinceStart);
-    return true;
+    return readObserverThreshold<PAOnTimeObserver, float>(node, "on_time");
 }
 
 } // namespace fw

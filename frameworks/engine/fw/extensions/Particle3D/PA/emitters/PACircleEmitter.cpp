@@ -87,16 +87,11 @@ void PACircleEmitter::initDirection(PAParticle3D* particle)
         PAEmitter::initDirection(particle);
         return;
     }
-    const float angle = drawSpreadAngle();
     Mat4 rotation;
     Mat4::createRotation(_orientation, &rotation);
     Vec3 direction;
     rotation.transformVector(Vec3(_x, 0.0f, _z), &direction);
-    if (angle != 0.0f) {
-        direction = randomlyDeviated(direction, angle, _upVector);
-    }
-    particle->direction = direction;
-    particle->emissionDirection = direction;
+    aimWithSpread(particle, direction);
 }
 
 } // namespace fw

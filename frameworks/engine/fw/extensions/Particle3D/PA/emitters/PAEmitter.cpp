@@ -338,11 +338,17 @@ void PAEmitter::initPosition(PAParticle3D* particle)
     particle->previousPosition = position;
 }
 
-void PAEmitter::initDirection(PAParticle3D* particle)
+void PAEmitter::aimWithSpread(PAParticle3D* particle, const Vec3& around)
 {
     const float angle = drawSpreadAngle();
-    particle->direction = angle != 0.0f ? randomlyDeviated(_particleDirection, angle, _upVector) : _particleDirection;
-    particle->emissionDirection = particle->direction;
+    const Vec3 direction = angle != 0.0f ? randomlyDeviated(around, angle, _upVector) : around;
+    particle->direction = direction;
+    particle->emissionDirection = direction;
+}
+
+void PAEmitter::initDirection(PAParticle3D* particle)
+{
+    aimWithSpread(particle, _particleDirection);
     particle->emissionDirectionLength = particle->direction.length();
 }
 

@@ -167,6 +167,9 @@ protected:
     // The spread angle for a new particle, in radians: a fixed angle is the
     // widest spread, any other kind is used as drawn.
     float drawSpreadAngle();
+    // Points particle, and its emission direction, along around turned
+    // aside by up to the spread angle (drawSpreadAngle's).
+    void aimWithSpread(PAParticle3D* particle, const Vec3& around);
     // Uniform in [0, 1) and in [-1, 1), from the C library's rand.
     static float drawUnit();
     static float drawSigned() { return 2.0f * drawUnit() - 1.0f; }

@@ -130,13 +130,7 @@ void PALineEmitter::initDirection(PAParticle3D* particle)
         PAEmitter::initDirection(particle);
         return;
     }
-    const float angle = drawSpreadAngle();
-    Vec3 direction = _perpendicular;
-    if (angle != 0.0f) {
-        direction = randomlyDeviated(direction, angle, _upVector);
-    }
-    particle->direction = direction;
-    particle->emissionDirection = direction;
+    aimWithSpread(particle, _perpendicular);
 }
 
 } // namespace fw

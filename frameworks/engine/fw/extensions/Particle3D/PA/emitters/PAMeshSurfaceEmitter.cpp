@@ -76,9 +76,7 @@ void PAMeshSurfaceEmitter::initPosition(PAParticle3D* particle)
     particle->position = getDerivedPosition() + offset;
     particle->emissionPosition = particle->position;
     if (_autoDirection) {
-        const float angle = drawSpreadAngle();
-        particle->direction = angle != 0.0f ? randomlyDeviated(normal, angle, _upVector) : normal;
-        particle->emissionDirection = particle->direction;
+        aimWithSpread(particle, normal);
         _directionSet = true;
     }
 }

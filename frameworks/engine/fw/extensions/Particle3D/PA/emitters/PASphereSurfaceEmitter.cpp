@@ -47,13 +47,7 @@ void PASphereSurfaceEmitter::initDirection(PAParticle3D* particle)
         PAEmitter::initDirection(particle);
         return;
     }
-    const float angle = drawSpreadAngle();
-    Vec3 direction = _randomVector;
-    if (angle != 0.0f) {
-        direction = randomlyDeviated(direction, angle, _upVector);
-    }
-    particle->direction = direction;
-    particle->emissionDirection = direction;
+    aimWithSpread(particle, _randomVector);
 }
 
 } // namespace fw

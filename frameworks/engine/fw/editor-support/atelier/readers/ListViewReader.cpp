@@ -75,21 +75,11 @@ flatbuffers::Offset<flatbuffers::Table> ListViewReader::buildOptionsFromXml(cons
     std::string directionType, horizontalType, verticalType;
     bool bounce = false;
     int itemMargin = 0;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "DirectionType")) {
-            directionType = value;
-        } else if (is(name, "HorizontalType")) {
-            horizontalType = value;
-        } else if (is(name, "VerticalType")) {
-            verticalType = value;
-        } else if (is(name, "IsBounceEnabled")) {
-            bounce = flag(value);
-        } else if (is(name, "ItemMargin")) {
-            itemMargin = integer(value);
-        }
-    }
+    readXmlOptions(objectData, {{"DirectionType", &directionType},
+                                {"HorizontalType", &horizontalType},
+                                {"VerticalType", &verticalType},
+                                {"IsBounceEnabled", &bounce},
+                                {"ItemMargin", &itemMargin}});
     const SizeStruct inner = xmlInnerSize(objectData);
     const auto table = CreateListViewOptionsTableDirect(
         *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,

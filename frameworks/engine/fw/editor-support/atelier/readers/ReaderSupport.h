@@ -74,12 +74,21 @@ private:
     int* _depth;
 };
 
+// A value the editor writes as one of a list of words: the field takes the
+// word's place in the list counted from `first`; a word not in the list
+// leaves the field as it was. The list lives as long as the call reading it.
+struct XmlChoice {
+    int32_t* field;
+    std::initializer_list<const char*> words;
+    int32_t first = 0;
+};
+
 // One option of an editor XML object: the attribute's name and where its
 // value goes. The field's type says how the text is read: a flag, a 32-bit
 // integer, an integer's low byte or a number as the editor's XML spells them
-// (see XmlValues.h), or the text as written.
+// (see XmlValues.h), the text as written, or a word of a choice.
 struct XmlOption {
-    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*>;
+    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*, XmlChoice>;
     const char* name;
     Field field;
 };

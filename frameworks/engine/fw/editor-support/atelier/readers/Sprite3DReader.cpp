@@ -39,12 +39,10 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(cons
             bool flipped = false;
             int32_t lightFlag = 0;
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                if (std::strcmp(a->Name(), "RunAction3D") == 0) {
-                    runAction = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "IsFlipped") == 0) {
-                    flipped = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "LightFlag") == 0) {
+                if (is(a->Name(), "LightFlag")) {
                     lightFlag = Node3DReader::lightFlagFromName(a->Value(), lightFlag);
+                } else {
+                    readXmlOption(a->Name(), a->Value(), {{"RunAction3D", &runAction}, {"IsFlipped", &flipped}});
                 }
             }
             auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);

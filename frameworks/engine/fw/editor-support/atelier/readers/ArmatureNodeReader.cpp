@@ -60,9 +60,7 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::buildOptionsFromXml(
 
 void ArmatureNodeReader::applyOptions(Armature* armature, const ArmatureNodeOptionsTable* options)
 {
-    const ResourceRefTable* fileData = options->file_data();
-    const std::string path =
-        fw::referencedFileName("ATLoader", fileData && fileData->path() ? fileData->path()->str() : std::string());
+    const std::string path = referencedFilePath(options->file_data());
     fw::FileUtils* files = fw::FileUtils::getInstance();
     if (path.empty() || !files->isFileExist(path)) {
         return;

@@ -72,7 +72,7 @@ ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Ta
     }
     const ResourceRefTable* file = options->file_name_data();
     if (file && file->resource_type() == 0) {
-        audio->setFile(fw::referencedFileName("ATLoader", file->path() ? file->path()->str() : std::string()).c_str());
+        audio->setFile(referencedFilePath(file).c_str());
     }
     audio->setLoop(options->loop());
     audio->setName(options->name() ? options->name()->str() : std::string());

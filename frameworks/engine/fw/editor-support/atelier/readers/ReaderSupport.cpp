@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -39,6 +41,11 @@ bool readXmlOption(const char* name, const char* value, std::initializer_list<Xm
         }
     }
     return false;
+}
+
+std::string referencedFilePath(const ResourceRefTable* file)
+{
+    return fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
 }
 
 void readXmlOptions(const tinyxml2::XMLElement* element, std::initializer_list<XmlOption> options)

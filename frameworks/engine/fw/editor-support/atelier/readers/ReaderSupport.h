@@ -18,6 +18,8 @@
 
 namespace atelier {
 
+struct ResourceRefTable;
+
 // Each reader class R derives from ReaderSingleton<R> and befriends it (its
 // constructor stays private). A reader derived from another names its own
 // getInstance and createInstance with using-declarations.
@@ -99,6 +101,11 @@ bool readXmlOption(const char* name, const char* value, std::initializer_list<Xm
 // Every attribute of the element (none for a null element) that names an
 // option, in the element's order: a repeated attribute's last value wins.
 void readXmlOptions(const tinyxml2::XMLElement* element, std::initializer_list<XmlOption> options);
+
+// The game file a binary layout's resource reference names, as the loader
+// accepts it: "" for no reference, no path or a name outside the game's
+// folders.
+std::string referencedFilePath(const ResourceRefTable* file);
 
 // Whether the options, read as the reader's table type, lie wholly inside
 // the verifier's buffer; null options fail.

@@ -12,28 +12,6 @@ namespace atelier {
 
 const std::string ComAttribute::COMPONENT_NAME = "FWComAttribute";
 
-ComAttribute* ComAttribute::create()
-{
-    return fw::createInitialized<ComAttribute>(&ComAttribute::init);
-}
-
-fw::Ref* ComAttribute::createInstance()
-{
-    return create();
-}
-
-ComAttribute::ComAttribute()
-{
-    _name = COMPONENT_NAME;
-}
-
-ComAttribute::~ComAttribute() = default;
-
-bool ComAttribute::init()
-{
-    return true;
-}
-
 void ComAttribute::setInt(const std::string& key, int value)
 {
     _dict[key] = fw::Value(value);

@@ -7,27 +7,14 @@
 
 #include <string>
 
-#include "2d/Component.h"
 #include "base/Value.h"
-
-namespace fw {
-class Ref;
-}
+#include "editor-support/atelier/EditorComponent.h"
 
 namespace atelier {
 
-class ComAttribute : public fw::Component {
+class ComAttribute : public EditorComponent<ComAttribute> {
 public:
     static const std::string COMPONENT_NAME; // "FWComAttribute"
-
-    static ComAttribute* create();
-    // For the object factory, which knows the class as "ComAttribute"; a new
-    // component each time.
-    static fw::Ref* createInstance();
-
-    ComAttribute();
-    ~ComAttribute() override;
-    bool init() override;
 
     // Reads a scene file's entry (a SceneComponentData) and parses the JSON
     // file it names.

@@ -20,28 +20,6 @@ Resonance::SimpleAudioEngine* engine()
 
 } // namespace
 
-ComAudio* ComAudio::create()
-{
-    return fw::createInitialized<ComAudio>(&ComAudio::init);
-}
-
-fw::Ref* ComAudio::createInstance()
-{
-    return create();
-}
-
-ComAudio::ComAudio()
-{
-    _name = COMPONENT_NAME;
-}
-
-ComAudio::~ComAudio() = default;
-
-bool ComAudio::init()
-{
-    return true;
-}
-
 bool ComAudio::serialize(void* data)
 {
     SceneFileEntry entry;

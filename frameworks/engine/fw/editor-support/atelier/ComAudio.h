@@ -7,27 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "2d/Component.h"
 #include "2d/fwProtocols.h"
-
-namespace fw {
-class Ref;
-}
+#include "editor-support/atelier/EditorComponent.h"
 
 namespace atelier {
 
-class ComAudio : public fw::Component, public fw::PlayableProtocol {
+class ComAudio : public EditorComponent<ComAudio, fw::PlayableProtocol> {
 public:
     static const std::string COMPONENT_NAME; // "FWComAudio"
-
-    static ComAudio* create();
-    // For the object factory, which knows the class as "ComAudio"; a new
-    // component each time.
-    static fw::Ref* createInstance();
-
-    ComAudio();
-    ~ComAudio() override;
-    bool init() override;
 
     // Reads a scene file's entry (a SceneComponentData): "FWBackgroundAudio"
     // starts its music at once, "FWComAudio" preloads its effect.

@@ -14,28 +14,6 @@ namespace {
 const fw::ObjectFactory::TInfo s_comControllerType("ComController", &ComController::createInstance);
 }
 
-ComController* ComController::create()
-{
-    return fw::createInitialized<ComController>(&ComController::init);
-}
-
-fw::Ref* ComController::createInstance()
-{
-    return create();
-}
-
-ComController::ComController()
-{
-    _name = COMPONENT_NAME;
-}
-
-ComController::~ComController() = default;
-
-bool ComController::init()
-{
-    return true;
-}
-
 void ComController::onEnter()
 {
     if (_owner) {

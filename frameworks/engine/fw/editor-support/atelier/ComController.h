@@ -6,26 +6,14 @@
 
 #include <string>
 
-#include "2d/Component.h"
+#include "editor-support/atelier/EditorComponent.h"
 #include "editor-support/atelier/InputDelegate.h"
-
-namespace fw {
-class Ref;
-}
 
 namespace atelier {
 
-class ComController : public fw::Component, public InputDelegate {
+class ComController : public EditorComponent<ComController, InputDelegate> {
 public:
     static const std::string COMPONENT_NAME; // "FWComController"
-
-    static ComController* create();
-    // For the object factory, which knows the class as "ComController".
-    static fw::Ref* createInstance();
-
-    ComController();
-    ~ComController() override;
-    bool init() override;
 
     void onEnter() override;
     void onExit() override;

@@ -14,21 +14,6 @@ namespace {
 const fw::ObjectFactory::TInfo s_comExtensionDataType("ComExtensionData", &ComExtensionData::createInstance);
 }
 
-ComExtensionData* ComExtensionData::create()
-{
-    return fw::createInitialized<ComExtensionData>(&ComExtensionData::init);
-}
-
-fw::Ref* ComExtensionData::createInstance()
-{
-    return create();
-}
-
-ComExtensionData::ComExtensionData()
-{
-    _name = COMPONENT_NAME;
-}
-
 ComExtensionData::~ComExtensionData()
 {
     if (_timelineData) {

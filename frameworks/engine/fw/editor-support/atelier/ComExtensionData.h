@@ -5,11 +5,7 @@
 
 #include <string>
 
-#include "2d/Component.h"
-
-namespace fw {
-class Ref;
-}
+#include "editor-support/atelier/EditorComponent.h"
 
 namespace atelier {
 
@@ -17,15 +13,10 @@ namespace timeline {
 class ActionTimelineData;
 }
 
-class ComExtensionData : public fw::Component {
+class ComExtensionData : public EditorComponent<ComExtensionData> {
 public:
     static const std::string COMPONENT_NAME; // "ComExtensionData"
 
-    static ComExtensionData* create();
-    // For the object factory, which knows the class as "ComExtensionData".
-    static fw::Ref* createInstance();
-
-    ComExtensionData();
     ~ComExtensionData() override;
     bool init() override;
 

@@ -3,7 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
@@ -33,25 +35,25 @@ namespace {
 
 const fw::ObjectFactory::TInfo s_comRenderType("ComRender", &ComRender::createInstance);
 
-// One scene entry's settings, read from either form.
+// One scene entry's settings, read from either form; a text the entry does
+// not carry is absent, which is not the same as empty.
 struct RenderEntry {
     std::string className;
-    std::string name;
-    bool hasName = false;
+    std::optional<std::string> name;
     bool hasFileData = false;
-    bool hasPath = false;
-    bool hasPlist = false;
-    std::string path;
-    std::string plist;
+    std::optional<std::string> path;
+    std::optional<std::string> plist;
     int resourceType = -1;
-    std::string actionName;
-    bool hasActionName = false;
+    std::optional<std::string> actionName;
 };
 
-const char* jsonText(const rapidjson::Value& object, const char* key)
+std::optional<std::string> jsonText(const rapidjson::Value& object, const char* key)
 {
     const auto found = object.FindMember(key);
-    return found != object.MemberEnd() && found->value.IsString() ? found->value.GetString() : nullptr;
+    if (found == object.MemberEnd() || !found->value.IsString()) {
+        return std::nullopt;
+    }
+    return std::string(found->value.GetString());
 }
 
 bool readJsonEntry(const rapidjson::Value& entry, RenderEntry* out)
@@ -59,33 +61,21 @@ bool readJsonEntry(const rapidjson::Value& entry, RenderEntry* out)
     if (!entry.IsObject()) {
         return false;
     }
-    if (const char* className = jsonText(entry, "classname")) {
-        out->className = className;
-    } else {
+    std::optional<std::string> className = jsonText(entry, "classname");
+    if (!className) {
         return false;
     }
-    if (const char* name = jsonText(entry, "name")) {
-        out->name = name;
-        out->hasName = true;
-    }
-    if (const char* action = jsonText(entry, "selectedactionname")) {
-        out->actionName = action;
-        out->hasActionName = true;
-    }
+    out->className = std::move(*className);
+    out->name = jsonText(entry, "name");
+    out->actionName = jsonText(entry, "selectedactionname");
     const auto fileData = entry.FindMember("fileData");
     if (fileData == entry.MemberEnd() || !fileData->value.IsObject()) {
         return false;
     }
     out->hasFileData = true;
     const rapidjson::Value& file = fileData->value;
-    if (const char* path = jsonText(file, "path")) {
-        out->path = path;
-        out->hasPath = true;
-    }
-    if (const char* plist = jsonText(file, "plistFile")) {
-        out->plist = plist;
-        out->hasPlist = true;
-    }
+    out->path = jsonText(file, "path");
+    out->plist = jsonText(file, "plistFile");
     const auto type = file.FindMember("resourceType");
     if (type != file.MemberEnd() && type->value.IsInt()) {
         out->resourceType = type->value.GetInt();
@@ -104,6 +94,14 @@ bool present(AtelierLoader* loader, stExpAtelierNode* node)
     return node && node->getType(loader) != stExpAtelierNode::kNull;
 }
 
+std::optional<std::string> binaryText(AtelierLoader* loader, stExpAtelierNode* node)
+{
+    if (!present(loader, node)) {
+        return std::nullopt;
+    }
+    return std::string(node->getValue(loader));
+}
+
 bool readBinaryEntry(const SceneComponentData& data, RenderEntry* out)
 {
     AtelierLoader* loader = data.loader;
@@ -112,14 +110,8 @@ bool readBinaryEntry(const SceneComponentData& data, RenderEntry* out)
         return false;
     }
     out->className = className->getValue(loader);
-    if (stExpAtelierNode* name = memberAt(data.node, data.memberCount, 2); present(loader, name)) {
-        out->name = name->getValue(loader);
-        out->hasName = true;
-    }
-    if (stExpAtelierNode* action = memberAt(data.node, data.memberCount, 6); present(loader, action)) {
-        out->actionName = action->getValue(loader);
-        out->hasActionName = true;
-    }
+    out->name = binaryText(loader, memberAt(data.node, data.memberCount, 2));
+    out->actionName = binaryText(loader, memberAt(data.node, data.memberCount, 6));
     stExpAtelierNode* fileData = memberAt(data.node, data.memberCount, 4);
     if (!fileData || fileData->getType(loader) != stExpAtelierNode::kObject) {
         return false;
@@ -127,14 +119,8 @@ bool readBinaryEntry(const SceneComponentData& data, RenderEntry* out)
     out->hasFileData = true;
     const int fileCount = fileData->getChildNum();
     stExpAtelierNode* fileMembers = fileData->getChildArray(loader);
-    if (stExpAtelierNode* path = memberAt(fileMembers, fileCount, 0); present(loader, path)) {
-        out->path = path->getValue(loader);
-        out->hasPath = true;
-    }
-    if (stExpAtelierNode* plist = memberAt(fileMembers, fileCount, 1); present(loader, plist)) {
-        out->plist = plist->getValue(loader);
-        out->hasPlist = true;
-    }
+    out->path = binaryText(loader, memberAt(fileMembers, fileCount, 0));
+    out->plist = binaryText(loader, memberAt(fileMembers, fileCount, 1));
     if (stExpAtelierNode* type = memberAt(fileMembers, fileCount, 2); present(loader, type)) {
         out->resourceType = containerInt(type->getValue(loader));
     }
@@ -152,8 +138,8 @@ fw::Node* makeArmature(const std::string& filePath, const std::string& armatureN
 {
     ArmatureDataManager::getInstance()->addArmatureFileInfo(filePath);
     Armature* armature = Armature::create(armatureName);
-    if (armature && entry.hasActionName && armature->getAnimation()) {
-        armature->getAnimation()->play(entry.actionName, -1, -1);
+    if (armature && entry.actionName && armature->getAnimation()) {
+        armature->getAnimation()->play(*entry.actionName, -1, -1);
     }
     return armature;
 }
@@ -174,8 +160,8 @@ fw::Node* armatureFromJson(const std::string& filePath, const RenderEntry& entry
     if (list == doc.MemberEnd() || !list->value.IsArray() || list->value.Empty() || !list->value[0].IsObject()) {
         return nullptr;
     }
-    const char* name = jsonText(list->value[0], "name");
-    return name ? makeArmature(filePath, name, entry) : nullptr;
+    const std::optional<std::string> name = jsonText(list->value[0], "name");
+    return name ? makeArmature(filePath, name->c_str(), entry) : nullptr;
 }
 
 fw::Node* armatureFromBinary(const std::string& filePath, const RenderEntry& entry)
@@ -344,22 +330,22 @@ bool ComRender::serialize(void* data)
     } else if (record.node && record.loader) {
         read = readBinaryEntry(record, &entry);
     }
-    if (!read || !entry.hasFileData || (!entry.hasPath && !entry.hasPlist)) {
+    if (!read || !entry.hasFileData || (!entry.path && !entry.plist)) {
         return false;
     }
     // Files outside the game's folders are read as missing ones; a sheet's
     // frame name is no file.
-    const bool pathRefused = entry.hasPath && entry.resourceType != 1 && !entry.path.empty() &&
-                             !fw::acceptReferencedName("SceneReader", entry.path);
+    const bool pathRefused = entry.path && entry.resourceType != 1 && !entry.path->empty() &&
+                             !fw::acceptReferencedName("SceneReader", *entry.path);
     if (pathRefused ||
-        (entry.hasPlist && !entry.plist.empty() && !fw::acceptReferencedName("SceneReader", entry.plist))) {
+        (entry.plist && !entry.plist->empty() && !fw::acceptReferencedName("SceneReader", *entry.plist))) {
         return false;
     }
-    setName(entry.hasName ? entry.name : entry.className);
+    setName(entry.name.value_or(entry.className));
 
     fw::FileUtils* files = fw::FileUtils::getInstance();
-    const std::string filePath = entry.hasPath ? files->fullPathForFilename(entry.path) : std::string();
-    const std::string plistPath = entry.hasPlist ? files->fullPathForFilename(entry.plist) : std::string();
+    const std::string filePath = entry.path ? files->fullPathForFilename(*entry.path) : std::string();
+    const std::string plistPath = entry.plist ? files->fullPathForFilename(*entry.plist) : std::string();
     fw::Node* render = makeRenderNode(entry, filePath, plistPath);
     if (!render) {
         return false;

@@ -61,28 +61,26 @@ void InputDelegate::setTouchEnabled(bool enabled)
     }
 }
 
-void InputDelegate::setTouchMode(int mode)
+void InputDelegate::changeTouchSetting(int* setting, int value)
 {
-    if (_touchMode == mode) {
+    if (*setting == value) {
         return;
     }
-    _touchMode = mode;
+    *setting = value;
     if (_touchEnabled) {
         setTouchEnabled(false);
         setTouchEnabled(true);
     }
 }
 
+void InputDelegate::setTouchMode(int mode)
+{
+    changeTouchSetting(&_touchMode, mode);
+}
+
 void InputDelegate::setTouchPriority(int priority)
 {
-    if (_touchPriority == priority) {
-        return;
-    }
-    _touchPriority = priority;
-    if (_touchEnabled) {
-        setTouchEnabled(false);
-        setTouchEnabled(true);
-    }
+    changeTouchSetting(&_touchPriority, priority);
 }
 
 void InputDelegate::setAccelerometerEnabled(bool enabled)

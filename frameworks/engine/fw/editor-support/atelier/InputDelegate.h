@@ -68,6 +68,9 @@ private:
     void keepListener(fw::EventListener*& slot, fw::EventListener* listener, int priority);
     // Unregisters the slot's listener, if any, and empties the slot.
     void dropListener(fw::EventListener*& slot);
+    // Stores a changed touch mode or priority and rebuilds the touch listener
+    // under it when touch is on.
+    void changeTouchSetting(int* setting, int value);
 
     // Each slot holds a reference of its own, and so does the dispatcher the
     // listeners went to: a listener that the dispatcher dropped behind this

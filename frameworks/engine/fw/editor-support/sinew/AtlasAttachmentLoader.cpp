@@ -28,31 +28,10 @@ snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, co
 {
     const snAtlasAttachmentLoader* self = reinterpret_cast<snAtlasAttachmentLoader*>(loader);
     switch (type) {
-    case SN_ATTACHMENT_REGION: {
-        snAtlasRegion* region = snAtlas_findRegion(self->atlas, path);
-        if (!region) {
-            break;
-        }
-        snRegionAttachment* attachment = snRegionAttachment_create(name);
-        takeRegion(attachment, region);
-        snRegionAttachment_setUVs(attachment, region->u, region->v, region->u2, region->v2, region->rotate);
-        return &attachment->super;
-    }
+    case SN_ATTACHMENT_REGION:
     case SN_ATTACHMENT_MESH:
-    case SN_ATTACHMENT_LINKED_MESH: {
-        snAtlasRegion* region = snAtlas_findRegion(self->atlas, path);
-        if (!region) {
-            break;
-        }
-        snMeshAttachment* attachment = snMeshAttachment_create(name);
-        takeRegion(attachment, region);
-        attachment->regionU = region->u;
-        attachment->regionV = region->v;
-        attachment->regionU2 = region->u2;
-        attachment->regionV2 = region->v2;
-        attachment->regionRotate = region->rotate;
-        return &attachment->super.super;
-    }
+    case SN_ATTACHMENT_LINKED_MESH:
+        break;
     case SN_ATTACHMENT_BOUNDING_BOX:
         return &snBoundingBoxAttachment_create(name)->super.super;
     case SN_ATTACHMENT_PATH:
@@ -61,8 +40,26 @@ snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, co
         _spAttachmentLoader_setUnknownTypeError(loader, type);
         return nullptr;
     }
-    _spAttachmentLoader_setError(loader, "Region not found: ", path);
-    return nullptr;
+    // Region and mesh attachments draw a region of the atlas.
+    snAtlasRegion* region = snAtlas_findRegion(self->atlas, path);
+    if (!region) {
+        _spAttachmentLoader_setError(loader, "Region not found: ", path);
+        return nullptr;
+    }
+    if (type == SN_ATTACHMENT_REGION) {
+        snRegionAttachment* attachment = snRegionAttachment_create(name);
+        takeRegion(attachment, region);
+        snRegionAttachment_setUVs(attachment, region->u, region->v, region->u2, region->v2, region->rotate);
+        return &attachment->super;
+    }
+    snMeshAttachment* attachment = snMeshAttachment_create(name);
+    takeRegion(attachment, region);
+    attachment->regionU = region->u;
+    attachment->regionV = region->v;
+    attachment->regionU2 = region->u2;
+    attachment->regionV2 = region->v2;
+    attachment->regionRotate = region->rotate;
+    return &attachment->super.super;
 }
 
 void dispose(snAttachmentLoader* loader)

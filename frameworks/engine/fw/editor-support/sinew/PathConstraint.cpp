@@ -123,6 +123,14 @@ float wrapAround(float p, float pathLength)
     return p < 0 ? p + pathLength : p;
 }
 
+// Moves `*position` on by `space`: the distance it reaches, brought within
+// the one lap of a closed path.
+float stepAlong(float* position, float space, bool closed, float pathLength)
+{
+    *position += space;
+    return closed ? wrapAround(*position, pathLength) : *position;
+}
+
 // The curve a distance falls on, moved on from `*curve` (distances only grow
 // between calls) but never past `lastCurve`, given the running lengths at
 // each curve's end; the distance's fraction of that curve.
@@ -309,10 +317,8 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         }
         for (int i = 0, o = 0, curve = 0; i < spacesCount; ++i, o += 3) {
             const float space = spaces[i];
-            position += space;
-            float p = position;
+            float p = stepAlong(&position, space, closed, pathLength);
             if (closed) {
-                p = wrapAround(p, pathLength);
                 curve = 0;
             } else if (p < 0) {
                 if (prevCurve != kBefore) {
@@ -387,10 +393,8 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
     float curveLength = 0;
     for (int i = 0, o = 0, curve = 0, segment = 0; i < spacesCount; ++i, o += 3) {
         const float space = spaces[i];
-        position += space;
-        float p = position;
+        float p = stepAlong(&position, space, closed, pathLength);
         if (closed) {
-            p = wrapAround(p, pathLength);
             curve = 0;
         } else if (p < 0) {
             addBeforePosition(p, world, 0, out, o);

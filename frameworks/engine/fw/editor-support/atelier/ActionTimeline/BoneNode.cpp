@@ -99,28 +99,31 @@ void BoneNode::removeAllChildrenWithCleanup(bool cleanup)
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
-void BoneNode::addToChildLists(Node* child)
+void BoneNode::updateChildLists(Node* child, bool adding)
 {
     if (!child) {
         return;
     }
-    if (auto* bone = dynamic_cast<BoneNode*>(child)) {
+    auto* bone = dynamic_cast<BoneNode*>(child);
+    if (bone && adding) {
         addChildBone(bone);
-    } else {
+    } else if (bone) {
+        removeChildBone(bone);
+    } else if (adding) {
         addSkinEntry(child);
+    } else {
+        removeSkinEntry(child);
     }
+}
+
+void BoneNode::addToChildLists(Node* child)
+{
+    updateChildLists(child, true);
 }
 
 void BoneNode::removeFromChildLists(Node* child)
 {
-    if (!child) {
-        return;
-    }
-    if (auto* bone = dynamic_cast<BoneNode*>(child)) {
-        removeChildBone(bone);
-    } else {
-        removeSkinEntry(child);
-    }
+    updateChildLists(child, false);
 }
 
 void BoneNode::addChildBone(BoneNode* bone)

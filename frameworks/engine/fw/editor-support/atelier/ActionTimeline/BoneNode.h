@@ -102,6 +102,8 @@ protected:
 
     virtual void addToChildLists(fw::Node* child);
     virtual void removeFromChildLists(fw::Node* child);
+    // A child bone joins or leaves the bone list, any other child the skins.
+    void updateChildLists(fw::Node* child, bool adding);
     virtual void addChildBone(BoneNode* bone);
     virtual void removeChildBone(BoneNode* bone);
     virtual void addSkinEntry(fw::Node* skin);

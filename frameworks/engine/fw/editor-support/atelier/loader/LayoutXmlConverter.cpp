@@ -415,15 +415,7 @@ flatbuffers::Offset<ColorFrameTable> LayoutXmlConverter::buildColorFrameFromXml(
     const FrameBase base = frameBase(frame);
     uint8_t r = 0, g = 0, b = 0;
     for (const tinyxml2::XMLElement* e = frame->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (is(at->Name(), "R")) {
-                r = xmlvalue::byte(at->Value());
-            } else if (is(at->Name(), "G")) {
-                g = xmlvalue::byte(at->Value());
-            } else if (is(at->Name(), "B")) {
-                b = xmlvalue::byte(at->Value());
-            }
-        }
+        readXmlOptions(e, {{"R", &r}, {"G", &g}, {"B", &b}});
     }
     const ColorStruct value(255, r, g, b);
     const auto easing = buildEasingFromXml(frame->FirstChildElement());
@@ -439,14 +431,9 @@ flatbuffers::Offset<TextureFrameTable> LayoutXmlConverter::buildTextureFrameFrom
     std::string path, plist;
     int type = 0;
     for (const tinyxml2::XMLElement* e = frame->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (is(at->Name(), "Path")) {
-                path = at->Value();
-            } else if (is(at->Name(), "Type")) {
-                type = resourceTypeFromName(at->Value());
-            } else if (is(at->Name(), "Plist")) {
-                plist = at->Value();
-            }
+        readXmlOptions(e, {{"Path", &path}, {"Plist", &plist}});
+        if (const char* typeName = e->Attribute("Type")) {
+            type = resourceTypeFromName(typeName);
         }
         if (type == 1) {
             appendPlistTexture(_builder.get(), plist);

@@ -35,15 +35,9 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::buildOptionsFromXml(
             bool isLoop = false;
             bool isAutoPlay = false;
             std::string animationName;
-            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                if (std::strcmp(a->Name(), "IsLoop") == 0) {
-                    isLoop = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "IsAutoPlay") == 0) {
-                    isAutoPlay = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "CurrentAnimationName") == 0) {
-                    animationName = a->Value();
-                }
-            }
+            readXmlOptions(
+                objectData,
+                {{"IsLoop", &isLoop}, {"IsAutoPlay", &isAutoPlay}, {"CurrentAnimationName", &animationName}});
             std::string path;
             for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
                  e = e->NextSiblingElement("FileData")) {
@@ -66,9 +60,7 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::buildOptionsFromXml(
 
 void ArmatureNodeReader::applyOptions(Armature* armature, const ArmatureNodeOptionsTable* options)
 {
-    const ResourceRefTable* fileData = options->file_data();
-    const std::string path =
-        fw::referencedFileName("ATLoader", fileData && fileData->path() ? fileData->path()->str() : std::string());
+    const std::string path = referencedFilePath(options->file_data());
     fw::FileUtils* files = fw::FileUtils::getInstance();
     if (path.empty() || !files->isFileExist(path)) {
         return;

@@ -141,7 +141,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     return buildOverBaseXmlOptions<WidgetReader>(
         this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
             bool scale9 = false, displayState = true, localized = false;
-            float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
+            float scale9W = 0, scale9H = 0;
+            XmlCapInsets insets;
             std::string text, fontName;
             int size = 14;
             ColorStruct textColor(255, 255, 255, 255);
@@ -152,25 +153,18 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
                     scale9 = scale9 || flag(a->Value());
                     continue;
                 }
-                if (effects.readAttribute(a->Name(), a->Value())) {
+                if (effects.readAttribute(a->Name(), a->Value()) || insets.readAttribute(a->Name(), a->Value())) {
                     continue;
                 }
                 readXmlOption(a->Name(), a->Value(),
-                              {{"Scale9OriginX", &insetX},
-                               {"Scale9OriginY", &insetY},
-                               {"Scale9Width", &insetW},
-                               {"Scale9Height", &insetH},
-                               {"ButtonText", &text},
+                              {{"ButtonText", &text},
                                {"IsLocalized", &localized},
                                {"FontSize", &size},
                                {"FontName", &fontName},
                                {"DisplayState", &displayState}});
             }
 
-            struct Resource {
-                std::string path, plist;
-                int type = 0;
-            } resources[4];
+            XmlFileData resources[4];
             const char* resourceNames[] = {"NormalFileData", "PressedFileData", "DisabledFileData", "FontResource"};
             for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
                  child = child->NextSiblingElement()) {
@@ -186,20 +180,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
                         if (!is(name, resourceNames[i])) {
                             continue;
                         }
-                        for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                            if (is(at->Name(), "Path")) {
-                                resources[i].path = at->Value();
-                            } else if (is(at->Name(), "Plist")) {
-                                resources[i].plist = at->Value();
-                            } else if (is(at->Name(), "Type")) {
-                                resources[i].type =
-                                    LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
-                            }
-                        }
                         // The three images' sheets are listed for the layout, the font's never.
-                        if (i < 3 && resources[i].type == 1) {
-                            LayoutXmlConverter::getInstance()->appendPlistTexture(builder, resources[i].plist);
-                        }
+                        readXmlFileElement(child, true, &resources[i], i < 3 ? builder : nullptr);
                     }
                 }
             }
@@ -208,11 +190,11 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
                 refs[i] = CreateResourceRefTableDirect(*builder, resources[i].path.c_str(), resources[i].plist.c_str(),
                                                        resources[i].type);
             }
-            const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+            const CapInsetsStruct capInsets = insets.table();
             const SizeStruct scale9Size(scale9W, scale9H);
             const auto table = CreateButtonOptionsTableDirect(
                 *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
-                text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState,
+                text.c_str(), fontName.c_str(), size, &textColor, &capInsets, &scale9Size, scale9, displayState,
                 effects.outline, &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor,
                 effects.shadowX, effects.shadowY, effects.blur, localized);
             return asOptionsTable(table);

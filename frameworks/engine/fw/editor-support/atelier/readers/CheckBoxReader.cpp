@@ -25,25 +25,17 @@ const char* const kCheckBoxXmlNames[] = {"NormalBackFileData", "PressedBackFileD
                                          "DisableBackFileData", "NodeDisableFileData"};
 const char* const kCheckBoxJsonKeys[] = {"backGroundBoxData", "backGroundBoxSelectedData", "frontCrossData",
                                          "backGroundBoxDisabledData", "frontCrossDisabledData"};
+const TextureSlotLoad<AbstractCheckButton> kCheckBoxLoads[] = {
+    [](AbstractCheckButton* b, const std::string& p, TextureSource s) { b->loadTextureBackGround(p, s); },
+    [](AbstractCheckButton* b, const std::string& p, TextureSource s) { b->loadTextureBackGroundSelected(p, s); },
+    [](AbstractCheckButton* b, const std::string& p, TextureSource s) { b->loadTextureFrontCross(p, s); },
+    [](AbstractCheckButton* b, const std::string& p, TextureSource s) { b->loadTextureBackGroundDisabled(p, s); },
+    [](AbstractCheckButton* b, const std::string& p, TextureSource s) { b->loadTextureFrontCrossDisabled(p, s); },
+};
+
 void loadCheckBoxTexture(AbstractCheckButton* box, int which, const std::string& path, TextureSource source)
 {
-    switch (which) {
-    case 0:
-        box->loadTextureBackGround(path, source);
-        break;
-    case 1:
-        box->loadTextureBackGroundSelected(path, source);
-        break;
-    case 2:
-        box->loadTextureFrontCross(path, source);
-        break;
-    case 3:
-        box->loadTextureBackGroundDisabled(path, source);
-        break;
-    default:
-        box->loadTextureFrontCrossDisabled(path, source);
-        break;
-    }
+    loadTextureSlot(kCheckBoxLoads, box, which, path, source);
 }
 
 } // namespace

@@ -38,21 +38,13 @@ flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildOptionsFromXml(cons
     return buildOverBaseXmlOptions(
         NodeReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> nodeOptions) {
             bool loop = false;
-            int volume = 0;
+            float volume = 0.0f;
             std::string name;
-            for (const tinyxml2::XMLAttribute* at = objectData->FirstAttribute(); at; at = at->Next()) {
-                if (std::strcmp(at->Name(), "Loop") == 0) {
-                    loop = xmlvalue::flag(at->Value());
-                } else if (std::strcmp(at->Name(), "Volume") == 0) {
-                    volume = volumeField(xmlvalue::number(at->Value()));
-                } else if (std::strcmp(at->Name(), "Name") == 0) {
-                    name = at->Value();
-                }
-            }
+            readXmlOptions(objectData, {{"Loop", &loop}, {"Volume", &volume}, {"Name", &name}});
             auto file = writeFileData(builder, readXmlFileData(objectData, false));
             // Enabled is always written false, which leaves it out of the table.
             return CreateComAudioOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o),
-                                                    name.c_str(), false, loop, volume, file)
+                                                    name.c_str(), false, loop, volumeField(volume), file)
                 .Union()
                 .o;
         });
@@ -80,7 +72,7 @@ ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Ta
     }
     const ResourceRefTable* file = options->file_name_data();
     if (file && file->resource_type() == 0) {
-        audio->setFile(fw::referencedFileName("ATLoader", file->path() ? file->path()->str() : std::string()).c_str());
+        audio->setFile(referencedFilePath(file).c_str());
     }
     audio->setLoop(options->loop());
     audio->setName(options->name() ? options->name()->str() : std::string());

@@ -76,8 +76,7 @@ fw::Node* GameMapReader::createNodeFromBinaryOptions(const flatbuffers::Table* t
 {
     const auto* options = reinterpret_cast<const GameMapOptionsTable*>(table);
     const ResourceRefTable* file = options ? options->file_name_data() : nullptr;
-    const std::string path =
-        fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
+    const std::string path = referencedFilePath(file);
     if (!file || file->resource_type() != 0 || !fw::FileUtils::getInstance()->isFileExist(path)) {
         fw::Node* node = fw::Node::create();
         if (node) {

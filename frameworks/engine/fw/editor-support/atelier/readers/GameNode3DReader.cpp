@@ -75,25 +75,13 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
     bool skyBoxEnabled = false;
     bool skyBoxValid = true;
     int32_t skyBoxMask = 1;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* attribute = a->Name();
-        const char* value = a->Value();
-        if (is(attribute, "Name")) {
-            name = value;
-        } else if (is(attribute, "UseDefaultLight")) {
-            useDefaultLight = xmlvalue::flag(value);
-        } else if (is(attribute, "SkyBoxEnabled")) {
-            skyBoxEnabled = xmlvalue::flag(value);
-        } else if (is(attribute, "SkyBoxValid")) {
-            skyBoxValid = xmlvalue::flag(value);
-        } else if (is(attribute, "skyBoxMask")) {
-            skyBoxMask = xmlvalue::integer(value);
-        } else if (is(attribute, "UserData")) {
-            customProperty = value;
-        } else if (is(attribute, "FrameEvent")) {
-            frameEvent = value;
-        }
-    }
+    readXmlOptions(objectData, {{"Name", &name},
+                                {"UseDefaultLight", &useDefaultLight},
+                                {"SkyBoxEnabled", &skyBoxEnabled},
+                                {"SkyBoxValid", &skyBoxValid},
+                                {"skyBoxMask", &skyBoxMask},
+                                {"UserData", &customProperty},
+                                {"FrameEvent", &frameEvent}});
     const SkyBoxFaceOffsets faces = buildSkyBoxFacesFromXml(objectData, builder);
     auto nameOffset = builder->CreateString(name);
     auto frameEventOffset = builder->CreateString(frameEvent);

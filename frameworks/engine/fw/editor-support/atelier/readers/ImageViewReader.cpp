@@ -9,6 +9,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/widgets/ImageView.h"
 
@@ -87,39 +88,26 @@ flatbuffers::Offset<flatbuffers::Table> ImageViewReader::buildOptionsFromXml(con
     return buildOverBaseXmlOptions<WidgetReader>(
         this, objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
             bool scale9 = false;
-            float insetX = 0, insetY = 0, insetW = 0, insetH = 0, sizeW = 0, sizeH = 0;
+            float sizeW = 0, sizeH = 0;
+            XmlCapInsets capInsets;
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                const char* name = a->Name();
-                const char* value = a->Value();
-                if (is(name, "Scale9Enable")) {
-                    scale9 = scale9 || flag(value);
-                } else if (is(name, "Scale9OriginX")) {
-                    insetX = number(value);
-                } else if (is(name, "Scale9OriginY")) {
-                    insetY = number(value);
-                } else if (is(name, "Scale9Width")) {
-                    insetW = number(value);
-                } else if (is(name, "Scale9Height")) {
-                    insetH = number(value);
+                if (is(a->Name(), "Scale9Enable")) {
+                    scale9 = scale9 || flag(a->Value());
+                } else {
+                    capInsets.readAttribute(a->Name(), a->Value());
                 }
             }
             const tinyxml2::XMLElement* file = nullptr;
             for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
                  child = child->NextSiblingElement()) {
                 if (is(child->Name(), "Size") && scale9) {
-                    for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                        if (is(at->Name(), "X")) {
-                            sizeW = number(at->Value());
-                        } else if (is(at->Name(), "Y")) {
-                            sizeH = number(at->Value());
-                        }
-                    }
+                    readXmlOptions(child, {{"X", &sizeW}, {"Y", &sizeH}});
                 } else if (is(child->Name(), "FileData")) {
                     file = child;
                 }
             }
             const auto ref = xmlResource(file, builder);
-            const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+            const CapInsetsStruct insets = capInsets.table();
             const SizeStruct size(sizeW, sizeH);
             const auto table = CreateImageViewOptionsTable(
                 *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), ref, &insets, &size, scale9);

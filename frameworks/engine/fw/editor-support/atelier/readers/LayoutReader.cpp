@@ -12,6 +12,7 @@
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -182,60 +183,28 @@ LayoutReader::XmlLayoutFields LayoutReader::readXmlLayoutFields(const tinyxml2::
         flatbuffers::Offset<NodeOptionsTable>(WidgetReader::buildOptionsFromXml(objectData, builder).o);
     bool clip = false, scale9 = false;
     int colorTypeValue = 0, opacity = 255;
-    CapInsetsStruct insets(0, 0, 0, 0);
-    float insetX = 0, insetY = 0, insetW = 0, insetH = 0;
+    XmlCapInsets insets;
     for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "ClipAble")) {
-            clip = flag(value);
-        } else if (is(name, "ComboBoxIndex")) {
-            colorTypeValue = integer(value);
-        } else if (is(name, "BackColorAlpha")) {
-            opacity = integer(value);
-        } else if (is(name, "Scale9Enable")) {
-            scale9 = flag(value);
-        } else if (is(name, "Scale9OriginX")) {
-            insetX = number(value);
-        } else if (is(name, "Scale9OriginY")) {
-            insetY = number(value);
-        } else if (is(name, "Scale9Width")) {
-            insetW = number(value);
-        } else if (is(name, "Scale9Height")) {
-            insetH = number(value);
+        if (!insets.readAttribute(a->Name(), a->Value())) {
+            readXmlOption(a->Name(), a->Value(),
+                          {{"ClipAble", &clip},
+                           {"ComboBoxIndex", &colorTypeValue},
+                           {"BackColorAlpha", &opacity},
+                           {"Scale9Enable", &scale9}});
         }
     }
-    insets = CapInsetsStruct(insetX, insetY, insetW, insetH);
     SizeStruct scale9Size(0, 0);
     ColorStruct solid(255, 0, 0, 0), start(255, 0, 0, 0), end(255, 0, 0, 0);
     ColorVectorStruct vector(0.0f, -0.5f);
-    std::string path, plist;
-    int resourceType = 0;
-    auto readRgb = [](const tinyxml2::XMLElement* e) {
-        uint8_t r = 0, g = 0, b = 0;
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (is(at->Name(), "R")) {
-                r = byte(at->Value());
-            } else if (is(at->Name(), "G")) {
-                g = byte(at->Value());
-            } else if (is(at->Name(), "B")) {
-                b = byte(at->Value());
-            }
-        }
-        return ColorStruct(255, r, g, b);
-    };
+    const XmlFileData file = readXmlFileData(objectData, true, builder);
+    // A colour child's bytes over black; its "A" is ignored.
+    auto readRgb = [](const tinyxml2::XMLElement* e) { return readXmlColor(e, ColorStruct(255, 0, 0, 0), false); };
     for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* name = child->Name();
         if (is(name, "Size") && scale9) {
             float w = scale9Size.width(), h = scale9Size.height();
-            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "X")) {
-                    w = number(at->Value());
-                } else if (is(at->Name(), "Y")) {
-                    h = number(at->Value());
-                }
-            }
+            readXmlOptions(child, {{"X", &w}, {"Y", &h}});
             scale9Size = SizeStruct(w, h);
         } else if (is(name, "SingleColor")) {
             solid = readRgb(child);
@@ -245,30 +214,11 @@ LayoutReader::XmlLayoutFields LayoutReader::readXmlLayoutFields(const tinyxml2::
             end = readRgb(child);
         } else if (is(name, "ColorVector")) {
             float x = vector.x(), y = vector.y();
-            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "ScaleX")) {
-                    x = number(at->Value());
-                } else if (is(at->Name(), "ScaleY")) {
-                    y = number(at->Value());
-                }
-            }
+            readXmlOptions(child, {{"ScaleX", &x}, {"ScaleY", &y}});
             vector = ColorVectorStruct(x, y);
-        } else if (is(name, "FileData")) {
-            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "Path")) {
-                    path = at->Value();
-                } else if (is(at->Name(), "Plist")) {
-                    plist = at->Value();
-                } else if (is(at->Name(), "Type")) {
-                    resourceType = LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
-                }
-            }
-            if (resourceType == 1) {
-                LayoutXmlConverter::getInstance()->appendPlistTexture(builder, plist);
-            }
         }
     }
-    fields.image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), resourceType);
+    fields.image = CreateResourceRefTableDirect(*builder, file.path.c_str(), file.plist.c_str(), file.type);
     fields.clip = clip;
     fields.scale9 = scale9;
     fields.colorType = colorTypeValue;
@@ -277,7 +227,7 @@ LayoutReader::XmlLayoutFields LayoutReader::readXmlLayoutFields(const tinyxml2::
     fields.start = start;
     fields.end = end;
     fields.vector = vector;
-    fields.insets = insets;
+    fields.insets = insets.table();
     fields.scale9Size = scale9Size;
     return fields;
 }

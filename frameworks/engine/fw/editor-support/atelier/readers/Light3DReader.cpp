@@ -50,25 +50,15 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
             float range = 5.0f;
             float outerAngle = 30.0f;
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                const char* name = a->Name();
-                const char* value = a->Value();
-                if (is(name, "Type")) {
-                    const char* types[] = {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"};
-                    for (int32_t i = 0; i < 4; ++i) {
-                        if (is(value, types[i])) {
-                            type = i;
-                        }
-                    }
-                } else if (is(name, "Flag")) {
-                    flag = Node3DReader::lightFlagFromName(value, flag);
-                } else if (is(name, "Intensity")) {
-                    intensity = xmlvalue::number(value);
-                } else if (is(name, "Range")) {
-                    range = xmlvalue::number(value);
-                } else if (is(name, "OuterAngle")) {
-                    outerAngle = xmlvalue::number(value);
-                } else if (is(name, "Enable")) {
-                    enabled = xmlvalue::flag(value);
+                if (is(a->Name(), "Flag")) {
+                    flag = Node3DReader::lightFlagFromName(a->Value(), flag);
+                } else {
+                    readXmlOption(a->Name(), a->Value(),
+                                  {{"Type", XmlChoice{&type, {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"}}},
+                                   {"Intensity", &intensity},
+                                   {"Range", &range},
+                                   {"OuterAngle", &outerAngle},
+                                   {"Enable", &enabled}});
                 }
             }
             Light3DOptionsTableBuilder table(*builder);

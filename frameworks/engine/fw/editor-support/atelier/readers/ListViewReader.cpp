@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -24,6 +25,23 @@ void setGravity(ListView* list, int value)
 {
     if (value >= 0 && value <= 5) {
         list->setGravity(static_cast<ListView::Gravity>(value));
+    }
+}
+
+struct GravityName {
+    const char* name;
+    ListView::Gravity gravity;
+};
+
+// The gravity of the alignment name the editor stored, "" being the first;
+// a name not listed leaves the list's own.
+void setGravityNamed(ListView* list, const std::string& name, std::initializer_list<GravityName> names)
+{
+    for (const GravityName& entry : names) {
+        if (is(name.c_str(), entry.name)) {
+            list->setGravity(entry.gravity);
+            return;
+        }
     }
 }
 
@@ -75,21 +93,11 @@ flatbuffers::Offset<flatbuffers::Table> ListViewReader::buildOptionsFromXml(cons
     std::string directionType, horizontalType, verticalType;
     bool bounce = false;
     int itemMargin = 0;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "DirectionType")) {
-            directionType = value;
-        } else if (is(name, "HorizontalType")) {
-            horizontalType = value;
-        } else if (is(name, "VerticalType")) {
-            verticalType = value;
-        } else if (is(name, "IsBounceEnabled")) {
-            bounce = flag(value);
-        } else if (is(name, "ItemMargin")) {
-            itemMargin = integer(value);
-        }
-    }
+    readXmlOptions(objectData, {{"DirectionType", &directionType},
+                                {"HorizontalType", &horizontalType},
+                                {"VerticalType", &verticalType},
+                                {"IsBounceEnabled", &bounce},
+                                {"ItemMargin", &itemMargin}});
     const SizeStruct inner = xmlInnerSize(objectData);
     const auto table = CreateListViewOptionsTableDirect(
         *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,
@@ -110,24 +118,16 @@ void ListViewReader::applyOptions(fw::ui::ListView* list, const ListViewOptionsT
     const std::string directionType = textOf(options->direction_type());
     if (is(directionType.c_str(), "")) {
         list->setDirection(ListView::Direction::HORIZONTAL);
-        const std::string vertical = textOf(options->vertical_type());
-        if (is(vertical.c_str(), "")) {
-            list->setGravity(ListView::Gravity::TOP);
-        } else if (is(vertical.c_str(), "Align_Bottom")) {
-            list->setGravity(ListView::Gravity::BOTTOM);
-        } else if (is(vertical.c_str(), "Align_VerticalCenter")) {
-            list->setGravity(ListView::Gravity::CENTER_VERTICAL);
-        }
+        setGravityNamed(list, textOf(options->vertical_type()),
+                        {{"", ListView::Gravity::TOP},
+                         {"Align_Bottom", ListView::Gravity::BOTTOM},
+                         {"Align_VerticalCenter", ListView::Gravity::CENTER_VERTICAL}});
     } else if (is(directionType.c_str(), "Vertical")) {
         list->setDirection(ListView::Direction::VERTICAL);
-        const std::string horizontal = textOf(options->horizontal_type());
-        if (is(horizontal.c_str(), "")) {
-            list->setGravity(ListView::Gravity::LEFT);
-        } else if (is(horizontal.c_str(), "Align_Right")) {
-            list->setGravity(ListView::Gravity::RIGHT);
-        } else if (is(horizontal.c_str(), "Align_HorizontalCenter")) {
-            list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
-        }
+        setGravityNamed(list, textOf(options->horizontal_type()),
+                        {{"", ListView::Gravity::LEFT},
+                         {"Align_Right", ListView::Gravity::RIGHT},
+                         {"Align_HorizontalCenter", ListView::Gravity::CENTER_HORIZONTAL}});
     }
     list->setItemsMargin(static_cast<float>(options->item_margin()));
     applyLayoutSize(list, layoutFields);

@@ -9,6 +9,7 @@
 #include "2d/Node.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 
@@ -19,17 +20,9 @@ namespace {
 // The element's "X", "Y" and "Z", each 0 when missing.
 Vec3Struct readVec3(const tinyxml2::XMLElement* element)
 {
-    float v[3] = {0.0f, 0.0f, 0.0f};
-    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "X")) {
-            v[0] = xmlvalue::number(a->Value());
-        } else if (is(a->Name(), "Y")) {
-            v[1] = xmlvalue::number(a->Value());
-        } else if (is(a->Name(), "Z")) {
-            v[2] = xmlvalue::number(a->Value());
-        }
-    }
-    return Vec3Struct(v[0], v[1], v[2]);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    readXmlOptions(element, {{"X", &x}, {"Y", &y}, {"Z", &z}});
+    return Vec3Struct(x, y, z);
 }
 
 // The element's "X" and "Y", each absent one keeping its value.
@@ -37,13 +30,7 @@ PointStruct readXY(const tinyxml2::XMLElement* element, const PointStruct& from)
 {
     float x = from.x();
     float y = from.y();
-    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "X")) {
-            x = xmlvalue::number(a->Value());
-        } else if (is(a->Name(), "Y")) {
-            y = xmlvalue::number(a->Value());
-        }
-    }
+    readXmlOptions(element, {{"X", &x}, {"Y", &y}});
     return PointStruct(x, y);
 }
 
@@ -54,25 +41,13 @@ Node3DReader::buildCommonNodeOptionsFromXml(const tinyxml2::XMLElement* objectDa
                                             flatbuffers::FlatBufferBuilder* builder)
 {
     NodeOptionValues node;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "Name")) {
-            node.name = value;
-        } else if (is(name, "ActionTag")) {
-            node.actionTag = xmlvalue::integer(value);
-        } else if (is(name, "VisibleForFrame")) {
-            node.visible = xmlvalue::flag(value);
-        } else if (is(name, "Alpha")) {
-            node.alpha = xmlvalue::byte(value);
-        } else if (is(name, "Tag")) {
-            node.tag = xmlvalue::integer(value);
-        } else if (is(name, "UserData")) {
-            node.customProperty = value;
-        } else if (is(name, "FrameEvent")) {
-            node.frameEvent = value;
-        }
-    }
+    readXmlOptions(objectData, {{"Name", &node.name},
+                                {"ActionTag", &node.actionTag},
+                                {"VisibleForFrame", &node.visible},
+                                {"Alpha", &node.alpha},
+                                {"Tag", &node.tag},
+                                {"UserData", &node.customProperty},
+                                {"FrameEvent", &node.frameEvent}});
     for (const tinyxml2::XMLElement* e = objectData->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* name = e->Name();
         if (is(name, "Position3D")) {
@@ -80,16 +55,7 @@ Node3DReader::buildCommonNodeOptionsFromXml(const tinyxml2::XMLElement* objectDa
         } else if (is(name, "Scale3D")) {
             node.scale = readXY(e, node.scale);
         } else if (is(name, "CColor")) {
-            uint8_t c[4] = {node.color.a(), node.color.r(), node.color.g(), node.color.b()};
-            for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
-                const char* channels[4] = {"A", "R", "G", "B"};
-                for (int i = 0; i < 4; ++i) {
-                    if (is(a->Name(), channels[i])) {
-                        c[i] = xmlvalue::byte(a->Value());
-                    }
-                }
-            }
-            node.color = ColorStruct(c[0], c[1], c[2], c[3]);
+            node.color = readXmlColor(e, node.color, true);
         }
     }
     return NodeReader::writeNodeOptions(builder, node, LayoutComponentOptionValues());
@@ -160,17 +126,7 @@ flatbuffers::Offset<ResourceRefTable> Node3DReader::buildFileDataFromXml(const t
     int32_t type = 0;
     for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
          e = e->NextSiblingElement("FileData")) {
-        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
-            if (is(a->Name(), "Path")) {
-                path = a->Value();
-            } else if (is(a->Name(), "Type")) {
-                if (is(a->Value(), "Normal")) {
-                    type = 1;
-                } else if (is(a->Value(), "Default")) {
-                    type = 0;
-                }
-            }
-        }
+        readXmlOptions(e, {{"Path", &path}, {"Type", XmlChoice{&type, {"Default", "Normal"}}}});
     }
     return CreateResourceRefTableDirect(*builder, path.c_str(), "", type);
 }

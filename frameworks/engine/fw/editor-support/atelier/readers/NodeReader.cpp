@@ -9,6 +9,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ComExtensionData.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/LayoutComponent.h"
 
@@ -113,13 +114,7 @@ void readNodeAttribute(const char* name, const char* value, NodeOptionValues* no
 // The pair of number attributes of an element, each absent one keeping its value.
 void readPair(const tinyxml2::XMLElement* element, const char* xName, const char* yName, float* x, float* y)
 {
-    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), xName)) {
-            *x = xmlvalue::number(a->Value());
-        } else if (is(a->Name(), yName)) {
-            *y = xmlvalue::number(a->Value());
-        }
-    }
+    readXmlOptions(element, {{xName, x}, {yName, y}});
 }
 
 PointStruct readPoint(const tinyxml2::XMLElement* element, const char* xName, const char* yName,
@@ -150,22 +145,7 @@ void NodeReader::readXml(const tinyxml2::XMLElement* objectData, NodeOptionValue
         } else if (is(name, "Size")) {
             node->size = readPoint(e, "X", "Y", node->size);
         } else if (is(name, "CColor")) {
-            uint8_t a = node->color.a();
-            uint8_t r = node->color.r();
-            uint8_t g = node->color.g();
-            uint8_t b = node->color.b();
-            for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "A")) {
-                    a = xmlvalue::byte(at->Value());
-                } else if (is(at->Name(), "R")) {
-                    r = xmlvalue::byte(at->Value());
-                } else if (is(at->Name(), "G")) {
-                    g = xmlvalue::byte(at->Value());
-                } else if (is(at->Name(), "B")) {
-                    b = xmlvalue::byte(at->Value());
-                }
-            }
-            node->color = ColorStruct(a, r, g, b);
+            node->color = readXmlColor(e, node->color, true);
         } else if (is(name, "PrePosition")) {
             readPair(e, "X", "Y", &layout->positionXPercent, &layout->positionYPercent);
         } else if (is(name, "PreSize")) {

@@ -37,9 +37,7 @@ fw::Node* Particle3DReader::createNodeFromBinaryOptions(const flatbuffers::Table
     }
     if (options) {
         // A script that is missing or unreadable leaves an empty effect.
-        const ResourceRefTable* file = options->file_data();
-        const std::string path =
-            fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
+        const std::string path = referencedFilePath(options->file_data());
         if (Node3DReader::isFile(path)) {
             system->initWithFilePath(path);
         }

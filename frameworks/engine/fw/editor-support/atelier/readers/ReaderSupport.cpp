@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -15,6 +17,17 @@ struct StoreXmlValue {
     void operator()(uint8_t* field) const { *field = xmlvalue::byte(text); }
     void operator()(float* field) const { *field = xmlvalue::number(text); }
     void operator()(std::string* field) const { *field = text ? text : ""; }
+    void operator()(const XmlChoice& choice) const
+    {
+        int32_t place = choice.first;
+        for (const char* word : choice.words) {
+            if (is(text, word)) {
+                *choice.field = place;
+                return;
+            }
+            ++place;
+        }
+    }
 };
 
 } // namespace
@@ -28,6 +41,11 @@ bool readXmlOption(const char* name, const char* value, std::initializer_list<Xm
         }
     }
     return false;
+}
+
+std::string referencedFilePath(const ResourceRefTable* file)
+{
+    return fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
 }
 
 void readXmlOptions(const tinyxml2::XMLElement* element, std::initializer_list<XmlOption> options)

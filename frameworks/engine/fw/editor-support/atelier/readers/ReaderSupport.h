@@ -18,6 +18,8 @@
 
 namespace atelier {
 
+struct ResourceRefTable;
+
 // Each reader class R derives from ReaderSingleton<R> and befriends it (its
 // constructor stays private). A reader derived from another names its own
 // getInstance and createInstance with using-declarations.
@@ -74,12 +76,21 @@ private:
     int* _depth;
 };
 
+// A value the editor writes as one of a list of words: the field takes the
+// word's place in the list counted from `first`; a word not in the list
+// leaves the field as it was. The list lives as long as the call reading it.
+struct XmlChoice {
+    int32_t* field;
+    std::initializer_list<const char*> words;
+    int32_t first = 0;
+};
+
 // One option of an editor XML object: the attribute's name and where its
 // value goes. The field's type says how the text is read: a flag, a 32-bit
 // integer, an integer's low byte or a number as the editor's XML spells them
-// (see XmlValues.h), or the text as written.
+// (see XmlValues.h), the text as written, or a word of a choice.
 struct XmlOption {
-    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*>;
+    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*, XmlChoice>;
     const char* name;
     Field field;
 };
@@ -90,6 +101,11 @@ bool readXmlOption(const char* name, const char* value, std::initializer_list<Xm
 // Every attribute of the element (none for a null element) that names an
 // option, in the element's order: a repeated attribute's last value wins.
 void readXmlOptions(const tinyxml2::XMLElement* element, std::initializer_list<XmlOption> options);
+
+// The game file a binary layout's resource reference names, as the loader
+// accepts it: "" for no reference, no path or a name outside the game's
+// folders.
+std::string referencedFilePath(const ResourceRefTable* file);
 
 // Whether the options, read as the reader's table type, lie wholly inside
 // the verifier's buffer; null options fail.

@@ -73,27 +73,12 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::buildOptionsFromXml(co
     int direction = 0;
     bool bounce = false, barEnabled = true, barAutoHide = true;
     float barAutoHideTime = 0.2f;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "ScrollDirectionType")) {
-            if (is(value, "Vertical")) {
-                direction = 1;
-            } else if (is(value, "Horizontal")) {
-                direction = 2;
-            } else if (is(value, "Vertical_Horizontal")) {
-                direction = 3;
-            }
-        } else if (is(name, "IsBounceEnabled")) {
-            bounce = flag(value);
-        } else if (is(name, "BarEnabled")) {
-            barEnabled = flag(value);
-        } else if (is(name, "BarAutoHide")) {
-            barAutoHide = flag(value);
-        } else if (is(name, "BarAutoHideTime")) {
-            barAutoHideTime = number(value);
-        }
-    }
+    readXmlOptions(objectData, {{"ScrollDirectionType",
+                                 XmlChoice{&direction, {"Vertical", "Horizontal", "Vertical_Horizontal"}, 1}},
+                                {"IsBounceEnabled", &bounce},
+                                {"BarEnabled", &barEnabled},
+                                {"BarAutoHide", &barAutoHide},
+                                {"BarAutoHideTime", &barAutoHideTime}});
     const SizeStruct inner = xmlInnerSize(objectData);
     const auto table = CreateScrollViewOptionsTable(
         *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,

@@ -24,25 +24,17 @@ const char* const kSliderXmlNames[] = {"BackGroundData", "BallNormalData", "Ball
                                        "ProgressBarData"};
 const char* const kSliderJsonKeys[] = {"barFileNameData", "ballNormalData", "ballPressedData", "ballDisabledData",
                                        "progressBarData"};
+const TextureSlotLoad<Slider> kSliderLoads[] = {
+    [](Slider* slider, const std::string& p, TextureSource s) { slider->loadBarTexture(p, s); },
+    [](Slider* slider, const std::string& p, TextureSource s) { slider->loadSlidBallTextureNormal(p, s); },
+    [](Slider* slider, const std::string& p, TextureSource s) { slider->loadSlidBallTexturePressed(p, s); },
+    [](Slider* slider, const std::string& p, TextureSource s) { slider->loadSlidBallTextureDisabled(p, s); },
+    [](Slider* slider, const std::string& p, TextureSource s) { slider->loadProgressBarTexture(p, s); },
+};
+
 void loadSliderTexture(Slider* slider, int which, const std::string& path, TextureSource source)
 {
-    switch (which) {
-    case 0:
-        slider->loadBarTexture(path, source);
-        break;
-    case 1:
-        slider->loadSlidBallTextureNormal(path, source);
-        break;
-    case 2:
-        slider->loadSlidBallTexturePressed(path, source);
-        break;
-    case 3:
-        slider->loadSlidBallTextureDisabled(path, source);
-        break;
-    default:
-        slider->loadProgressBarTexture(path, source);
-        break;
-    }
+    loadTextureSlot(kSliderLoads, slider, which, path, source);
 }
 
 } // namespace

@@ -17,19 +17,6 @@
 
 namespace atelier {
 
-namespace {
-
-// GL_FRONT: a flipped model shows its back faces.
-constexpr GLenum kCullFront = 1028;
-
-std::string modelPathOf(const Sprite3DOptionsTable* options)
-{
-    const ResourceRefTable* file = options->file_data();
-    return fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
-}
-
-} // namespace
-
 flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
@@ -39,12 +26,10 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(cons
             bool flipped = false;
             int32_t lightFlag = 0;
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                if (std::strcmp(a->Name(), "RunAction3D") == 0) {
-                    runAction = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "IsFlipped") == 0) {
-                    flipped = xmlvalue::flag(a->Value());
-                } else if (std::strcmp(a->Name(), "LightFlag") == 0) {
+                if (is(a->Name(), "LightFlag")) {
                     lightFlag = Node3DReader::lightFlagFromName(a->Value(), lightFlag);
+                } else {
+                    readXmlOption(a->Name(), a->Value(), {{"RunAction3D", &runAction}, {"IsFlipped", &flipped}});
                 }
             }
             auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
@@ -66,7 +51,7 @@ void Sprite3DReader::applyOptions(fw::Node* node, const Sprite3DOptionsTable* op
     }
     const Node3DOptionsTable* node3DOptions = options->node3d_options();
     if (auto* sprite = dynamic_cast<fw::Sprite3D*>(node)) {
-        const std::string path = modelPathOf(options);
+        const std::string path = referencedFilePath(options->file_data());
         if (options->run_action() && Node3DReader::isFile(path)) {
             // A model without an animation plays nothing.
             if (fw::Animation3D* animation = fw::Animation3D::create(path, "")) {
@@ -87,6 +72,8 @@ void Sprite3DReader::applyOptions(fw::Node* node, const Sprite3DOptionsTable* op
             }
         }
         if (options->is_flipped()) {
+            // GL_FRONT: a flipped model shows its back faces.
+            constexpr GLenum kCullFront = 1028;
             sprite->setCullFaceEnabled(true);
             sprite->setCullFace(kCullFront);
         }
@@ -107,7 +94,7 @@ fw::Node* Sprite3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
     if (options) {
         // A model file that is missing or cannot be read leaves the node
         // without a model.
-        const std::string path = modelPathOf(options);
+        const std::string path = referencedFilePath(options->file_data());
         if (Node3DReader::isFile(path)) {
             sprite->initWithFile(path);
         }

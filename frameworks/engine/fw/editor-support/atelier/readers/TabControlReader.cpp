@@ -29,28 +29,12 @@ flatbuffers::Offset<flatbuffers::Table> TabControlReader::buildOptionsFromXml(co
             int place = 0, width = 50, height = 20, selected = 0;
             float zoom = 0.0f;
             bool ignoreTextureSize = true;
-            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                const char* name = a->Name();
-                const char* value = a->Value();
-                if (is(name, "HeaderPlace")) {
-                    const char* const places[] = {"TOP", "LEFT", "BOTTOM", "RIGHT"};
-                    for (int i = 0; i < 4; ++i) {
-                        if (is(value, places[i])) {
-                            place = i;
-                        }
-                    }
-                } else if (is(name, "HeaderWidth")) {
-                    width = xmlvalue::integer(value);
-                } else if (is(name, "HeaderHeight")) {
-                    height = xmlvalue::integer(value);
-                } else if (is(name, "SelectedTabZoom")) {
-                    zoom = xmlvalue::number(value);
-                } else if (is(name, "SelectedTabIndex")) {
-                    selected = xmlvalue::integer(value);
-                } else if (is(name, "IgnoreHeaderTextureSize")) {
-                    ignoreTextureSize = xmlvalue::flag(value);
-                }
-            }
+            readXmlOptions(objectData, {{"HeaderPlace", XmlChoice{&place, {"TOP", "LEFT", "BOTTOM", "RIGHT"}}},
+                                        {"HeaderWidth", &width},
+                                        {"HeaderHeight", &height},
+                                        {"SelectedTabZoom", &zoom},
+                                        {"SelectedTabIndex", &selected},
+                                        {"IgnoreHeaderTextureSize", &ignoreTextureSize}});
             std::vector<flatbuffers::Offset<TabItemTable>> items;
             if (const tinyxml2::XMLElement* list = objectData->FirstChildElement("Children")) {
                 for (const tinyxml2::XMLElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement()) {

@@ -23,13 +23,7 @@ flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(con
         WidgetReader::getInstance(), objectData, builder, [&](flatbuffers::Offset<flatbuffers::Table> widgetOptions) {
             int fontSize = 12;
             std::string title;
-            for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-                if (is(a->Name(), "FontSize")) {
-                    fontSize = xmlvalue::integer(a->Value());
-                } else if (is(a->Name(), "TitleText")) {
-                    title = a->Value();
-                }
-            }
+            readXmlOptions(objectData, {{"FontSize", &fontSize}, {"TitleText", &title}});
             ColorStruct color(255, 255, 255, 255);
             for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("TextColor"); e;
                  e = e->NextSiblingElement("TextColor")) {

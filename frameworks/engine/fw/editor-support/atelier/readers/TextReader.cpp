@@ -120,20 +120,19 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
                 const char* name = a->Name();
                 const char* value = a->Value();
-                if (is(name, "HorizontalAlignmentType")) {
-                    hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
-                } else if (is(name, "VerticalAlignmentType")) {
-                    vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
-                } else if (!effects.readAttribute(name, value)) {
-                    readXmlOption(name, value,
-                                  {{"TouchScaleChangeAble", &touchScale},
-                                   {"LabelText", &labelText},
-                                   {"IsLocalized", &localized},
-                                   {"FontSize", &size},
-                                   {"FontName", &fontName},
-                                   {"AreaWidth", &areaWidth},
-                                   {"AreaHeight", &areaHeight},
-                                   {"IsCustomSize", &customSize}});
+                if (!effects.readAttribute(name, value)) {
+                    readXmlOption(
+                        name, value,
+                        {{"HorizontalAlignmentType", XmlChoice{&hAlign, {"HT_Left", "HT_Center", "HT_Right"}}},
+                         {"VerticalAlignmentType", XmlChoice{&vAlign, {"VT_Top", "VT_Center", "VT_Bottom"}}},
+                         {"TouchScaleChangeAble", &touchScale},
+                         {"LabelText", &labelText},
+                         {"IsLocalized", &localized},
+                         {"FontSize", &size},
+                         {"FontName", &fontName},
+                         {"AreaWidth", &areaWidth},
+                         {"AreaHeight", &areaHeight},
+                         {"IsCustomSize", &customSize}});
                 }
             }
             for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;

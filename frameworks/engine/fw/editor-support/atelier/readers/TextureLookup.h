@@ -48,6 +48,20 @@ void loadBinaryTexture(const ResourceRefTable* resource, bool frameFallback, Loa
     }
 }
 
+// One texture slot of a widget with several, loaded by its own operation.
+template <class Widget>
+using TextureSlotLoad = void (*)(Widget* widget, const std::string& path, fw::ui::TextureSource source);
+
+// Loads the texture into slot `which` of the table; an index outside it
+// stands for the last slot.
+template <class Widget, size_t N>
+void loadTextureSlot(const TextureSlotLoad<Widget> (&slots)[N], Widget* widget, int which, const std::string& path,
+                     fw::ui::TextureSource source)
+{
+    const size_t slot = which >= 0 && static_cast<size_t>(which) < N ? static_cast<size_t>(which) : N - 1;
+    slots[slot](widget, path, source);
+}
+
 // The texture source a resource type of the editor's files names.
 inline fw::ui::TextureSource textureSourceOf(int type)
 {

@@ -45,9 +45,7 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
                 const char* name = a->Name();
                 const char* value = a->Value();
-                if (is(name, "Fov")) {
-                    fov = xmlvalue::number(value);
-                } else if (is(name, "UserCameraFlagMode")) {
+                if (is(name, "UserCameraFlagMode")) {
                     // A flag given as data, before or after, wins over the name.
                     if (cameraFlag == 0) {
                         cameraFlag = cameraFlagFromName(value);
@@ -56,10 +54,9 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
                     if (const int32_t data = xmlvalue::integer(value)) {
                         cameraFlag = data;
                     }
-                } else if (is(name, "SkyBoxEnabled")) {
-                    skyBoxEnabled = xmlvalue::flag(value);
-                } else if (is(name, "SkyBoxValid")) {
-                    skyBoxValid = xmlvalue::flag(value);
+                } else {
+                    readXmlOption(name, value,
+                                  {{"Fov", &fov}, {"SkyBoxEnabled", &skyBoxEnabled}, {"SkyBoxValid", &skyBoxValid}});
                 }
             }
             for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("ClipPlane"); e;

@@ -24,28 +24,34 @@ struct XmlFileData {
     int type = 0;
 };
 
-// With `typed` false the "Type" attribute is ignored and the type stays 0.
-// With a builder, each element that leaves the type at 1 (a sheet's frame)
-// adds the sheet to the layout's sheet list.
+// One file element's "Path", "Plist" and "Type" over what `data` holds; with
+// `typed` false the "Type" attribute is ignored. With a builder, an element
+// that leaves the type at 1 (a sheet's frame) adds the sheet to the layout's
+// sheet list.
+inline void readXmlFileElement(const tinyxml2::XMLElement* element, bool typed, XmlFileData* data,
+                               flatbuffers::FlatBufferBuilder* sheets = nullptr)
+{
+    readXmlOptions(element, {{"Path", &data->path}, {"Plist", &data->plist}});
+    if (!typed) {
+        return;
+    }
+    LayoutXmlConverter* converter = LayoutXmlConverter::getInstance();
+    if (const char* type = element->Attribute("Type")) {
+        data->type = converter->resourceTypeFromName(type);
+    }
+    if (sheets && data->type == 1) {
+        converter->appendPlistTexture(sheets, data->plist);
+    }
+}
+
+// The object's "FileData" children read in turn.
 inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool typed,
                                    flatbuffers::FlatBufferBuilder* sheets = nullptr)
 {
-    LayoutXmlConverter* converter = typed ? LayoutXmlConverter::getInstance() : nullptr;
     XmlFileData data;
     for (const tinyxml2::XMLElement* e = objectData ? objectData->FirstChildElement("FileData") : nullptr; e;
          e = e->NextSiblingElement("FileData")) {
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (std::strcmp(at->Name(), "Path") == 0) {
-                data.path = at->Value();
-            } else if (std::strcmp(at->Name(), "Plist") == 0) {
-                data.plist = at->Value();
-            } else if (typed && std::strcmp(at->Name(), "Type") == 0) {
-                data.type = converter->resourceTypeFromName(at->Value());
-            }
-        }
-        if (converter && sheets && data.type == 1) {
-            converter->appendPlistTexture(sheets, data.plist);
-        }
+        readXmlFileElement(e, typed, &data, sheets);
     }
     return data;
 }
@@ -54,17 +60,11 @@ inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool 
 // 1 and 771 when absent.
 inline BlendFuncStruct readXmlBlendFunc(const tinyxml2::XMLElement* objectData)
 {
-    int src = 1;
-    int dst = 771;
+    int32_t src = 1;
+    int32_t dst = 771;
     for (const tinyxml2::XMLElement* e = objectData ? objectData->FirstChildElement("BlendFunc") : nullptr; e;
          e = e->NextSiblingElement("BlendFunc")) {
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (std::strcmp(at->Name(), "Src") == 0) {
-                src = xmlvalue::integer(at->Value());
-            } else if (std::strcmp(at->Name(), "Dst") == 0) {
-                dst = xmlvalue::integer(at->Value());
-            }
-        }
+        readXmlOptions(e, {{"Src", &src}, {"Dst", &dst}});
     }
     return BlendFuncStruct(src, dst);
 }
@@ -94,6 +94,24 @@ inline ColorStruct readXmlColor(const tinyxml2::XMLElement* element, const Color
     }
     return ColorStruct(a, r, g, b);
 }
+
+// The nine-slice cap insets an image widget's XML object writes as
+// attributes, 0 when absent.
+struct XmlCapInsets {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    // An attribute of the object; false (nothing read) for another name.
+    bool readAttribute(const char* name, const char* value)
+    {
+        return readXmlOption(
+            name, value,
+            {{"Scale9OriginX", &x}, {"Scale9OriginY", &y}, {"Scale9Width", &width}, {"Scale9Height", &height}});
+    }
+    CapInsetsStruct table() const { return CapInsetsStruct(x, y, width, height); }
+};
 
 // The outline and shadow of a widget that shows text, as its XML object
 // writes them, with the editor's defaults.

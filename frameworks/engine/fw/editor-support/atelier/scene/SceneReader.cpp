@@ -364,22 +364,34 @@ fw::Node* SceneReader::createSceneFromBinary(AtelierLoader* loader, stExpAtelier
     }
     ComRender* render = nullptr;
     fw::Vector<fw::Component*> components;
-    readBinaryComponents(
-        loader, memberAt(loader, root, kRootComponents), _callback,
-        [this](const std::string& name) { return createComponent(name); }, &render, &components);
+    readBinaryObjectComponents(loader, memberAt(loader, root, kRootComponents), &render, &components);
     // The scene root takes no render component.
-    applyBinaryNodeProperties(node, loader, root);
+    completeBinaryObject(loader, root, node, components, memberAt(loader, root, kRootChildren), attachComponent, 1);
+    return node;
+}
+
+void SceneReader::readBinaryObjectComponents(AtelierLoader* loader, stExpAtelierNode* list, ComRender** render,
+                                             fw::Vector<fw::Component*>* components)
+{
+    readBinaryComponents(
+        loader, list, _callback, [this](const std::string& name) { return createComponent(name); }, render, components);
+}
+
+void SceneReader::completeBinaryObject(AtelierLoader* loader, stExpAtelierNode* object, fw::Node* node,
+                                       const fw::Vector<fw::Component*>& components, stExpAtelierNode* children,
+                                       int attachComponent, int childDepth)
+{
+    applyBinaryNodeProperties(node, loader, object);
     for (fw::Component* component : components) {
         node->addComponent(component);
     }
-    if (stExpAtelierNode* children = memberAt(loader, root, kRootChildren)) {
+    if (children) {
         const int count = children->getChildNum();
         stExpAtelierNode* elements = children->getChildArray(loader);
         for (int i = 0; elements && i < count; ++i) {
-            createObjectFromBinary(loader, &elements[i], node, attachComponent, 1);
+            createObjectFromBinary(loader, &elements[i], node, attachComponent, childDepth);
         }
     }
-    return node;
 }
 
 fw::Node* SceneReader::createObjectFromBinary(AtelierLoader* loader, stExpAtelierNode* object, fw::Node* parent,
@@ -390,21 +402,10 @@ fw::Node* SceneReader::createObjectFromBinary(AtelierLoader* loader, stExpAtelie
     }
     ComRender* render = nullptr;
     fw::Vector<fw::Component*> components;
-    readBinaryComponents(
-        loader, memberAt(loader, object, kObjectComponents), _callback,
-        [this](const std::string& name) { return createComponent(name); }, &render, &components);
+    readBinaryObjectComponents(loader, memberAt(loader, object, kObjectComponents), &render, &components);
     fw::Node* node = placeObjectNode(parent, render, attachComponent, &components);
-    applyBinaryNodeProperties(node, loader, object);
-    for (fw::Component* component : components) {
-        node->addComponent(component);
-    }
-    if (stExpAtelierNode* children = memberAt(loader, object, kObjectChildren)) {
-        const int count = children->getChildNum();
-        stExpAtelierNode* elements = children->getChildArray(loader);
-        for (int i = 0; elements && i < count; ++i) {
-            createObjectFromBinary(loader, &elements[i], node, attachComponent, depth + 1);
-        }
-    }
+    completeBinaryObject(loader, object, node, components, memberAt(loader, object, kObjectChildren), attachComponent,
+                         depth + 1);
     return node;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "base/fwVector.h"
+
 namespace fw {
 class Component;
 class Node;
@@ -18,6 +20,7 @@ class Ref;
 namespace atelier {
 
 class AtelierLoader;
+class ComRender;
 struct stExpAtelierNode;
 
 class SceneReader {
@@ -54,6 +57,14 @@ private:
     fw::Node* createObjectFromBinary(AtelierLoader* loader, stExpAtelierNode* object, fw::Node* parent,
                                      int attachComponent, int depth);
     fw::Node* createSceneFromBinary(AtelierLoader* loader, stExpAtelierNode* root, int attachComponent);
+    // The components a binary object lists, and the render component among them.
+    void readBinaryObjectComponents(AtelierLoader* loader, stExpAtelierNode* list, ComRender** render,
+                                    fw::Vector<fw::Component*>* components);
+    // A binary object's node gets its properties, then its components, then
+    // its children at `childDepth`.
+    void completeBinaryObject(AtelierLoader* loader, stExpAtelierNode* object, fw::Node* node,
+                              const fw::Vector<fw::Component*>& components, stExpAtelierNode* children,
+                              int attachComponent, int childDepth);
     fw::Component* createComponent(const std::string& sceneClassName);
     void setLastRoot(fw::Node* root);
 

@@ -26,6 +26,25 @@ T* createPart(const char* className)
     return dynamic_cast<T*>(fw::ObjectFactory::getInstance()->createObject(className));
 }
 
+// The parts a JSON trigger lists under `key`: each entry naming a class of
+// the kind is made, read from its entry and initialised; others are skipped.
+template <class T>
+void readJsonParts(const rapidjson::Value& val, const char* key, fw::Vector<T*>* parts)
+{
+    DictionaryHelper* json = DictionaryHelper::getInstance();
+    const int count = json->getArrayCount_json(val, key);
+    for (int i = 0; i < count; ++i) {
+        const rapidjson::Value& entry = json->getSubDictionary_json(val, key, i);
+        auto* part = createPart<T>(json->getStringValue_json(entry, "classname"));
+        if (!part) {
+            continue;
+        }
+        part->serialize(entry);
+        part->init();
+        parts->pushBack(part);
+    }
+}
+
 } // namespace
 
 TriggerObj* TriggerObj::create()
@@ -107,29 +126,8 @@ void TriggerObj::serialize(const rapidjson::Value& val)
     DictionaryHelper* json = DictionaryHelper::getInstance();
     _id = static_cast<unsigned int>(json->getIntValue_json(val, "id", 0));
 
-    const int conditionCount = json->getArrayCount_json(val, "conditions");
-    for (int i = 0; i < conditionCount; ++i) {
-        const rapidjson::Value& entry = json->getSubDictionary_json(val, "conditions", i);
-        auto* condition = createPart<BaseTriggerCondition>(json->getStringValue_json(entry, "classname"));
-        if (!condition) {
-            continue;
-        }
-        condition->serialize(entry);
-        condition->init();
-        _conditions.pushBack(condition);
-    }
-
-    const int actionCount = json->getArrayCount_json(val, "actions");
-    for (int i = 0; i < actionCount; ++i) {
-        const rapidjson::Value& entry = json->getSubDictionary_json(val, "actions", i);
-        auto* action = createPart<BaseTriggerAction>(json->getStringValue_json(entry, "classname"));
-        if (!action) {
-            continue;
-        }
-        action->serialize(entry);
-        action->init();
-        _actions.pushBack(action);
-    }
+    readJsonParts(val, "conditions", &_conditions);
+    readJsonParts(val, "actions", &_actions);
 
     const int eventCount = json->getArrayCount_json(val, "events");
     for (int i = 0; i < eventCount; ++i) {

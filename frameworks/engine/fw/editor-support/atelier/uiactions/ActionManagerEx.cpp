@@ -21,6 +21,16 @@ std::string fileNameOf(const char* path)
     return slash ? slash + 1 : path;
 }
 
+// The action found by name, after `act` ran on it; null when none was found.
+template <class Act>
+ActionObject* actOnFound(ActionObject* action, Act act)
+{
+    if (action) {
+        act(action);
+    }
+    return action;
+}
+
 } // namespace
 
 ActionManagerEx* ActionManagerEx::getInstance()
@@ -102,29 +112,17 @@ ActionObject* ActionManagerEx::getActionByName(const char* jsonName, const char*
 
 ActionObject* ActionManagerEx::playActionByName(const char* jsonName, const char* actionName)
 {
-    ActionObject* action = getActionByName(jsonName, actionName);
-    if (action) {
-        action->play();
-    }
-    return action;
+    return actOnFound(getActionByName(jsonName, actionName), [](ActionObject* action) { action->play(); });
 }
 
 ActionObject* ActionManagerEx::playActionByName(const char* jsonName, const char* actionName, fw::CallFunc* func)
 {
-    ActionObject* action = getActionByName(jsonName, actionName);
-    if (action) {
-        action->play(func);
-    }
-    return action;
+    return actOnFound(getActionByName(jsonName, actionName), [func](ActionObject* action) { action->play(func); });
 }
 
 ActionObject* ActionManagerEx::stopActionByName(const char* jsonName, const char* actionName)
 {
-    ActionObject* action = getActionByName(jsonName, actionName);
-    if (action) {
-        action->stop();
-    }
-    return action;
+    return actOnFound(getActionByName(jsonName, actionName), [](ActionObject* action) { action->stop(); });
 }
 
 void ActionManagerEx::releaseActions()

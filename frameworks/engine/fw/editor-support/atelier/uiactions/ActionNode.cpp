@@ -244,34 +244,29 @@ void ActionNode::initFromBinary(AtelierLoader* loader, stExpAtelierNode* node, f
     bindTargetFromRoot(root);
 }
 
-int ActionNode::firstFrameIndex() const
+int ActionNode::edgeFrameIndex(bool last) const
 {
     bool any = false;
-    int first = 0;
+    int edge = 0;
     for (const auto& list : _frames) {
         if (list.empty()) {
             continue;
         }
-        const int index = list.front()->getFrameIndex();
-        first = any ? std::min(first, index) : index;
+        const int index = (last ? list.back() : list.front())->getFrameIndex();
+        edge = !any ? index : last ? std::max(edge, index) : std::min(edge, index);
         any = true;
     }
-    return first;
+    return edge;
+}
+
+int ActionNode::firstFrameIndex() const
+{
+    return edgeFrameIndex(false);
 }
 
 int ActionNode::lastFrameIndex() const
 {
-    bool any = false;
-    int last = 0;
-    for (const auto& list : _frames) {
-        if (list.empty()) {
-            continue;
-        }
-        const int index = list.back()->getFrameIndex();
-        last = any ? std::max(last, index) : index;
-        any = true;
-    }
-    return last;
+    return edgeFrameIndex(true);
 }
 
 fw::Spawn* ActionNode::rebuildSpawn()

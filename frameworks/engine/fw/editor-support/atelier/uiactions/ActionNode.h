@@ -69,6 +69,9 @@ public:
     int lastFrameIndex() const;
 
 private:
+    // The first or the last index over the non-empty lists, as above.
+    int edgeFrameIndex(bool last) const;
+
     float _unitTime = 0.1f;
     int _actionTag = 0;
     fw::Spawn* _spawn = nullptr;

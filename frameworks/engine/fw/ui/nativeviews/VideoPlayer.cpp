@@ -156,21 +156,12 @@ void VideoPlayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
     }
 }
 
-fw::ui::Widget* VideoPlayer::createCloneInstance()
+void VideoPlayer::copyKindProperties(VideoPlayer& player)
 {
-    return create();
-}
-
-void VideoPlayer::copyExtraProperties(Widget* model)
-{
-    auto* player = dynamic_cast<VideoPlayer*>(model);
-    if (!player) {
-        return;
-    }
-    setKeepAspectRatioEnabled(player->_keepAspectRatioEnabled);
-    _videoURL = player->_videoURL;
-    _videoSource = player->_videoSource;
-    _eventCallback = player->_eventCallback;
+    setKeepAspectRatioEnabled(player._keepAspectRatioEnabled);
+    _videoURL = player._videoURL;
+    _videoSource = player._videoSource;
+    _eventCallback = player._eventCallback;
     _isPlaying = false;
     stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::setURL, static_cast<int>(_videoSource), _videoURL);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 
 namespace fw {
 class UIVideoViewWrapperIos;
@@ -17,7 +18,7 @@ class UIVideoViewWrapperIos;
 
 namespace fw::experimental::ui {
 
-class VideoPlayer : public fw::ui::Widget {
+class VideoPlayer : public fw::ui::WidgetKind<VideoPlayer, fw::ui::Widget> {
 public:
     enum class EventType : int {
         PLAYING = 0,
@@ -77,8 +78,7 @@ protected:
 
     // A clone has a native view of its own, with the model's source set on
     // it; it is not playing.
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(VideoPlayer& model) override;
 
 private:
     bool _isPlaying = false;

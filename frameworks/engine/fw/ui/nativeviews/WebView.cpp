@@ -126,22 +126,13 @@ void WebView::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _impl->draw(renderer, transform, flags);
 }
 
-fw::ui::Widget* WebView::createCloneInstance()
+void WebView::copyKindProperties(WebView& webView)
 {
-    return create();
-}
-
-void WebView::copyExtraProperties(Widget* model)
-{
-    auto* webView = dynamic_cast<WebView*>(model);
-    if (!webView) {
-        return;
-    }
-    _onShouldStartLoading = webView->_onShouldStartLoading;
-    _onDidFinishLoading = webView->_onDidFinishLoading;
-    _onDidFailLoading = webView->_onDidFailLoading;
-    _onJSCallback = webView->_onJSCallback;
-    _impl->setJavascriptInterfaceScheme(webView->_impl->getJavascriptInterfaceScheme());
+    _onShouldStartLoading = webView._onShouldStartLoading;
+    _onDidFinishLoading = webView._onDidFinishLoading;
+    _onDidFailLoading = webView._onDidFailLoading;
+    _onJSCallback = webView._onJSCallback;
+    _impl->setJavascriptInterfaceScheme(webView._impl->getJavascriptInterfaceScheme());
 }
 
 // ---- WebViewImpl

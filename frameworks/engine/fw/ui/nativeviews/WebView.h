@@ -10,12 +10,13 @@
 #include <string>
 
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 
 namespace fw::experimental::ui {
 
 class WebViewImpl;
 
-class WebView : public fw::ui::Widget {
+class WebView : public fw::ui::WidgetKind<WebView, fw::ui::Widget> {
 public:
     // Asked before each navigation; false keeps the page where it is.
     using ShouldStartLoadingCallback = std::function<bool(WebView* sender, const std::string& url)>;
@@ -72,8 +73,7 @@ protected:
 
     // A clone has a native view of its own; it takes the callbacks and the
     // JavaScript scheme, not the page.
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(WebView& model) override;
 
 private:
     friend class WebViewImpl;

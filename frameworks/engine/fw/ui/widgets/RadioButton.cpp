@@ -46,14 +46,7 @@ std::string RadioButton::getDescription() const
 
 void RadioButton::notifyReleaseUp()
 {
-    // The touch callbacks may take the button out of the scene.
-    Retained keep(this);
-    Widget::notifyReleaseUp();
-    if (_selected) {
-        return;
-    }
-    setSelected(true);
-    dispatchSelectionChange(true);
+    selectOnReleaseUp();
 }
 
 void RadioButton::dispatchSelectionChange(bool selected)

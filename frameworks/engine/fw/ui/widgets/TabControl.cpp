@@ -168,14 +168,7 @@ int TabHeader::getIndexInTabControl() const
 
 void TabHeader::notifyReleaseUp()
 {
-    // The touch callbacks may take the header out of the scene.
-    Retained keep(this);
-    AbstractCheckButton::notifyReleaseUp();
-    if (_selected) {
-        return;
-    }
-    setSelected(true);
-    dispatchSelectionChange(true);
+    selectOnReleaseUp();
 }
 
 void TabHeader::dispatchSelectionChange(bool selected)

@@ -33,11 +33,6 @@ Layout* Layout::create()
     return createInitialized<Layout>(&Layout::init);
 }
 
-Ref* Layout::createInstance()
-{
-    return create();
-}
-
 Layout::Layout() : ScissorClipping(this), _stencilStateManager(std::make_unique<StencilStateManager>())
 {
     // Bound once: queuing them each frame allocates nothing.
@@ -253,31 +248,22 @@ void Layout::onExit()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Layout::createCloneInstance()
+void Layout::copyKindProperties(Layout& layout)
 {
-    return create();
-}
-
-void Layout::copyExtraProperties(Widget* model)
-{
-    auto* layout = dynamic_cast<Layout*>(model);
-    if (!layout) {
-        return;
-    }
-    setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
-    setBackGroundImage(layout->_backGroundImageFileName, layout->_bgImageTexType);
-    setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
-    setBackGroundColorType(layout->_colorType);
-    setBackGroundColor(layout->_cColor);
-    setBackGroundColor(layout->_gStartColor, layout->_gEndColor);
-    setBackGroundColorOpacity(layout->_cOpacity);
-    setBackGroundColorVector(layout->_alongVector);
-    setLayoutType(layout->_layoutType);
-    setClippingEnabled(layout->_clippingEnabled);
-    setClippingType(layout->_clippingType);
-    _loopFocus = layout->_loopFocus;
-    _passFocusToChild = layout->_passFocusToChild;
-    _interceptingTouch = layout->_interceptingTouch;
+    setBackGroundImageScale9Enabled(layout._backGroundScale9Enabled);
+    setBackGroundImage(layout._backGroundImageFileName, layout._bgImageTexType);
+    setBackGroundImageCapInsets(layout._backGroundImageCapInsets);
+    setBackGroundColorType(layout._colorType);
+    setBackGroundColor(layout._cColor);
+    setBackGroundColor(layout._gStartColor, layout._gEndColor);
+    setBackGroundColorOpacity(layout._cOpacity);
+    setBackGroundColorVector(layout._alongVector);
+    setLayoutType(layout._layoutType);
+    setClippingEnabled(layout._clippingEnabled);
+    setClippingType(layout._clippingType);
+    _loopFocus = layout._loopFocus;
+    _passFocusToChild = layout._passFocusToChild;
+    _interceptingTouch = layout._interceptingTouch;
 }
 
 } // namespace fw::ui

@@ -16,6 +16,7 @@
 #include "renderer/GroupCommand.h"
 #include "ui/LayoutProtocol.h"
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 
 namespace fw {
 
@@ -28,7 +29,7 @@ namespace ui {
 
 class Scale9Sprite;
 
-class Layout : public Widget, public LayoutProtocol, public ScissorClipping {
+class Layout : public WidgetKind<Layout, Widget>, public LayoutProtocol, public ScissorClipping {
 public:
     enum class Type : int32_t {
         ABSOLUTE = 0, // no manager: the children keep their positions
@@ -49,8 +50,6 @@ public:
     // Size (0, 0), anchor (0, 0), absolute placement, no clipping, no
     // background; null when init fails.
     static Layout* create();
-    // The object factory's creator.
-    static Ref* createInstance();
     Layout();
 
     bool init() override;
@@ -152,8 +151,7 @@ protected:
 
     // Places the background and refits the stencil shape.
     void onContentSizeChanged() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(Layout& model) override;
 
     // ---- focus, for the layout and its subclasses
     // Focus entering the layout: a child chosen by the current rule, entered

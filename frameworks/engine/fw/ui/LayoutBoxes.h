@@ -4,48 +4,54 @@
 // clone as plain layouts of the same type.
 #pragma once
 
+#include "base/fwCreate.h"
 #include "ui/Layout.h"
 
 namespace fw::ui {
 
-class HBox : public Layout {
+// What the boxes share: a layout whose init presets the type.
+template <class Box, Layout::Type kType>
+class PresetLayout : public Layout {
 public:
     // Initialised and autoreleased; null when init fails.
-    static HBox* create();
+    static Box* create() { return createInitialized<Box>(&Box::init); }
     // The same, then the given content size.
-    static HBox* create(const Size& size);
+    static Box* create(const Size& size) { return createInitialized<Box>(&Box::initWithSize, size); }
 
-    // The layout's init, then the horizontal type.
-    bool init() override;
+    // The layout's init, then the box's type.
+    bool init() override
+    {
+        if (!Layout::init()) {
+            return false;
+        }
+        setLayoutType(kType);
+        return true;
+    }
     // init (this class's or a subclass's), then the content size.
-    virtual bool initWithSize(const Size& size);
+    virtual bool initWithSize(const Size& size)
+    {
+        if (!init()) {
+            return false;
+        }
+        setContentSize(size);
+        return true;
+    }
 
+protected:
+    ~PresetLayout() override = default;
+};
+
+class HBox : public PresetLayout<HBox, Layout::Type::HORIZONTAL> {
 protected:
     ~HBox() override = default;
 };
 
-class VBox : public Layout {
-public:
-    static VBox* create();
-    static VBox* create(const Size& size);
-
-    // The layout's init, then the vertical type.
-    bool init() override;
-    virtual bool initWithSize(const Size& size);
-
+class VBox : public PresetLayout<VBox, Layout::Type::VERTICAL> {
 protected:
     ~VBox() override = default;
 };
 
-class RelativeBox : public Layout {
-public:
-    static RelativeBox* create();
-    static RelativeBox* create(const Size& size);
-
-    // The layout's init, then the relative type.
-    bool init() override;
-    virtual bool initWithSize(const Size& size);
-
+class RelativeBox : public PresetLayout<RelativeBox, Layout::Type::RELATIVE> {
 protected:
     ~RelativeBox() override = default;
 };

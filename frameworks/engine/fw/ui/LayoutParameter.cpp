@@ -30,42 +30,11 @@ void LayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-LinearLayoutParameter* LinearLayoutParameter::create()
+void RelativeLayoutParameter::copyKindProperties(RelativeLayoutParameter& model)
 {
-    return fw::createAutoreleased<LinearLayoutParameter>();
-}
-
-LayoutParameter* LinearLayoutParameter::createCloneInstance()
-{
-    return create();
-}
-
-void LinearLayoutParameter::copyProperties(LayoutParameter* model)
-{
-    LayoutParameter::copyProperties(model);
-    if (auto* linear = dynamic_cast<LinearLayoutParameter*>(model)) {
-        _linearGravity = linear->_linearGravity;
-    }
-}
-
-RelativeLayoutParameter* RelativeLayoutParameter::create()
-{
-    return fw::createAutoreleased<RelativeLayoutParameter>();
-}
-
-LayoutParameter* RelativeLayoutParameter::createCloneInstance()
-{
-    return create();
-}
-
-void RelativeLayoutParameter::copyProperties(LayoutParameter* model)
-{
-    LayoutParameter::copyProperties(model);
-    if (auto* relative = dynamic_cast<RelativeLayoutParameter*>(model)) {
-        _relativeAlign = relative->_relativeAlign;
-        _relativeLayoutName = relative->_relativeLayoutName;
-        _relativeWidgetName = relative->_relativeWidgetName;
-    }
+    _relativeAlign = model._relativeAlign;
+    _relativeLayoutName = model._relativeLayoutName;
+    _relativeWidgetName = model._relativeWidgetName;
 }
 
 } // namespace fw::ui

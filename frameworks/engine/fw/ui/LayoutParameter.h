@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Ref.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -61,7 +62,30 @@ protected:
     Type _layoutParameterType = Type::NONE;
 };
 
-class LinearLayoutParameter : public LayoutParameter {
+// What each parameter kind repeats: its creator, a new parameter of its
+// own kind for clones, and a copy that takes the margin from any model and
+// the kind's own properties from a model of the kind.
+template <class Kind, LayoutParameter::Type kType>
+class LayoutParameterKind : public LayoutParameter {
+public:
+    // Autoreleased, with the kind's defaults; null when allocation fails.
+    static Kind* create() { return createAutoreleased<Kind>(); }
+
+    LayoutParameter* createCloneInstance() override { return Kind::create(); }
+    void copyProperties(LayoutParameter* model) override
+    {
+        LayoutParameter::copyProperties(model);
+        if (auto* same = dynamic_cast<Kind*>(model)) {
+            copyKindProperties(*same);
+        }
+    }
+
+protected:
+    LayoutParameterKind() { _layoutParameterType = kType; }
+    virtual void copyKindProperties(Kind& model) = 0;
+};
+
+class LinearLayoutParameter : public LayoutParameterKind<LinearLayoutParameter, LayoutParameter::Type::LINEAR> {
 public:
     // Where a child sits across the layout's stacking direction. Scripts may
     // store any number; the layout managers treat unknown ones as the default.
@@ -75,21 +99,17 @@ public:
         CENTER_HORIZONTAL = 6,
     };
 
-    static LinearLayoutParameter* create();
-    LinearLayoutParameter() { _layoutParameterType = Type::LINEAR; }
-
     void setGravity(LinearGravity gravity) { _linearGravity = gravity; }
     LinearGravity getGravity() const { return _linearGravity; }
 
-    LayoutParameter* createCloneInstance() override;
-    // Also the gravity when the model is a linear parameter.
-    void copyProperties(LayoutParameter* model) override;
-
 protected:
+    // The gravity.
+    void copyKindProperties(LinearLayoutParameter& model) override { _linearGravity = model._linearGravity; }
+
     LinearGravity _linearGravity = LinearGravity::NONE;
 };
 
-class RelativeLayoutParameter : public LayoutParameter {
+class RelativeLayoutParameter : public LayoutParameterKind<RelativeLayoutParameter, LayoutParameter::Type::RELATIVE> {
 public:
     // 1-9 place the widget against its parent, 10-21 against the sibling
     // whose relative name equals this parameter's relative-to name. 0 places
@@ -119,9 +139,6 @@ public:
         BELOW_RIGHT = 21,
     };
 
-    static RelativeLayoutParameter* create();
-    RelativeLayoutParameter() { _layoutParameterType = Type::RELATIVE; }
-
     void setAlign(RelativeAlign align) { _relativeAlign = align; }
     RelativeAlign getAlign() const { return _relativeAlign; }
     // The name of the sibling this widget is placed against; an empty name
@@ -136,12 +153,10 @@ public:
     void setPlaced(bool placed) { _put = placed; }
     bool isPlaced() const { return _put; }
 
-    LayoutParameter* createCloneInstance() override;
-    // Also the align and both names when the model is a relative parameter;
-    // never the placed flag.
-    void copyProperties(LayoutParameter* model) override;
-
 protected:
+    // The align and both names; never the placed flag.
+    void copyKindProperties(RelativeLayoutParameter& model) override;
+
     RelativeAlign _relativeAlign = RelativeAlign::NONE;
     std::string _relativeWidgetName;
     std::string _relativeLayoutName;

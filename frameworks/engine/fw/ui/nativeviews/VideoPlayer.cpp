@@ -115,62 +115,37 @@ void VideoPlayer::onPlayEvent(int event)
     }
 }
 
-void VideoPlayer::setVisible(bool visible)
-{
-    Widget::setVisible(visible);
-    if (!visible) {
-        _videoView->setVisible(false);
-    } else if (isRunning()) {
-        _videoView->setVisible(true);
-    }
-}
-
 void VideoPlayer::onEnter()
 {
-    Widget::onEnter();
+    NativeViewWidget::onEnter();
     // The node's own resume was replaced by the video's: the node's actions
     // and schedules start here, as every node's do.
     Node::resume();
-    if (isVisible()) {
-        _videoView->setVisible(true);
-    }
 }
 
 void VideoPlayer::onExit()
 {
-    Widget::onExit();
+    NativeViewWidget::onExit();
     Node::pause();
-    _videoView->setVisible(false);
 }
 
-void VideoPlayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+void VideoPlayer::showNativeView(bool shown)
 {
-    Widget::draw(renderer, transform, flags);
-    if ((flags & FLAGS_TRANSFORM_DIRTY) == 0) {
-        return;
-    }
-    fw::ui::NativeViewFrame frame;
-    if (fw::ui::nativeViewFrameOf(*this, &frame)) {
-        _videoView->setFrame(fw::saturatingCast<int>(frame.x), fw::saturatingCast<int>(frame.y),
-                             fw::saturatingCast<int>(frame.width), fw::saturatingCast<int>(frame.height));
-    }
+    _videoView->setVisible(shown);
 }
 
-fw::ui::Widget* VideoPlayer::createCloneInstance()
+void VideoPlayer::placeNativeView(const fw::ui::NativeViewFrame& frame)
 {
-    return create();
+    _videoView->setFrame(fw::saturatingCast<int>(frame.x), fw::saturatingCast<int>(frame.y),
+                         fw::saturatingCast<int>(frame.width), fw::saturatingCast<int>(frame.height));
 }
 
-void VideoPlayer::copyExtraProperties(Widget* model)
+void VideoPlayer::copyKindProperties(VideoPlayer& player)
 {
-    auto* player = dynamic_cast<VideoPlayer*>(model);
-    if (!player) {
-        return;
-    }
-    setKeepAspectRatioEnabled(player->_keepAspectRatioEnabled);
-    _videoURL = player->_videoURL;
-    _videoSource = player->_videoSource;
-    _eventCallback = player->_eventCallback;
+    setKeepAspectRatioEnabled(player._keepAspectRatioEnabled);
+    _videoURL = player._videoURL;
+    _videoSource = player._videoSource;
+    _eventCallback = player._eventCallback;
     _isPlaying = false;
     stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::setURL, static_cast<int>(_videoSource), _videoURL);
 }

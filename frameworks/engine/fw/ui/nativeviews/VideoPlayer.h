@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/WidgetKind.h"
+#include "ui/nativeviews/NativeViewWidget.h"
 
 namespace fw {
 class UIVideoViewWrapperIos;
@@ -17,7 +18,7 @@ class UIVideoViewWrapperIos;
 
 namespace fw::experimental::ui {
 
-class VideoPlayer : public fw::ui::Widget {
+class VideoPlayer : public fw::ui::WidgetKind<VideoPlayer, fw::ui::NativeViewWidget> {
 public:
     enum class EventType : int {
         PLAYING = 0,
@@ -65,20 +66,18 @@ public:
     // Playing is whether the event is PLAYING; then the listener hears it.
     virtual void onPlayEvent(int event);
 
-    // Hiding always reaches the native view; showing only while running.
-    void setVisible(bool visible) override;
+    // The native view's showing, and the node's actions and schedules.
     void onEnter() override;
     void onExit() override;
-    // Places the native view when the transform changed.
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     ~VideoPlayer() override;
 
     // A clone has a native view of its own, with the model's source set on
     // it; it is not playing.
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(VideoPlayer& model) override;
+    void showNativeView(bool shown) override;
+    void placeNativeView(const fw::ui::NativeViewFrame& frame) override;
 
 private:
     bool _isPlaying = false;

@@ -98,50 +98,23 @@ void WebView::setBounces(bool bounce)
     _impl->setBounces(bounce);
 }
 
-void WebView::setVisible(bool visible)
+void WebView::showNativeView(bool shown)
 {
-    Widget::setVisible(visible);
-    if (!visible || isRunning()) {
-        _impl->setVisible(visible);
-    }
+    _impl->setVisible(shown);
 }
 
-void WebView::onEnter()
+void WebView::placeNativeView(const fw::ui::NativeViewFrame& frame)
 {
-    Widget::onEnter();
-    if (isVisible()) {
-        _impl->setVisible(true);
-    }
+    _impl->setFrame(frame);
 }
 
-void WebView::onExit()
+void WebView::copyKindProperties(WebView& webView)
 {
-    Widget::onExit();
-    _impl->setVisible(false);
-}
-
-void WebView::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    Widget::draw(renderer, transform, flags);
-    _impl->draw(renderer, transform, flags);
-}
-
-fw::ui::Widget* WebView::createCloneInstance()
-{
-    return create();
-}
-
-void WebView::copyExtraProperties(Widget* model)
-{
-    auto* webView = dynamic_cast<WebView*>(model);
-    if (!webView) {
-        return;
-    }
-    _onShouldStartLoading = webView->_onShouldStartLoading;
-    _onDidFinishLoading = webView->_onDidFinishLoading;
-    _onDidFailLoading = webView->_onDidFailLoading;
-    _onJSCallback = webView->_onJSCallback;
-    _impl->setJavascriptInterfaceScheme(webView->_impl->getJavascriptInterfaceScheme());
+    _onShouldStartLoading = webView._onShouldStartLoading;
+    _onDidFinishLoading = webView._onDidFinishLoading;
+    _onDidFailLoading = webView._onDidFailLoading;
+    _onJSCallback = webView._onJSCallback;
+    _impl->setJavascriptInterfaceScheme(webView._impl->getJavascriptInterfaceScheme());
 }
 
 // ---- WebViewImpl
@@ -207,16 +180,10 @@ WebViewImpl::~WebViewImpl()
     _uiWebViewWrapper->release();
 }
 
-void WebViewImpl::draw(Renderer*, const Mat4&, uint32_t flags)
+void WebViewImpl::setFrame(const fw::ui::NativeViewFrame& frame)
 {
-    if ((flags & Node::FLAGS_TRANSFORM_DIRTY) == 0) {
-        return;
-    }
-    fw::ui::NativeViewFrame frame;
-    if (fw::ui::nativeViewFrameOf(*_webView, &frame)) {
-        _uiWebViewWrapper->setFrame(static_cast<float>(frame.x), static_cast<float>(frame.y),
-                                    static_cast<float>(frame.width), static_cast<float>(frame.height));
-    }
+    _uiWebViewWrapper->setFrame(static_cast<float>(frame.x), static_cast<float>(frame.y),
+                                static_cast<float>(frame.width), static_cast<float>(frame.height));
 }
 
 void WebViewImpl::setVisible(bool visible)

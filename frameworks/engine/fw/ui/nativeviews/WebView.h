@@ -9,13 +9,14 @@
 #include <functional>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/WidgetKind.h"
+#include "ui/nativeviews/NativeViewWidget.h"
 
 namespace fw::experimental::ui {
 
 class WebViewImpl;
 
-class WebView : public fw::ui::Widget {
+class WebView : public fw::ui::WidgetKind<WebView, fw::ui::NativeViewWidget> {
 public:
     // Asked before each navigation; false keeps the page where it is.
     using ShouldStartLoadingCallback = std::function<bool(WebView* sender, const std::string& url)>;
@@ -60,20 +61,14 @@ public:
     Callback getOnDidFailLoading() const { return _onDidFailLoading; }
     Callback getOnJSCallback() const { return _onJSCallback; }
 
-    // Hiding always reaches the native view; showing only while running.
-    void setVisible(bool visible) override;
-    void onEnter() override;
-    void onExit() override;
-    // Places the native view when the transform changed.
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
-
 protected:
     ~WebView() override;
 
     // A clone has a native view of its own; it takes the callbacks and the
     // JavaScript scheme, not the page.
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(WebView& model) override;
+    void showNativeView(bool shown) override;
+    void placeNativeView(const fw::ui::NativeViewFrame& frame) override;
 
 private:
     friend class WebViewImpl;

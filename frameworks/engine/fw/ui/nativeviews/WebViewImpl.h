@@ -1,16 +1,17 @@
 // The web view's link to its native view: it owns the platform's wrapper,
-// places it from the widget's corners, and turns the wrapper's callbacks
-// into the widget's. Used by WebView alone.
+// puts it on the screen rectangle the widget hands it, and turns the
+// wrapper's callbacks into the widget's. Used by WebView alone.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace fw {
-class Mat4;
-class Renderer;
 class UIWebViewWrapper;
 } // namespace fw
+
+namespace fw::ui {
+struct NativeViewFrame;
+} // namespace fw::ui
 
 namespace fw::experimental::ui {
 
@@ -23,8 +24,8 @@ public:
     WebViewImpl(const WebViewImpl&) = delete;
     WebViewImpl& operator=(const WebViewImpl&) = delete;
 
-    // Places the native view when the transform-dirty flag is set.
-    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    // Puts the native view on the widget's screen rectangle.
+    void setFrame(const fw::ui::NativeViewFrame& frame);
     virtual void setVisible(bool visible);
 
     void setJavascriptInterfaceScheme(const std::string& scheme);

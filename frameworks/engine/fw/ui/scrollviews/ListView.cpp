@@ -59,11 +59,6 @@ ListView* ListView::create()
     return createInitialized<ListView>(&ListView::init);
 }
 
-Ref* ListView::createInstance()
-{
-    return create();
-}
-
 ListView::ListView()
 {
     setTouchEnabled(true);
@@ -729,22 +724,12 @@ void ListView::snapToMagneticItem()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* ListView::createCloneInstance()
+void ListView::copyKindProperties(ListView& list)
 {
-    return create();
-}
-
-void ListView::copyExtraProperties(Widget* model)
-{
-    auto* list = dynamic_cast<ListView*>(model);
-    if (!list) {
-        return;
-    }
-    ScrollView::copyExtraProperties(model);
-    setItemModel(list->_model);
-    setItemsMargin(list->_itemsMargin);
-    setGravity(list->_gravity);
-    _listCallback = list->_listCallback;
+    setItemModel(list._model);
+    setItemsMargin(list._itemsMargin);
+    setGravity(list._gravity);
+    _listCallback = list._listCallback;
 }
 
 void ListView::cloneChildWidgets(Widget* model)

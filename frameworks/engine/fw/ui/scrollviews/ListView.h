@@ -10,12 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "ui/WidgetKind.h"
 #include "ui/scrollviews/ScrollView.h"
 
 namespace fw {
 namespace ui {
 
-class ListView : public ScrollView {
+class ListView : public WidgetKind<ListView, ScrollView> {
 public:
     // A vertical list reads the first three, a horizontal list the others.
     enum class Gravity : int32_t {
@@ -45,7 +46,6 @@ public:
 
     // Vertical, clipping, touch on; null when init fails.
     static ListView* create();
-    static Ref* createInstance();
     ListView();
 
     bool init() override;
@@ -158,8 +158,7 @@ protected:
     Vec2 getOutOfBoundaryAmount(const Vec2& addition) override;
     void startAutoScrollWithSpeed(const Vec2& delta, const Vec2& initialVelocity) override;
     void handleRelease(Touch* touch) override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(ListView& model) override;
     void cloneChildWidgets(Widget* model) override;
 
     // Scrolls, eased, so that the item nearest the magnetic point sits on it.

@@ -29,11 +29,6 @@ PageView* PageView::create()
     return createInitialized<PageView>(&PageView::init);
 }
 
-Ref* PageView::createInstance()
-{
-    return create();
-}
-
 PageView::~PageView()
 {
     _pageCallback = nullptr;
@@ -309,28 +304,18 @@ void PageView::setIndicatorIndexNodesTexture(const std::string& name, PageViewIn
 
 // ---------------------------------------------------------------- cloning
 
-Widget* PageView::createCloneInstance()
+void PageView::copyKindProperties(PageView& view)
 {
-    return create();
-}
-
-void PageView::copyExtraProperties(Widget* model)
-{
-    auto* view = dynamic_cast<PageView*>(model);
-    if (!view) {
-        return;
-    }
-    ListView::copyExtraProperties(model);
     // The model's turning listener answers for the model: the copy gets one
     // of its own.
-    if (view->_pageCallback) {
-        addEventListener(view->_pageCallback);
+    if (view._pageCallback) {
+        addEventListener(view._pageCallback);
     }
-    _currentPageIndex = view->_currentPageIndex;
-    _previousPageIndex = view->_previousPageIndex;
-    _autoScrollStopEpsilon = view->_autoScrollStopEpsilon;
-    _indicatorPositionAsAnchorPoint = view->_indicatorPositionAsAnchorPoint;
-    _isTouchBegin = view->_isTouchBegin;
+    _currentPageIndex = view._currentPageIndex;
+    _previousPageIndex = view._previousPageIndex;
+    _autoScrollStopEpsilon = view._autoScrollStopEpsilon;
+    _indicatorPositionAsAnchorPoint = view._indicatorPositionAsAnchorPoint;
+    _isTouchBegin = view._isTouchBegin;
 }
 
 } // namespace fw::ui

@@ -8,13 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "ui/WidgetKind.h"
 #include "ui/scrollviews/ListView.h"
 #include "ui/scrollviews/PageViewIndicator.h"
 
 namespace fw {
 namespace ui {
 
-class PageView : public ListView {
+class PageView : public WidgetKind<PageView, ListView> {
 public:
     enum class EventType : int32_t {
         TURNING = 0,
@@ -24,7 +25,6 @@ public:
 
     // Horizontal, snapping to page centres, without a scroll bar.
     static PageView* create();
-    static Ref* createInstance();
     PageView() = default;
 
     bool init() override;
@@ -85,8 +85,7 @@ protected:
     ~PageView() override;
 
     void onContentSizeChanged() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(PageView& model) override;
     void moveInnerContainer(const Vec2& delta, bool canStartBounceBack) override;
     void handlePress(Touch* touch) override;
     void handleRelease(Touch* touch) override;

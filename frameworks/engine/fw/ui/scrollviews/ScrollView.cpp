@@ -27,11 +27,6 @@ ScrollView* ScrollView::create()
     return createInitialized<ScrollView>(&ScrollView::init);
 }
 
-Ref* ScrollView::createInstance()
-{
-    return create();
-}
-
 ScrollView::ScrollView()
 {
     setTouchEnabled(true);
@@ -665,67 +660,57 @@ float ScrollView::getScrollBarAutoHideTime() const
 
 // ---------------------------------------------------------------- cloning
 
-Widget* ScrollView::createCloneInstance()
+void ScrollView::copyKindProperties(ScrollView& view)
 {
-    return create();
-}
-
-void ScrollView::copyExtraProperties(Widget* model)
-{
-    auto* view = dynamic_cast<ScrollView*>(model);
-    if (!view) {
-        return;
-    }
-    Layout::copyExtraProperties(model);
     // The layout's copy read the view's own type; the children's is the
     // container's.
-    setLayoutType(view->getLayoutType());
-    setDirection(view->_direction);
-    setInnerContainerPosition(view->getInnerContainerPosition());
-    setInnerContainerSize(view->getInnerContainerSize());
-    _topBoundary = view->_topBoundary;
-    _bottomBoundary = view->_bottomBoundary;
-    _leftBoundary = view->_leftBoundary;
-    _rightBoundary = view->_rightBoundary;
+    setLayoutType(view.getLayoutType());
+    setDirection(view._direction);
+    setInnerContainerPosition(view.getInnerContainerPosition());
+    setInnerContainerSize(view.getInnerContainerSize());
+    _topBoundary = view._topBoundary;
+    _bottomBoundary = view._bottomBoundary;
+    _leftBoundary = view._leftBoundary;
+    _rightBoundary = view._rightBoundary;
     _outOfBoundaryAmountDirty = true;
-    _pressed = view->_pressed;
-    _childFocusCancelOffsetInInch = view->_childFocusCancelOffsetInInch;
+    _pressed = view._pressed;
+    _childFocusCancelOffsetInInch = view._childFocusCancelOffsetInInch;
     for (int i = 0; i < kTouchHistory; ++i) {
-        _touchMoveDisplacements[i] = view->_touchMoveDisplacements[i];
-        _touchMoveTimeDeltas[i] = view->_touchMoveTimeDeltas[i];
+        _touchMoveDisplacements[i] = view._touchMoveDisplacements[i];
+        _touchMoveTimeDeltas[i] = view._touchMoveTimeDeltas[i];
     }
-    _touchMoveCount = view->_touchMoveCount;
-    _touchMoveFirst = view->_touchMoveFirst;
-    _touchMovePreviousTimestamp = view->_touchMovePreviousTimestamp;
-    _touchTotalTimeThreshold = view->_touchTotalTimeThreshold;
-    _autoScrolling = view->_autoScrolling;
-    _autoScrollAttenuate = view->_autoScrollAttenuate;
-    _autoScrollStartPosition = view->_autoScrollStartPosition;
-    _autoScrollTargetDelta = view->_autoScrollTargetDelta;
-    _autoScrollTotalTime = view->_autoScrollTotalTime;
-    _autoScrollAccumulatedTime = view->_autoScrollAccumulatedTime;
-    _autoScrollCurrentlyOutOfBoundary = view->_autoScrollCurrentlyOutOfBoundary;
-    _autoScrollBraking = view->_autoScrollBraking;
-    _autoScrollBrakingStartPosition = view->_autoScrollBrakingStartPosition;
-    _inertiaScrollEnabled = view->_inertiaScrollEnabled;
-    _bounceEnabled = view->_bounceEnabled;
-    _eventCallback = view->_eventCallback;
-    _genericEventCallback = view->_genericEventCallback;
+    _touchMoveCount = view._touchMoveCount;
+    _touchMoveFirst = view._touchMoveFirst;
+    _touchMovePreviousTimestamp = view._touchMovePreviousTimestamp;
+    _touchTotalTimeThreshold = view._touchTotalTimeThreshold;
+    _autoScrolling = view._autoScrolling;
+    _autoScrollAttenuate = view._autoScrollAttenuate;
+    _autoScrollStartPosition = view._autoScrollStartPosition;
+    _autoScrollTargetDelta = view._autoScrollTargetDelta;
+    _autoScrollTotalTime = view._autoScrollTotalTime;
+    _autoScrollAccumulatedTime = view._autoScrollAccumulatedTime;
+    _autoScrollCurrentlyOutOfBoundary = view._autoScrollCurrentlyOutOfBoundary;
+    _autoScrollBraking = view._autoScrollBraking;
+    _autoScrollBrakingStartPosition = view._autoScrollBrakingStartPosition;
+    _inertiaScrollEnabled = view._inertiaScrollEnabled;
+    _bounceEnabled = view._bounceEnabled;
+    _eventCallback = view._eventCallback;
+    _genericEventCallback = view._genericEventCallback;
 
-    setScrollBarEnabled(view->_scrollBarEnabled);
+    setScrollBarEnabled(view._scrollBarEnabled);
     if (_scrollBarEnabled) {
         if (_direction == Direction::HORIZONTAL) {
-            setScrollBarPositionFromCornerForHorizontal(view->getScrollBarPositionFromCornerForHorizontal());
+            setScrollBarPositionFromCornerForHorizontal(view.getScrollBarPositionFromCornerForHorizontal());
         } else {
-            setScrollBarPositionFromCornerForVertical(view->getScrollBarPositionFromCornerForVertical());
+            setScrollBarPositionFromCornerForVertical(view.getScrollBarPositionFromCornerForVertical());
             if (_direction != Direction::VERTICAL) {
-                setScrollBarPositionFromCornerForHorizontal(view->getScrollBarPositionFromCornerForHorizontal());
+                setScrollBarPositionFromCornerForHorizontal(view.getScrollBarPositionFromCornerForHorizontal());
             }
         }
-        setScrollBarWidth(view->getScrollBarWidth());
-        setScrollBarColor(view->getScrollBarColor());
-        setScrollBarAutoHideEnabled(view->isScrollBarAutoHideEnabled());
-        setScrollBarAutoHideTime(view->getScrollBarAutoHideTime());
+        setScrollBarWidth(view.getScrollBarWidth());
+        setScrollBarColor(view.getScrollBarColor());
+        setScrollBarAutoHideEnabled(view.isScrollBarAutoHideEnabled());
+        setScrollBarAutoHideTime(view.getScrollBarAutoHideTime());
     }
 }
 

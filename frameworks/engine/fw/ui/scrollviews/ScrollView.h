@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/Layout.h"
+#include "ui/WidgetKind.h"
 
 namespace fw {
 
@@ -20,7 +21,7 @@ namespace ui {
 
 class ScrollViewBar;
 
-class ScrollView : public Layout {
+class ScrollView : public WidgetKind<ScrollView, Layout> {
 public:
     // The axes the container moves on.
     enum class Direction : int32_t {
@@ -48,8 +49,6 @@ public:
 
     // Vertical, clipping, touch on; null when init fails.
     static ScrollView* create();
-    // The object factory's creator.
-    static Ref* createInstance();
     ScrollView();
 
     bool init() override;
@@ -194,8 +193,7 @@ protected:
 
     void onContentSizeChanged() override;
     void initRenderer() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(ScrollView& model) override;
     // Runs the step on each scroll bar the view has.
     template <class Step>
     void forEachScrollBar(Step step)

@@ -289,6 +289,18 @@ void AbstractCheckButton::showDisabledState()
     }
 }
 
+void AbstractCheckButton::selectOnReleaseUp()
+{
+    // The touch callbacks may take the button out of the scene.
+    Retained keep(this);
+    Widget::notifyReleaseUp();
+    if (_selected) {
+        return;
+    }
+    setSelected(true);
+    dispatchSelectionChange(true);
+}
+
 // ---------------------------------------------------------------- cloning
 
 void AbstractCheckButton::copyExtraProperties(Widget* model)

@@ -72,6 +72,10 @@ protected:
     void copyExtraProperties(Widget* model) override;
     // What the subclass reports when a touch changed the selection.
     virtual void dispatchSelectionChange(bool selected) = 0;
+    // The release of a button that a tap selects and never unselects: after
+    // the touch callbacks, an unselected button selects itself and reports
+    // it.
+    void selectOnReleaseUp();
 
     // Fits the sprite to the content size by scaling, centred; the box's
     // scale is kept for the press looks.

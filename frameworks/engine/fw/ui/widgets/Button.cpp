@@ -48,11 +48,6 @@ Button* Button::create(const std::string& normalImage, const std::string& select
         [&](Button* object) { return object->init(normalImage, selectedImage, disableImage, texType); });
 }
 
-Ref* Button::createInstance()
-{
-    return create();
-}
-
 Button::Button()
 {
     setTouchEnabled(true);
@@ -407,43 +402,34 @@ void Button::showDisabledState()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Button::createCloneInstance()
+void Button::copyKindProperties(Button& button)
 {
-    return create();
-}
-
-void Button::copyExtraProperties(Widget* model)
-{
-    auto* button = dynamic_cast<Button*>(model);
-    if (!button) {
-        return;
-    }
-    _previousIgnoreSize = button->_previousIgnoreSize;
-    setScale9Enabled(button->_scale9Enabled);
+    _previousIgnoreSize = button._previousIgnoreSize;
+    setScale9Enabled(button._scale9Enabled);
 
     // Each state's picture and its source; its size is measured anew.
-    button->_normalRenderer->copyTo(_normalRenderer);
-    _normalPicture = button->_normalPicture;
+    button._normalRenderer->copyTo(_normalRenderer);
+    _normalPicture = button._normalPicture;
     applyNormalTexture(!_normalPicture.file.empty());
-    button->_pressedRenderer->copyTo(_pressedRenderer);
-    _pressedPicture = button->_pressedPicture;
+    button._pressedRenderer->copyTo(_pressedRenderer);
+    _pressedPicture = button._pressedPicture;
     applyPicture(_pressedRenderer, _pressedPicture, _pressedTextureSize, !_pressedPicture.file.empty());
-    button->_disabledRenderer->copyTo(_disabledRenderer);
-    _disabledPicture = button->_disabledPicture;
+    button._disabledRenderer->copyTo(_disabledRenderer);
+    _disabledPicture = button._disabledPicture;
     applyPicture(_disabledRenderer, _disabledPicture, _disabledTextureSize, !_disabledPicture.file.empty());
 
-    setCapInsetsNormalRenderer(button->_capInsetsNormal);
-    setCapInsetsPressedRenderer(button->_capInsetsPressed);
-    setCapInsetsDisabledRenderer(button->_capInsetsDisabled);
+    setCapInsetsNormalRenderer(button._capInsetsNormal);
+    setCapInsetsPressedRenderer(button._capInsetsPressed);
+    setCapInsetsDisabledRenderer(button._capInsetsDisabled);
 
-    if (button->_titleLabel) {
-        setTitleText(button->getTitleText());
-        setTitleFontName(button->getTitleFontName());
-        setTitleFontSize(static_cast<float>(button->_titleFontSize));
-        setTitleColor(button->getTitleColor());
+    if (button._titleLabel) {
+        setTitleText(button.getTitleText());
+        setTitleFontName(button.getTitleFontName());
+        setTitleFontSize(static_cast<float>(button._titleFontSize));
+        setTitleColor(button.getTitleColor());
     }
-    _pressedActionEnabled = button->_pressedActionEnabled;
-    _zoomScale = button->_zoomScale;
+    _pressedActionEnabled = button._pressedActionEnabled;
+    _zoomScale = button._zoomScale;
 }
 
 } // namespace fw::ui

@@ -10,13 +10,14 @@
 
 #include "2d/text/Label.h"
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 #include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 
 class Scale9Sprite;
 
-class Button : public Widget {
+class Button : public WidgetKind<Button, Widget> {
 public:
     // The kinds of title font, numbered as the label-font kinds the button
     // keeps.
@@ -30,8 +31,6 @@ public:
     static Button* create();
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                           const std::string& disableImage = "", TextureSource texType = TextureSource::LOCAL_FILE);
-    // The object factory's creator.
-    static Ref* createInstance();
     // Takes touches from the start.
     Button();
 
@@ -123,8 +122,7 @@ protected:
     void showPressedState() override;
     void showDisabledState() override;
     void adaptRenderers() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(Button& model) override;
 
     // After a state's picture changed: its size and whether it holds one.
     void applyNormalTexture(bool loaded);

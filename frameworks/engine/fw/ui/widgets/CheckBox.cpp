@@ -31,11 +31,6 @@ CheckBox* CheckBox::create(const std::string& backGround, const std::string& cro
     return create(backGround, "", cross, "", "", texType);
 }
 
-Ref* CheckBox::createInstance()
-{
-    return create();
-}
-
 std::string CheckBox::getDescription() const
 {
     return "CheckBox";
@@ -57,20 +52,10 @@ void CheckBox::dispatchSelectionChange(bool selected)
     raiseEvent(this, _selectionEventCallback, selected ? EventType::SELECTED : EventType::UNSELECTED);
 }
 
-Widget* CheckBox::createCloneInstance()
+void CheckBox::copyKindProperties(CheckBox& box)
 {
-    return create();
-}
-
-void CheckBox::copyExtraProperties(Widget* model)
-{
-    auto* box = dynamic_cast<CheckBox*>(model);
-    if (!box) {
-        return;
-    }
-    AbstractCheckButton::copyExtraProperties(model);
-    _selectionEventCallback = box->_selectionEventCallback;
-    _genericEventCallback = box->_genericEventCallback;
+    _selectionEventCallback = box._selectionEventCallback;
+    _genericEventCallback = box._genericEventCallback;
 }
 
 } // namespace fw::ui

@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "ui/WidgetKind.h"
 #include "ui/widgets/AbstractCheckButton.h"
 
 namespace fw::ui {
 
-class CheckBox : public AbstractCheckButton {
+class CheckBox : public WidgetKind<CheckBox, AbstractCheckButton> {
 public:
     enum class EventType : int32_t {
         SELECTED = 0,
@@ -27,8 +28,6 @@ public:
     // greys.
     static CheckBox* create(const std::string& backGround, const std::string& cross,
                             TextureSource texType = TextureSource::LOCAL_FILE);
-    // The object factory's creator.
-    static Ref* createInstance();
     CheckBox() = default;
 
     // An empty callback clears it.
@@ -43,8 +42,7 @@ public:
 protected:
     ~CheckBox() override = default;
 
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(CheckBox& model) override;
     // The selection callback, then the generic one with the same code.
     void dispatchSelectionChange(bool selected) override;
 

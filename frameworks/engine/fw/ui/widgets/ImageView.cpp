@@ -25,11 +25,6 @@ ImageView* ImageView::create(const std::string& imageFileName, TextureSource tex
     return createInitialized<ImageView>([&](ImageView* object) { return object->init(imageFileName, texType); });
 }
 
-Ref* ImageView::createInstance()
-{
-    return create();
-}
-
 bool ImageView::init()
 {
     if (!Widget::init()) {
@@ -114,25 +109,16 @@ void ImageView::fitRenderers()
     _pictureRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
-Widget* ImageView::createCloneInstance()
+void ImageView::copyKindProperties(ImageView& view)
 {
-    return create();
-}
-
-void ImageView::copyExtraProperties(Widget* model)
-{
-    auto* view = dynamic_cast<ImageView*>(model);
-    if (!view) {
-        return;
-    }
-    _previousIgnoreSize = view->_previousIgnoreSize;
-    setScale9Enabled(view->_scale9Enabled);
+    _previousIgnoreSize = view._previousIgnoreSize;
+    setScale9Enabled(view._scale9Enabled);
     // The model's picture, not its file: the clone has no name to report.
-    if (SpriteFrame* frame = view->_pictureRenderer->getSpriteFrame()) {
+    if (SpriteFrame* frame = view._pictureRenderer->getSpriteFrame()) {
         _pictureRenderer->initWithSpriteFrame(frame, Rect::ZERO);
         applyImageTexture();
     }
-    setCapInsets(view->_capInsets);
+    setCapInsets(view._capInsets);
 }
 
 } // namespace fw::ui

@@ -5,17 +5,16 @@
 
 #include <string>
 
+#include "ui/WidgetKind.h"
 #include "ui/widgets/SlicedPictureWidget.h"
 
 namespace fw::ui {
 
-class ImageView : public SlicedPictureWidget {
+class ImageView : public WidgetKind<ImageView, SlicedPictureWidget> {
 public:
     // Null when init fails.
     static ImageView* create();
     static ImageView* create(const std::string& imageFileName, TextureSource texType = TextureSource::LOCAL_FILE);
-    // The object factory's creator.
-    static Ref* createInstance();
     ImageView() = default;
 
     bool init() override;
@@ -39,8 +38,7 @@ protected:
     void initRenderer() override;
     // Stretches or slices the image to the widget's size, centred.
     void fitRenderers() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(ImageView& model) override;
     // Slicing or stretching; the image's size stays.
     void sliceSprite(bool sliced) override;
 

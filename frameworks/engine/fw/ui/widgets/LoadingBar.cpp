@@ -37,11 +37,6 @@ LoadingBar* LoadingBar::create(const std::string& textureName, TextureSource tex
     return bar;
 }
 
-Ref* LoadingBar::createInstance()
-{
-    return create();
-}
-
 std::string LoadingBar::getDescription() const
 {
     return "LoadingBar";
@@ -198,30 +193,20 @@ void LoadingBar::fitRenderers()
     fitBar();
 }
 
-Widget* LoadingBar::createCloneInstance()
+void LoadingBar::copyKindProperties(LoadingBar& bar)
 {
-    return create();
-}
-
-void LoadingBar::copyExtraProperties(Widget* model)
-{
-    auto* bar = dynamic_cast<LoadingBar*>(model);
-    if (!bar) {
-        return;
-    }
-    _previousIgnoreSize = bar->_previousIgnoreSize;
-    setScale9Enabled(bar->_scale9Enabled);
-    bar->_pictureRenderer->copyTo(_pictureRenderer);
+    _previousIgnoreSize = bar._previousIgnoreSize;
+    setScale9Enabled(bar._scale9Enabled);
+    bar._pictureRenderer->copyTo(_pictureRenderer);
     // The model may show a cut picture: the bar is measured on the whole one.
-    _pictureRenderer->setTextureRect(bar->_fullTextureRect, _pictureRenderer->isTextureRectRotated(),
-                                     bar->_pictureSize);
+    _pictureRenderer->setTextureRect(bar._fullTextureRect, _pictureRenderer->isTextureRectRotated(), bar._pictureSize);
     applyBarTexture();
-    setCapInsets(bar->_capInsets);
-    setPercent(bar->_percent);
-    setDirection(bar->_direction);
-    _pictureFile = bar->_pictureFile;
-    _totalLength = bar->_totalLength;
-    _pictureSize = bar->_pictureSize;
+    setCapInsets(bar._capInsets);
+    setPercent(bar._percent);
+    setDirection(bar._direction);
+    _pictureFile = bar._pictureFile;
+    _totalLength = bar._totalLength;
+    _pictureSize = bar._pictureSize;
 }
 
 } // namespace fw::ui

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/WidgetKind.h"
 #include "ui/widgets/SlicedPictureWidget.h"
 
 namespace fw::ui {
 
-class LoadingBar : public SlicedPictureWidget {
+class LoadingBar : public WidgetKind<LoadingBar, SlicedPictureWidget> {
 public:
     enum class BarDirection : int32_t {
         LEFT = 0,
@@ -21,8 +22,6 @@ public:
     static LoadingBar* create();
     static LoadingBar* create(const std::string& textureName, float percentage);
     static LoadingBar* create(const std::string& textureName, TextureSource texType, float percentage);
-    // The object factory's creator.
-    static Ref* createInstance();
     LoadingBar() = default;
 
     // "LoadingBar".
@@ -47,8 +46,7 @@ protected:
     void initRenderer() override;
     // The same as fitBar.
     void fitRenderers() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(LoadingBar& model) override;
     // Slicing and stretching, or neither.
     void sliceSprite(bool sliced) override;
     // Shows the filled part the new way.

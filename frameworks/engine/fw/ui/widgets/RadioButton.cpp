@@ -33,11 +33,6 @@ RadioButton* RadioButton::create(const std::string& backGround, const std::strin
     });
 }
 
-Ref* RadioButton::createInstance()
-{
-    return create();
-}
-
 RadioButton::~RadioButton()
 {
     _radioButtonEventCallback = nullptr;
@@ -51,14 +46,7 @@ std::string RadioButton::getDescription() const
 
 void RadioButton::notifyReleaseUp()
 {
-    // The touch callbacks may take the button out of the scene.
-    Retained keep(this);
-    Widget::notifyReleaseUp();
-    if (_selected) {
-        return;
-    }
-    setSelected(true);
-    dispatchSelectionChange(true);
+    selectOnReleaseUp();
 }
 
 void RadioButton::dispatchSelectionChange(bool selected)
@@ -70,22 +58,12 @@ void RadioButton::dispatchSelectionChange(bool selected)
     }
 }
 
-Widget* RadioButton::createCloneInstance()
+void RadioButton::copyKindProperties(RadioButton& button)
 {
-    return create();
-}
-
-void RadioButton::copyExtraProperties(Widget* model)
-{
-    auto* button = dynamic_cast<RadioButton*>(model);
-    if (!button) {
-        return;
-    }
-    AbstractCheckButton::copyExtraProperties(model);
-    _radioButtonEventCallback = button->_radioButtonEventCallback;
-    _genericEventCallback = button->_genericEventCallback;
+    _radioButtonEventCallback = button._radioButtonEventCallback;
+    _genericEventCallback = button._genericEventCallback;
     // The clone refers to the group without being one of its buttons.
-    _group = button->_group;
+    _group = button._group;
 }
 
 // ---- RadioButtonGroup
@@ -234,24 +212,15 @@ void RadioButtonGroup::setAllowedNoSelection(bool allowedNoSelection)
     }
 }
 
-Widget* RadioButtonGroup::createCloneInstance()
+void RadioButtonGroup::copyKindProperties(RadioButtonGroup& group)
 {
-    return create();
-}
-
-void RadioButtonGroup::copyExtraProperties(Widget* model)
-{
-    auto* group = dynamic_cast<RadioButtonGroup*>(model);
-    if (!group) {
-        return;
-    }
-    _radioButtonGroupEventCallback = group->_radioButtonGroupEventCallback;
-    _genericEventCallback = group->_genericEventCallback;
-    _selectedRadioButton = group->_selectedRadioButton;
-    _allowedNoSelection = group->_allowedNoSelection;
+    _radioButtonGroupEventCallback = group._radioButtonGroupEventCallback;
+    _genericEventCallback = group._genericEventCallback;
+    _selectedRadioButton = group._selectedRadioButton;
+    _allowedNoSelection = group._allowedNoSelection;
     // The buttons keep their reference to the model.
     _radioButtons.clear();
-    _radioButtons.pushBack(group->_radioButtons);
+    _radioButtons.pushBack(group._radioButtons);
 }
 
 } // namespace fw::ui

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "base/fwVector.h"
+#include "ui/WidgetKind.h"
 #include "ui/widgets/AbstractCheckButton.h"
 
 namespace fw::ui {
 
 class RadioButtonGroup;
 
-class RadioButton : public AbstractCheckButton {
+class RadioButton : public WidgetKind<RadioButton, AbstractCheckButton> {
 public:
     enum class EventType : int32_t {
         SELECTED = 0,
@@ -31,8 +32,6 @@ public:
                                const std::string& cross, const std::string& backGroundDisabled,
                                const std::string& frontCrossDisabled,
                                TextureSource texType = TextureSource::LOCAL_FILE);
-    // The object factory's creator.
-    static Ref* createInstance();
     RadioButton() = default;
 
     // An empty callback clears it.
@@ -47,8 +46,7 @@ protected:
 
     // After the touch callbacks, an unselected button selects itself.
     void notifyReleaseUp() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(RadioButton& model) override;
     // Its own callback, the generic one, then (selected only) the group.
     void dispatchSelectionChange(bool selected) override;
 
@@ -60,7 +58,7 @@ protected:
     friend class RadioButtonGroup;
 };
 
-class RadioButtonGroup : public Widget {
+class RadioButtonGroup : public WidgetKind<RadioButtonGroup, Widget> {
 public:
     enum class EventType : int32_t {
         SELECT_CHANGED = 0,
@@ -105,8 +103,7 @@ protected:
     // Lets go of the buttons and their references to it.
     ~RadioButtonGroup() override;
 
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(RadioButtonGroup& model) override;
 
     // A button selected itself (or a selection was set): the previous one is
     // unselected and the group reports.

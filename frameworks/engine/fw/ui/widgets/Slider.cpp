@@ -60,11 +60,6 @@ Slider* Slider::create(const std::string& barTextureName, const std::string& nor
     return slider;
 }
 
-Ref* Slider::createInstance()
-{
-    return create();
-}
-
 Slider::Slider()
 {
     setTouchEnabled(true);
@@ -419,35 +414,26 @@ void Slider::showDisabledState()
 
 // ---- cloning
 
-Widget* Slider::createCloneInstance()
+void Slider::copyKindProperties(Slider& slider)
 {
-    return create();
-}
-
-void Slider::copyExtraProperties(Widget* model)
-{
-    auto* slider = dynamic_cast<Slider*>(model);
-    if (!slider) {
-        return;
-    }
-    _prevIgnoreSize = slider->_prevIgnoreSize;
-    setScale9Enabled(slider->_scale9Enabled);
-    slider->_barRenderer->copyTo(_barRenderer);
+    _prevIgnoreSize = slider._prevIgnoreSize;
+    setScale9Enabled(slider._scale9Enabled);
+    slider._barRenderer->copyTo(_barRenderer);
     adoptBarTexture();
-    slider->_progressBarRenderer->copyTo(_progressBarRenderer);
+    slider._progressBarRenderer->copyTo(_progressBarRenderer);
     adoptProgressBarTexture();
-    _slidBallNormalRenderer->setSpriteFrame(slider->_slidBallNormalRenderer->getSpriteFrame());
+    _slidBallNormalRenderer->setSpriteFrame(slider._slidBallNormalRenderer->getSpriteFrame());
     refreshDisplayedColor();
-    _slidBallPressedRenderer->setSpriteFrame(slider->_slidBallPressedRenderer->getSpriteFrame());
+    _slidBallPressedRenderer->setSpriteFrame(slider._slidBallPressedRenderer->getSpriteFrame());
     refreshDisplayedColor();
-    _slidBallDisabledRenderer->setSpriteFrame(slider->_slidBallDisabledRenderer->getSpriteFrame());
+    _slidBallDisabledRenderer->setSpriteFrame(slider._slidBallDisabledRenderer->getSpriteFrame());
     refreshDisplayedColor();
-    setPercent(slider->_percent);
-    _maxPercent = slider->_maxPercent;
-    _ballPressedPicture.loaded = slider->_ballPressedPicture.loaded;
-    _ballDisabledPicture.loaded = slider->_ballDisabledPicture.loaded;
-    _eventCallback = slider->_eventCallback;
-    _genericEventCallback = slider->_genericEventCallback;
+    setPercent(slider._percent);
+    _maxPercent = slider._maxPercent;
+    _ballPressedPicture.loaded = slider._ballPressedPicture.loaded;
+    _ballDisabledPicture.loaded = slider._ballDisabledPicture.loaded;
+    _eventCallback = slider._eventCallback;
+    _genericEventCallback = slider._genericEventCallback;
 }
 
 } // namespace fw::ui

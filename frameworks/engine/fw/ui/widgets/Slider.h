@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 
 namespace fw {
 
@@ -19,7 +20,7 @@ namespace ui {
 
 class Scale9Sprite;
 
-class Slider : public Widget {
+class Slider : public WidgetKind<Slider, Widget> {
 public:
     enum class EventType : int32_t {
         PERCENT_CHANGED = 0,
@@ -33,8 +34,6 @@ public:
     static Slider* create();
     static Slider* create(const std::string& barTextureName, const std::string& normalBallTextureName,
                           TextureSource texType = TextureSource::LOCAL_FILE);
-    // The object factory's creator.
-    static Ref* createInstance();
     // Takes touches from the start.
     Slider();
 
@@ -106,8 +105,7 @@ protected:
     void showNormalState() override;
     void showPressedState() override;
     void showDisabledState() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(Slider& model) override;
 
     // The slider callback, then the generic one with 0 for every event.
     void raiseSliderEvent(EventType type);

@@ -168,14 +168,7 @@ int TabHeader::getIndexInTabControl() const
 
 void TabHeader::notifyReleaseUp()
 {
-    // The touch callbacks may take the header out of the scene.
-    Retained keep(this);
-    AbstractCheckButton::notifyReleaseUp();
-    if (_selected) {
-        return;
-    }
-    setSelected(true);
-    dispatchSelectionChange(true);
+    selectOnReleaseUp();
 }
 
 void TabHeader::dispatchSelectionChange(bool selected)
@@ -195,22 +188,12 @@ void TabHeader::dispatchSelectionChange(bool selected)
     }
 }
 
-Widget* TabHeader::createCloneInstance()
+void TabHeader::copyKindProperties(TabHeader& header)
 {
-    return create();
-}
-
-void TabHeader::copyExtraProperties(Widget* model)
-{
-    auto* header = dynamic_cast<TabHeader*>(model);
-    if (!header) {
-        return;
-    }
-    AbstractCheckButton::copyExtraProperties(model);
-    _fontType = header->_fontType;
-    _tabLabelFontSize = header->_tabLabelFontSize;
+    _fontType = header._fontType;
+    _tabLabelFontSize = header._tabLabelFontSize;
     // Only reached once the clone is inserted, which binds it anew.
-    _tabSelectedEvent = header->_tabSelectedEvent;
+    _tabSelectedEvent = header._tabSelectedEvent;
 }
 
 // ---------------------------------------------------------------- TabControl
@@ -558,22 +541,13 @@ void TabControl::onContentSizeChanged()
     initContainers();
 }
 
-Widget* TabControl::createCloneInstance()
+void TabControl::copyKindProperties(TabControl& control)
 {
-    return create();
-}
-
-void TabControl::copyExtraProperties(Widget* model)
-{
-    auto* control = dynamic_cast<TabControl*>(model);
-    if (!control) {
-        return;
-    }
-    _headerWidth = control->_headerWidth;
-    _headerHeight = control->_headerHeight;
-    _headerDockPlace = control->_headerDockPlace;
-    _currentHeaderZoom = control->_currentHeaderZoom;
-    _tabChangedCallback = control->_tabChangedCallback;
+    _headerWidth = control._headerWidth;
+    _headerHeight = control._headerHeight;
+    _headerDockPlace = control._headerDockPlace;
+    _currentHeaderZoom = control._currentHeaderZoom;
+    _tabChangedCallback = control._tabChangedCallback;
 }
 
 } // namespace fw::ui

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/WidgetKind.h"
 #include "ui/widgets/AbstractCheckButton.h"
 #include "ui/widgets/LabelFont.h"
 
@@ -23,7 +24,7 @@ namespace ui {
 class Layout;
 class TabControl;
 
-class TabHeader : public AbstractCheckButton {
+class TabHeader : public WidgetKind<TabHeader, AbstractCheckButton> {
 public:
     enum class EventType : int32_t {
         SELECTED = 0,
@@ -74,8 +75,7 @@ protected:
     void initRenderer() override;
     void onContentSizeChanged() override;
     void notifyReleaseUp() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(TabHeader& model) override;
     // To the tab control, then the generic callback, with the same code.
     void dispatchSelectionChange(bool selected) override;
 
@@ -96,7 +96,7 @@ protected:
     friend class TabControl;
 };
 
-class TabControl : public Widget {
+class TabControl : public WidgetKind<TabControl, Widget> {
 public:
     enum class Dock : int32_t {
         TOP = 0,
@@ -159,8 +159,7 @@ protected:
     ~TabControl() override;
 
     void onContentSizeChanged() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(TabControl& model) override;
 
     struct TabItem {
         TabHeader* header = nullptr;

@@ -23,11 +23,6 @@ Text* Text::create(const std::string& content, const std::string& fontName, floa
     return createInitialized<Text>([&](Text* object) { return object->init(content, fontName, fontSize); });
 }
 
-Ref* Text::createInstance()
-{
-    return create();
-}
-
 bool Text::init()
 {
     return Widget::init();
@@ -279,41 +274,32 @@ void Text::updateLabelScale()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Text::createCloneInstance()
+void Text::copyKindProperties(Text& text)
 {
-    return create();
-}
-
-void Text::copyExtraProperties(Widget* model)
-{
-    auto* text = dynamic_cast<Text*>(model);
-    if (!text) {
-        return;
-    }
-    Label* label = text->_labelRenderer;
-    setFontName(text->_fontName);
-    setFontSize(text->_fontSize);
+    Label* label = text._labelRenderer;
+    setFontName(text._fontName);
+    setFontSize(text._fontSize);
     setTextColor(label->getTextColor());
     setString(label->getString());
-    setTouchScaleChangeEnabled(text->_touchScaleChangeEnabled);
+    setTouchScaleChangeEnabled(text._touchScaleChangeEnabled);
     setTextHorizontalAlignment(label->getHorizontalAlignment());
     setTextVerticalAlignment(label->getVerticalAlignment());
     setTextAreaSize(label->getDimensions());
-    setContentSize(text->getContentSize());
+    setContentSize(text.getContentSize());
     switch (label->getLabelEffectType()) {
     case TextEffect::OUTLINE:
-        enableOutline(text->getEffectColor(), text->getOutlineSize());
+        enableOutline(text.getEffectColor(), text.getOutlineSize());
         break;
     case TextEffect::GLOW:
         if (_type == Type::TTF) {
-            enableGlow(text->getEffectColor());
+            enableGlow(text.getEffectColor());
         }
         break;
     default:
         break;
     }
-    if (text->isShadowEnabled()) {
-        enableShadow(text->getShadowColor(), text->getShadowOffset(), static_cast<int>(text->getShadowBlurRadius()));
+    if (text.isShadowEnabled()) {
+        enableShadow(text.getShadowColor(), text.getShadowOffset(), static_cast<int>(text.getShadowBlurRadius()));
     }
 }
 

@@ -9,19 +9,18 @@
 
 #include "2d/text/Label.h"
 #include "ui/Widget.h"
+#include "ui/WidgetKind.h"
 #include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 
-class Text : public Widget {
+class Text : public WidgetKind<Text, Widget> {
 public:
     using Type = LabelFontType;
 
     // Null when init fails.
     static Text* create();
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
-    // The object factory's creator.
-    static Ref* createInstance();
     Text() = default;
 
     bool init() override;
@@ -87,8 +86,7 @@ protected:
     // The label keeps its look when disabled.
     void showDisabledState() override {}
     void adaptRenderers() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(Text& model) override;
 
     // After the label's natural size may have changed.
     void labelChanged();

@@ -99,11 +99,6 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& filen
     });
 }
 
-Ref* TextBMFont::createInstance()
-{
-    return create();
-}
-
 std::string TextBMFont::getDescription() const
 {
     return "TextBMFont";
@@ -130,17 +125,10 @@ void TextBMFont::resetRender()
     initRenderer();
 }
 
-Widget* TextBMFont::createCloneInstance()
+void TextBMFont::copyKindProperties(TextBMFont& text)
 {
-    return create();
-}
-
-void TextBMFont::copyExtraProperties(Widget* model)
-{
-    if (auto* text = dynamic_cast<TextBMFont*>(model)) {
-        setFntFile(text->_fntFileName);
-        setString(text->_stringValue);
-    }
+    setFntFile(text._fntFileName);
+    setString(text._stringValue);
 }
 
 // ---------------------------------------------------------------- TextAtlas
@@ -158,11 +146,6 @@ TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& 
         widget->setProperty(stringValue, charMapFile, itemWidth, itemHeight, startCharMap);
     }
     return widget;
-}
-
-Ref* TextAtlas::createInstance()
-{
-    return create();
 }
 
 std::string TextAtlas::getDescription() const
@@ -201,17 +184,9 @@ TextureResource TextAtlas::getRenderFile() const
     return resourceOf(TextureSource::LOCAL_FILE, _charMapFileName);
 }
 
-Widget* TextAtlas::createCloneInstance()
+void TextAtlas::copyKindProperties(TextAtlas& atlas)
 {
-    return create();
-}
-
-void TextAtlas::copyExtraProperties(Widget* model)
-{
-    if (auto* atlas = dynamic_cast<TextAtlas*>(model)) {
-        setProperty(atlas->_stringValue, atlas->_charMapFileName, atlas->_itemWidth, atlas->_itemHeight,
-                    atlas->_startCharMap);
-    }
+    setProperty(atlas._stringValue, atlas._charMapFileName, atlas._itemWidth, atlas._itemHeight, atlas._startCharMap);
 }
 
 } // namespace fw::ui

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/RefittingWidget.h"
+#include "ui/WidgetKind.h"
 
 namespace fw {
 
@@ -41,13 +42,11 @@ protected:
     std::string _stringValue;
 };
 
-class TextBMFont : public PictureTextWidget {
+class TextBMFont : public WidgetKind<TextBMFont, PictureTextWidget> {
 public:
     // Null when init fails.
     static TextBMFont* create();
     static TextBMFont* create(const std::string& text, const std::string& filename);
-    // The object factory's creator.
-    static Ref* createInstance();
     TextBMFont() = default;
 
     // "TextBMFont".
@@ -64,21 +63,18 @@ public:
 protected:
     ~TextBMFont() override = default;
 
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(TextBMFont& model) override;
 
     std::string _fntFileName;
 };
 
-class TextAtlas : public PictureTextWidget {
+class TextAtlas : public WidgetKind<TextAtlas, PictureTextWidget> {
 public:
     // Null when init fails.
     static TextAtlas* create();
     // startCharMap's first byte is the character of the first cell.
     static TextAtlas* create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap);
-    // The object factory's creator.
-    static Ref* createInstance();
     TextAtlas() = default;
 
     // "TextAtlas".
@@ -95,8 +91,7 @@ protected:
     ~TextAtlas() override = default;
 
     void initRenderer() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(TextAtlas& model) override;
 
     std::string _charMapFileName;
     int _itemWidth = 0;

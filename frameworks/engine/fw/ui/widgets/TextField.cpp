@@ -162,11 +162,6 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
     });
 }
 
-Ref* TextField::createInstance()
-{
-    return create();
-}
-
 bool TextField::init()
 {
     if (!Widget::init()) {
@@ -526,22 +521,13 @@ void TextField::fitRenderers()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* TextField::createCloneInstance()
+void TextField::copyKindProperties(TextField& field)
 {
-    return create();
-}
-
-void TextField::copyExtraProperties(Widget* model)
-{
-    auto* field = dynamic_cast<TextField*>(model);
-    if (!field) {
-        return;
-    }
-    UICCTextField* renderer = field->_textFieldRenderer;
-    setString(field->getString());
+    UICCTextField* renderer = field._textFieldRenderer;
+    setString(field.getString());
     setPlaceHolder(renderer->getPlaceHolder());
-    setFontSize(field->_fontSize);
-    setFontName(field->_fontName);
+    setFontSize(field._fontSize);
+    setFontName(field._fontName);
     _textFieldRenderer->setMaxLengthEnabled(renderer->isMaxLengthEnabled());
     _textFieldRenderer->setMaxLength(renderer->getMaxLength());
     setString(getString());
@@ -551,8 +537,8 @@ void TextField::copyExtraProperties(Widget* model)
     setDetachWithIME(renderer->getDetachWithIME());
     setInsertText(renderer->getInsertText());
     setDeleteBackward(renderer->getDeleteBackward());
-    _eventCallback = field->_eventCallback;
-    _genericEventCallback = field->_genericEventCallback;
+    _eventCallback = field._eventCallback;
+    _genericEventCallback = field._genericEventCallback;
 }
 
 } // namespace fw::ui

@@ -14,6 +14,7 @@
 
 #include "2d/text/TextFieldTTF.h"
 #include "ui/RefittingWidget.h"
+#include "ui/WidgetKind.h"
 #include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
@@ -68,7 +69,7 @@ protected:
     bool _deleteBackward = false;
 };
 
-class TextField : public RefittingWidget {
+class TextField : public WidgetKind<TextField, RefittingWidget> {
 public:
     enum class EventType : int32_t {
         ATTACH_WITH_IME = 0,
@@ -81,8 +82,6 @@ public:
     // Null when init fails.
     static TextField* create();
     static TextField* create(const std::string& placeholder, const std::string& fontName, int fontSize);
-    // The object factory's creator.
-    static Ref* createInstance();
     TextField() = default;
 
     // Touch is on.
@@ -173,8 +172,7 @@ protected:
     void initRenderer() override;
     // A custom size is the field's box; the field sits at its centre.
     void fitRenderers() override;
-    Widget* createCloneInstance() override;
-    void copyExtraProperties(Widget* model) override;
+    void copyKindProperties(TextField& model) override;
 
     // After the renderer's natural size may have changed.
     void rendererChanged();

@@ -5,6 +5,7 @@
 // a class with its entries in the type-name maps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -355,6 +356,20 @@ inline int invalidArguments(lua_State* L, const char* binding)
     return luaL_error(L, "invalid arguments in function '%s'", binding);
 }
 
+// A method without arguments whose result is a list of engine objects: a
+// copy of the list that `list` gives for the object, pushed as pushObjectList
+// pushes it (the table takes no extra reference to them).
+template <class T, class List>
+int pushListResult(lua_State* L, const char* luaType, const char* binding, const char* display, const char* itemType,
+                   List list)
+{
+    auto object = self<T>(L, luaType, binding);
+    requireCount(L, display, 0, kMemberEnd);
+    const auto objects = list(object.get());
+    pushObjectList(L, itemType, objects);
+    return 1;
+}
+
 // ---- Registration ----------------------------------------------------------
 
 struct Method {
@@ -396,6 +411,15 @@ void pushRegistryTable(lua_State* L, const char* name);
 // land there. closeModule, given the same name, ends what openModule began.
 void openModule(lua_State* L, const char* name);
 void closeModule(lua_State* L, const char* name);
+
+// Stores each function as the global of its name, in order.
+void setGlobalFunctions(lua_State* L, const luaL_Reg* functions, size_t count);
+
+template <size_t N>
+void setGlobalFunctions(lua_State* L, const luaL_Reg (&functions)[N])
+{
+    setGlobalFunctions(L, functions, N);
+}
 
 // Registers one module of bindings: runs the steps in order with the globals
 // table on the stack, and puts the stack back after each; a state whose

@@ -330,11 +330,17 @@ inline int wrongCount(lua_State* L, const char* display, int argc, int expected,
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d%s", display, argc, expected, ending);
 }
 
+// The arguments of a call after the object or class table it is made on.
+inline int argumentCount(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
+
 // wrongCount's error unless the call has `expected` arguments after the
 // object or class table it is made on.
 inline void requireCount(lua_State* L, const char* display, int expected, const char* ending)
 {
-    const int argc = lua_gettop(L) - 1;
+    const int argc = argumentCount(L);
     if (argc != expected) {
         wrongCount(L, display, argc, expected, ending);
     }
@@ -345,7 +351,7 @@ inline void requireCount(lua_State* L, const char* display, int expected, const 
 template <class... Names>
 void requireCountText(lua_State* L, int expected, const char* format, Names... names)
 {
-    const int argc = lua_gettop(L) - 1;
+    const int argc = argumentCount(L);
     if (argc != expected) {
         luaL_error(L, format, names..., argc, expected);
     }

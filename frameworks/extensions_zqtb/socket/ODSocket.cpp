@@ -35,27 +35,41 @@ bool ODSocket::openSocket(int family, int type, int protocol)
     return true;
 }
 
+namespace {
+
+// Connects through `connect` to the numeric address text and the port, put in
+// one family's socket address form (the members name the form's fields);
+// false when the text is no address of that family.
+template <class Address, class Host, class Connect>
+bool connectNumeric(const std::string& text, uint16_t port, int family, sa_family_t Address::*familyField,
+                    in_port_t Address::*portField, Host Address::*hostField, Connect connect)
+{
+    Address target{};
+    target.*familyField = static_cast<sa_family_t>(family);
+    target.*portField = htons(port);
+    if (inet_pton(family, text.c_str(), &(target.*hostField)) != 1) {
+        return false;
+    }
+    return connect(reinterpret_cast<const sockaddr*>(&target), static_cast<socklen_t>(sizeof target));
+}
+
+} // namespace
+
 bool ODSocket::connectTo(const std::string& address, uint16_t port, const std::atomic<bool>* cancel)
 {
     if (_descriptor == -1) {
         return false;
     }
+    auto connect = [this, cancel](const sockaddr* target, socklen_t size) {
+        return finishConnect(target, size, cancel);
+    };
     if (_family == AF_INET) {
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = htons(port);
-        if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
-            return false;
-        }
-        return finishConnect(reinterpret_cast<const sockaddr*>(&target), sizeof target, cancel);
-    } else if (_family == AF_INET6) {
-        sockaddr_in6 target{};
-        target.sin6_family = AF_INET6;
-        target.sin6_port = htons(port);
-        if (inet_pton(AF_INET6, address.c_str(), &target.sin6_addr) != 1) {
-            return false;
-        }
-        return finishConnect(reinterpret_cast<const sockaddr*>(&target), sizeof target, cancel);
+        return connectNumeric(address, port, AF_INET, &sockaddr_in::sin_family, &sockaddr_in::sin_port,
+                              &sockaddr_in::sin_addr, connect);
+    }
+    if (_family == AF_INET6) {
+        return connectNumeric(address, port, AF_INET6, &sockaddr_in6::sin6_family, &sockaddr_in6::sin6_port,
+                              &sockaddr_in6::sin6_addr, connect);
     }
     return false;
 }

@@ -24,10 +24,7 @@ namespace kit = fw::luabind;
 constexpr const char* kManagerType = "SocketManager";
 constexpr const char* kListenerType = "SocketListener";
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 SocketManager* manager(lua_State* L, const char* binding)
 {

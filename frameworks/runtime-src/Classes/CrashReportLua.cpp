@@ -5,6 +5,7 @@
 
 #include "AppBuildSettings.h"
 #include "plat/CrashReportAgent.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -95,10 +96,7 @@ void register_crash_report_functions(lua_State* L)
         {"crashReportRemoveUserValue", removeUserValue},
         {"crashReportLog", logLine},
     };
-    for (const luaL_Reg& function : functions) {
-        lua_pushcfunction(L, function.func);
-        lua_setglobal(L, function.name);
-    }
+    fw::luabind::setGlobalFunctions(L, functions);
 }
 
 void startCrashReporter(lua_State* L)

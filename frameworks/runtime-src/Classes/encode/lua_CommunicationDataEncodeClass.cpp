@@ -7,6 +7,7 @@
 
 #include "CommunicationDataEncodeClass.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -122,16 +123,16 @@ int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 int lua_register_CommunicationDataEncodeClass(lua_State* L)
 {
     fw::luabind::openModule(L, nullptr);
-    tolua_usertype(L, kEncodeClassType);
-    tolua_cclass(L, kEncodeClassType, kEncodeClassType, "", fw::luabind::collect<CommunicationDataEncodeClass>);
-    tolua_beginmodule(L, kEncodeClassType);
-    tolua_function(L, "new", lua_CommunicationDataEncodeClass_new);
-    tolua_function(L, "new_local", lua_CommunicationDataEncodeClass_new_local);
-    tolua_function(L, ".call", lua_CommunicationDataEncodeClass_new_local);
-    tolua_function(L, "SetKey", lua_CommunicationDataEncodeClass_SetKey);
-    tolua_function(L, "EncryptDataAndBase64", lua_CommunicationDataEncodeClass_EncryptDataAndBase64);
-    tolua_function(L, "DecryptDataWithBase64", lua_CommunicationDataEncodeClass_DecryptDataWithBase64);
-    tolua_endmodule(L);
+    fw::luabind::registerClassTable(
+        L, kEncodeClassType, kEncodeClassType, "", fw::luabind::collect<CommunicationDataEncodeClass>,
+        {
+            {"new", lua_CommunicationDataEncodeClass_new},
+            {"new_local", lua_CommunicationDataEncodeClass_new_local},
+            {".call", lua_CommunicationDataEncodeClass_new_local},
+            {"SetKey", lua_CommunicationDataEncodeClass_SetKey},
+            {"EncryptDataAndBase64", lua_CommunicationDataEncodeClass_EncryptDataAndBase64},
+            {"DecryptDataWithBase64", lua_CommunicationDataEncodeClass_DecryptDataWithBase64},
+        });
     fw::luabind::closeModule(L, nullptr);
     return 1;
 }

@@ -110,6 +110,17 @@ void setAccount(const YKRoleEventInfo& info)
                             {"gameServer", textOr(info.serverName)}}));
 }
 
+// A role's registration or sign-in: the account, then the event under the
+// same call for the attribution and ad trackers.
+void recordRoleEntry(const char* call, const char* gameEvent, const YKRoleEventInfo& info)
+{
+    setAccount(info);
+    const Value role = Value::dict({{"roleID", textOr(info.roleID)}});
+    recordAttribution(call, std::string(), role);
+    recordGame("onEvent", gameEvent, info.toDictionary());
+    recordAd(call, role);
+}
+
 Value paymentValues(const YKPayEventInfo& info)
 {
     // The ad interface takes whole units: the amount truncated toward zero.
@@ -126,6 +137,14 @@ Value attributionPaymentValues(const YKPayEventInfo& info)
                         {"paymentType", textOr(info.paymentType)},
                         {"currencyType", textOr(info.currencyType)},
                         {"amount", static_cast<double>(info.currencyAmount)}});
+}
+
+// A payment's step as each tracker records it under its own call.
+void recordPayment(const char* attributionCall, const char* gameEvent, const char* adCall, const YKPayEventInfo& info)
+{
+    recordAttribution(attributionCall, std::string(), attributionPaymentValues(info));
+    recordGame("onEvent", gameEvent, info.toDictionary());
+    recordAd(adCall, paymentValues(info));
 }
 
 template <typename Method, typename Argument>
@@ -340,10 +359,7 @@ void YKSDK::handleApplicationDidFinishLaunching()
 void YKSDK::onCreateRoleEvent(const YKRoleEventInfo& info)
 {
     handleApplicationDidFinishLaunching();
-    setAccount(info);
-    recordAttribution("register", std::string(), Value::dict({{"roleID", textOr(info.roleID)}}));
-    recordGame("onEvent", "Register", info.toDictionary());
-    recordAd("register", Value::dict({{"roleID", textOr(info.roleID)}}));
+    recordRoleEntry("register", "Register", info);
     if (info.roleName) {
         recordAd("roleCreated", Value::dict({{"roleID", textOr(info.roleID)}}));
     }
@@ -353,36 +369,27 @@ void YKSDK::onCreateRoleEvent(const YKRoleEventInfo& info)
 void YKSDK::onLoginEvent(const YKRoleEventInfo& info)
 {
     handleApplicationDidFinishLaunching();
-    setAccount(info);
-    recordAttribution("login", std::string(), Value::dict({{"roleID", textOr(info.roleID)}}));
-    recordGame("onEvent", "Login", info.toDictionary());
-    recordAd("login", Value::dict({{"roleID", textOr(info.roleID)}}));
+    recordRoleEntry("login", "Login", info);
     shareInstance().onEvent("EnterGame", info);
 }
 
 void YKSDK::onLevelChangedEvent(const YKRoleEventInfo& info)
 {
-    handleApplicationDidFinishLaunching();
-    recordAttribution("customEvent", "LevelChanged", info.toDictionary());
-    recordGame("onEvent", "LevelChanged", info.toDictionary());
+    onCustomEventEvent("LevelChanged", info.toDictionary());
     shareInstance().onEvent("LevelChanged", info);
 }
 
 void YKSDK::onNameChangedEvent(const YKRoleEventInfo& info)
 {
-    handleApplicationDidFinishLaunching();
-    recordAttribution("customEvent", "NameChanged", info.toDictionary());
-    recordGame("onEvent", "NameChanged", info.toDictionary());
+    onCustomEventEvent("NameChanged", info.toDictionary());
     shareInstance().onEvent("NameChanged", info);
 }
 
 void YKSDK::onCreateOrderEvent(const YKText& orderId, const YKText& roleId, int32_t total, const YKText& currencyType)
 {
-    handleApplicationDidFinishLaunching();
-    const Value order =
-        Value::dict({{"OrderID", textOr(orderId)}, {"Total", total}, {"CurrencyType", textOr(currencyType)}});
-    recordAttribution("customEvent", "CreateOrder", order);
-    recordGame("onEvent", "CreateOrder", order);
+    onCustomEventEvent(
+        "CreateOrder",
+        Value::dict({{"OrderID", textOr(orderId)}, {"Total", total}, {"CurrencyType", textOr(currencyType)}}));
     recordAd("orderPlaced", Value::dict({{"roleID", textOr(roleId)},
                                          {"orderID", textOr(orderId)},
                                          {"total", total},
@@ -392,17 +399,13 @@ void YKSDK::onCreateOrderEvent(const YKText& orderId, const YKText& roleId, int3
 void YKSDK::onPaymentStartEvent(const YKPayEventInfo& info)
 {
     handleApplicationDidFinishLaunching();
-    recordAttribution("paymentStarted", std::string(), attributionPaymentValues(info));
-    recordGame("onEvent", "PaymentStart", info.toDictionary());
-    recordAd("payment", paymentValues(info));
+    recordPayment("paymentStarted", "PaymentStart", "payment", info);
 }
 
 void YKSDK::onPaymentSuccessEvent(const YKPayEventInfo& info)
 {
     handleApplicationDidFinishLaunching();
-    recordAttribution("paymentCompleted", std::string(), attributionPaymentValues(info));
-    recordGame("onEvent", "PaymentSuccess", info.toDictionary());
-    recordAd("orderPaid", paymentValues(info));
+    recordPayment("paymentCompleted", "PaymentSuccess", "orderPaid", info);
 }
 
 void YKSDK::onCustomEventEvent(const std::string& name, const Value& data)

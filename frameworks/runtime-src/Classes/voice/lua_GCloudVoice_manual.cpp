@@ -32,10 +32,7 @@ using gcloud_voice::IGCloudVoiceEngineExtension;
 constexpr const char* kEngineType = "gv.IGCloudVoiceEngine";
 constexpr const char* kExtensionType = "gv.IGCloudVoiceEngineExtension";
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 int wrongCount(lua_State* L, const char* display, int expected)
 {

@@ -20,10 +20,7 @@ namespace {
 
 namespace kit = fw::luabind;
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 template <class Action>
 int push(lua_State* L, const char* luaType, Action* action)

@@ -554,6 +554,14 @@ void closeModule(lua_State* L, const char* name)
     tolua_endmodule(L);
 }
 
+void setGlobalFunctions(lua_State* L, const luaL_Reg* functions, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        lua_pushcfunction(L, functions[i].func);
+        lua_setglobal(L, functions[i].name);
+    }
+}
+
 int registerModule(lua_State* L, std::initializer_list<lua_CFunction> steps)
 {
     if (!L) {

@@ -5,6 +5,7 @@
 // a class with its entries in the type-name maps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -329,11 +330,17 @@ inline int wrongCount(lua_State* L, const char* display, int argc, int expected,
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d%s", display, argc, expected, ending);
 }
 
+// The arguments of a call after the object or class table it is made on.
+inline int argumentCount(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
+
 // wrongCount's error unless the call has `expected` arguments after the
 // object or class table it is made on.
 inline void requireCount(lua_State* L, const char* display, int expected, const char* ending)
 {
-    const int argc = lua_gettop(L) - 1;
+    const int argc = argumentCount(L);
     if (argc != expected) {
         wrongCount(L, display, argc, expected, ending);
     }
@@ -344,7 +351,7 @@ inline void requireCount(lua_State* L, const char* display, int expected, const 
 template <class... Names>
 void requireCountText(lua_State* L, int expected, const char* format, Names... names)
 {
-    const int argc = lua_gettop(L) - 1;
+    const int argc = argumentCount(L);
     if (argc != expected) {
         luaL_error(L, format, names..., argc, expected);
     }
@@ -353,6 +360,20 @@ void requireCountText(lua_State* L, int expected, const char* format, Names... n
 inline int invalidArguments(lua_State* L, const char* binding)
 {
     return luaL_error(L, "invalid arguments in function '%s'", binding);
+}
+
+// A method without arguments whose result is a list of engine objects: a
+// copy of the list that `list` gives for the object, pushed as pushObjectList
+// pushes it (the table takes no extra reference to them).
+template <class T, class List>
+int pushListResult(lua_State* L, const char* luaType, const char* binding, const char* display, const char* itemType,
+                   List list)
+{
+    auto object = self<T>(L, luaType, binding);
+    requireCount(L, display, 0, kMemberEnd);
+    const auto objects = list(object.get());
+    pushObjectList(L, itemType, objects);
+    return 1;
 }
 
 // ---- Registration ----------------------------------------------------------
@@ -396,6 +417,15 @@ void pushRegistryTable(lua_State* L, const char* name);
 // land there. closeModule, given the same name, ends what openModule began.
 void openModule(lua_State* L, const char* name);
 void closeModule(lua_State* L, const char* name);
+
+// Stores each function as the global of its name, in order.
+void setGlobalFunctions(lua_State* L, const luaL_Reg* functions, size_t count);
+
+template <size_t N>
+void setGlobalFunctions(lua_State* L, const luaL_Reg (&functions)[N])
+{
+    setGlobalFunctions(L, functions, N);
+}
 
 // Registers one module of bindings: runs the steps in order with the globals
 // table on the stack, and puts the stack back after each; a state whose

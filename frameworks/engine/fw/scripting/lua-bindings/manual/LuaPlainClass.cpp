@@ -5,9 +5,8 @@
 
 namespace fw::luabind {
 
-void registerPlainClass(lua_State* L, const char* name, const char* luaType, const char* base, const char* runtimeName,
-                        lua_CFunction collector, std::initializer_list<Method> methods,
-                        std::initializer_list<Field> fields)
+void registerClassTable(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,
+                        std::initializer_list<Method> methods, std::initializer_list<Field> fields)
 {
     tolua_usertype(L, luaType);
     tolua_cclass(L, name, luaType, base, collector);
@@ -19,6 +18,13 @@ void registerPlainClass(lua_State* L, const char* name, const char* luaType, con
         tolua_function(L, method.name, method.function);
     }
     tolua_endmodule(L);
+}
+
+void registerPlainClass(lua_State* L, const char* name, const char* luaType, const char* base, const char* runtimeName,
+                        lua_CFunction collector, std::initializer_list<Method> methods,
+                        std::initializer_list<Field> fields)
+{
+    registerClassTable(L, name, luaType, base, collector, methods, fields);
     g_luaType[runtimeName] = luaType;
     g_typeCast[name] = luaType;
 }

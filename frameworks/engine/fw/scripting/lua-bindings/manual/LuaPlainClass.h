@@ -20,10 +20,15 @@ struct Field {
     lua_CFunction set;
 };
 
-// Registers the class under the open module, without the method lookup of
-// registerClassNamed: the user type, the class table with its base (empty for
-// none) and collector, the fields and then the methods, and the class filed
-// under runtimeName in the type map and under name in the class-name map.
+// Registers the class table under the open module, told to neither the
+// method lookup of registerClassNamed nor the type-name maps: the user type,
+// the class table with its base (empty for none) and collector, the fields and
+// then the methods.
+void registerClassTable(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,
+                        std::initializer_list<Method> methods, std::initializer_list<Field> fields = {});
+
+// registerClassTable, then the class filed under runtimeName in the type map
+// and under name in the class-name map.
 void registerPlainClass(lua_State* L, const char* name, const char* luaType, const char* base, const char* runtimeName,
                         lua_CFunction collector, std::initializer_list<Method> methods,
                         std::initializer_list<Field> fields = {});

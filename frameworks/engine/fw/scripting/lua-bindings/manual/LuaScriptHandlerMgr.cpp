@@ -8,6 +8,7 @@
 #include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -307,14 +308,14 @@ int register_script_handler_mgr(lua_State* L)
 {
     fw::luabind::openModule(L, nullptr);
     tolua_usertype(L, "ScheduleHandlerDelegate");
-    tolua_usertype(L, "ScriptHandlerMgr");
-    tolua_cclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr);
-    tolua_beginmodule(L, "ScriptHandlerMgr");
-    tolua_function(L, "getInstance", tolua_Fw_ScriptHandlerMgr_getInstance00);
-    tolua_function(L, "registerScriptHandler", tolua_Fw_ScriptHandlerMgr_registerScriptHandler00);
-    tolua_function(L, "unregisterScriptHandler", tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00);
-    tolua_function(L, "removeObjectAllHandlers", tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00);
-    tolua_endmodule(L);
+    fw::luabind::registerClassTable(
+        L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr,
+        {
+            {"getInstance", tolua_Fw_ScriptHandlerMgr_getInstance00},
+            {"registerScriptHandler", tolua_Fw_ScriptHandlerMgr_registerScriptHandler00},
+            {"unregisterScriptHandler", tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00},
+            {"removeObjectAllHandlers", tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00},
+        });
     fw::luabind::closeModule(L, nullptr);
     return 0;
 }

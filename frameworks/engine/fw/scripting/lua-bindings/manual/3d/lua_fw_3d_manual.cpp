@@ -104,10 +104,7 @@ bool initTerrainTextures(Terrain* terrain)
 
 namespace {
 
-int argCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 // The value of a bounding-volume type at index 1; null when it is not one.
 template <class T>
@@ -292,7 +289,7 @@ int lua_fw_3d_Sprite3D_getAABB(lua_State* L)
 
 int lua_fw_3d_Sprite3D_createAsync(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     std::string modelPath;
     std::string texturePath;
     int handlerIndex = 0;
@@ -336,7 +333,7 @@ int lua_fw_3d_Sprite3D_createAsync(lua_State* L)
 
 int lua_fw_3d_Terrain_create(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1 || argc == 2) {
         Terrain::TerrainData data;
         int mode = 1;
@@ -355,7 +352,7 @@ int lua_fw_3d_Terrain_create(lua_State* L)
 int lua_fw_3d_Terrain_getHeight(lua_State* L)
 {
     Terrain* terrain = fw::luabind::self<Terrain>(L, "fw.Terrain", "lua_fw_3d_Terrain_getHeight").get();
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1) {
         Vec2 point;
         if (luaval_to_vec2(L, 2, &point)) {
@@ -388,7 +385,7 @@ int lua_fw_3d_Terrain_getHeight(lua_State* L)
 
 int lua_fw_3d_Bundle3D_getTrianglesList(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1) {
         std::string path;
         if (!luaval_to_std_string(L, 2, &path, "fw.Bundle3D:getTrianglesList")) {
@@ -444,7 +441,7 @@ int setField(lua_State* L)
 
 int lua_fw_3d_AABB_constructor(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 0) {
         return pushOwned(L, new AABB(), "fw.AABB");
     }
@@ -545,7 +542,7 @@ int lua_fw_3d_AABB_containPoint(lua_State* L)
 
 int lua_fw_3d_OBB_constructor(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 0) {
         return pushOwned(L, new OBB(), "fw.OBB");
     }
@@ -673,7 +670,7 @@ int lua_fw_3d_OBB_getCorners(lua_State* L)
 
 int lua_fw_3d_Ray_constructor(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 0) {
         return pushOwned(L, new Ray(), "fw.Ray");
     }

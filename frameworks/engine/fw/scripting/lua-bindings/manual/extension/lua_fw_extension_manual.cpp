@@ -78,10 +78,7 @@ void* keyOf(Ref* object)
     return object;
 }
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 LuaEngine* engine()
 {

@@ -19,9 +19,7 @@ int lua_fw_AtlasNode_setBlendFunc_manual(lua_State* L)
 
 TableRows atlasNodeRows()
 {
-    static const Entry kAtlasNode[] = {{"setBlendFunc", lua_fw_AtlasNode_setBlendFunc_manual}};
-    static const ClassRow kRows[] = {classRow("fw.AtlasNode", kAtlasNode)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_AtlasNode_setBlendFunc_manual>("fw.AtlasNode", "setBlendFunc");
 }
 
 } // namespace fw::luamanual

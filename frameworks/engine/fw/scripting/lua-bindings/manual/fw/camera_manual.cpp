@@ -45,9 +45,7 @@ int lua_fw_Camera_unproject(lua_State* L)
 
 TableRows cameraRows()
 {
-    static const Entry kCamera[] = {{"unproject", lua_fw_Camera_unproject}};
-    static const ClassRow kRows[] = {classRow("fw.Camera", kCamera)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_Camera_unproject>("fw.Camera", "unproject");
 }
 
 } // namespace fw::luamanual

@@ -14,20 +14,15 @@ namespace {
 
 int lua_fw_GLView_getAllTouches(lua_State* L)
 {
-    auto view = luabind::self<GLView>(L, "fw.GLView", "lua_fw_GLView_getAllTouches");
-    luabind::requireCount(L, "fw.GLView:getAllTouches", 0, luabind::kMemberEnd);
-    const std::vector<Touch*> touches = view->getAllTouches();
-    luabind::pushObjectList(L, "fw.Touch", touches);
-    return 1;
+    return luabind::pushListResult<GLView>(L, "fw.GLView", "lua_fw_GLView_getAllTouches", "fw.GLView:getAllTouches",
+                                           "fw.Touch", [](GLView* view) { return view->getAllTouches(); });
 }
 
 } // namespace
 
 TableRows directorGlviewRows()
 {
-    static const Entry kGLView[] = {{"getAllTouches", lua_fw_GLView_getAllTouches}};
-    static const ClassRow kRows[] = {classRow("fw.GLView", kGLView)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_GLView_getAllTouches>("fw.GLView", "getAllTouches");
 }
 
 } // namespace fw::luamanual

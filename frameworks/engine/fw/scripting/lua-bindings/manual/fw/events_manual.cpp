@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -137,9 +139,9 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 using luabind::self;
 
-// What the hand-written bindings of one listener class need: its names, the
-// handler types it takes (in the order a clone copies them) and how it puts
-// a script callback for a type into its callbacks.
+// What the hand-written bindings of one listener class need: its Lua type,
+// the record its script callbacks are handed and its callback members with
+// the handler type that fills each, in the order a clone copies them.
 template <class T>
 struct Kind;
 
@@ -150,133 +152,101 @@ struct Slot {
     Callback T::*member;
 };
 
-// Puts the callback into the member the type names; callers pass only the
-// types the class accepts.
-template <class T, class Callback, std::size_t N, class Fn>
-void assignSlot(T* listener, HandlerType type, const Slot<T, Callback> (&slots)[N], Fn&& callback)
-{
-    for (const Slot<T, Callback>& slot : slots) {
-        if (slot.type == type) {
-            listener->*slot.member = std::forward<Fn>(callback);
-            return;
-        }
-    }
-}
-
 template <>
 struct Kind<EventListenerKeyboard> {
     static constexpr const char* luaType = "fw.EventListenerKeyboard";
-    static constexpr const char* createDisplay = "fw.EventListenerKeyboard:create";
-    static constexpr const char* registerDisplay = "fw.EventListenerKeyboard:registerScriptHandler";
-    static constexpr const char* cloneDisplay = "fw.EventListenerKeyboard:clone";
-    static constexpr const char* registerBinding = "lua_fw_EventListenerKeyboard_registerScriptHandler";
-    static constexpr const char* cloneBinding = "lua_fw_EventListenerKeyboard_clone";
-    static constexpr HandlerType types[] = {HandlerType::KEYBOARD_PRESSED, HandlerType::KEYBOARD_RELEASED};
+    using Record = KeyboardHandlerData;
     static constexpr Slot<EventListenerKeyboard, decltype(EventListenerKeyboard::onKeyPressed)> slots[] = {
         {HandlerType::KEYBOARD_PRESSED, &EventListenerKeyboard::onKeyPressed},
         {HandlerType::KEYBOARD_RELEASED, &EventListenerKeyboard::onKeyReleased},
     };
-
-    static void fill(EventListenerKeyboard* listener, HandlerType type)
-    {
-        assignSlot(listener, type, slots, [listener, type](EventKeyboard::KeyCode code, Event* event) {
-            KeyboardHandlerData record(static_cast<int>(code), event);
-            sendToHandler(listener, type, &record);
-        });
-    }
 };
 
+// The began callback answers (the handler's answer claims the touch), so it
+// is no slot: it is filled apart and copied first.
 template <>
 struct Kind<EventListenerTouchOneByOne> {
     static constexpr const char* luaType = "fw.EventListenerTouchOneByOne";
-    static constexpr const char* createDisplay = "fw.EventListenerTouchOneByOne:create";
-    static constexpr const char* registerDisplay = "fw.EventListenerTouchOneByOne:registerScriptHandler";
-    static constexpr const char* cloneDisplay = "fw.EventListenerTouchOneByOne:clone";
-    static constexpr const char* registerBinding = "lua_fw_EventListenerTouchOneByOne_registerScriptHandler";
-    static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchOneByOne_clone";
-    static constexpr HandlerType types[] = {HandlerType::TOUCH_BEGAN, HandlerType::TOUCH_MOVED,
-                                            HandlerType::TOUCH_ENDED, HandlerType::TOUCH_CANCELLED};
-    // The began callback answers, so it is set apart from these.
+    using Record = TouchHandlerData;
     static constexpr Slot<EventListenerTouchOneByOne, EventListenerTouchOneByOne::ccTouchCallback> slots[] = {
         {HandlerType::TOUCH_MOVED, &EventListenerTouchOneByOne::onTouchMoved},
         {HandlerType::TOUCH_ENDED, &EventListenerTouchOneByOne::onTouchEnded},
         {HandlerType::TOUCH_CANCELLED, &EventListenerTouchOneByOne::onTouchCancelled},
     };
-
-    static void fill(EventListenerTouchOneByOne* listener, HandlerType type)
-    {
-        if (type == HandlerType::TOUCH_BEGAN) {
-            // The handler's answer claims the touch.
-            listener->onTouchBegan = [listener](Touch* touch, Event* event) {
-                TouchHandlerData record(touch, event);
-                return sendToHandler(listener, HandlerType::TOUCH_BEGAN, &record) != 0;
-            };
-            return;
-        }
-        assignSlot(listener, type, slots, [listener, type](Touch* touch, Event* event) {
-            TouchHandlerData record(touch, event);
-            sendToHandler(listener, type, &record);
-        });
-    }
 };
 
 template <>
 struct Kind<EventListenerTouchAllAtOnce> {
     static constexpr const char* luaType = "fw.EventListenerTouchAllAtOnce";
-    static constexpr const char* createDisplay = "fw.EventListenerTouchAllAtOnce:create";
-    static constexpr const char* registerDisplay = "fw.EventListenerTouchAllAtOnce:registerScriptHandler";
-    static constexpr const char* cloneDisplay = "fw.EventListenerTouchAllAtOnce:clone";
-    static constexpr const char* registerBinding = "lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler";
-    static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchAllAtOnce_clone";
-    static constexpr HandlerType types[] = {HandlerType::TOUCHES_BEGAN, HandlerType::TOUCHES_MOVED,
-                                            HandlerType::TOUCHES_ENDED, HandlerType::TOUCHES_CANCELLED};
+    using Record = TouchesHandlerData;
     static constexpr Slot<EventListenerTouchAllAtOnce, EventListenerTouchAllAtOnce::ccTouchesCallback> slots[] = {
         {HandlerType::TOUCHES_BEGAN, &EventListenerTouchAllAtOnce::onTouchesBegan},
         {HandlerType::TOUCHES_MOVED, &EventListenerTouchAllAtOnce::onTouchesMoved},
         {HandlerType::TOUCHES_ENDED, &EventListenerTouchAllAtOnce::onTouchesEnded},
         {HandlerType::TOUCHES_CANCELLED, &EventListenerTouchAllAtOnce::onTouchesCancelled},
     };
-
-    static void fill(EventListenerTouchAllAtOnce* listener, HandlerType type)
-    {
-        assignSlot(listener, type, slots, [listener, type](const std::vector<Touch*>& touches, Event* event) {
-            TouchesHandlerData record(touches, event);
-            sendToHandler(listener, type, &record);
-        });
-    }
 };
 
 template <>
 struct Kind<EventListenerMouse> {
     static constexpr const char* luaType = "fw.EventListenerMouse";
-    static constexpr const char* createDisplay = "fw.EventListenerMouse:create";
-    static constexpr const char* registerDisplay = "fw.EventListenerMouse:registerScriptHandler";
-    static constexpr const char* cloneDisplay = "fw.EventListenerMouse:clone";
-    static constexpr const char* registerBinding = "lua_fw_EventListenerMouse_registerScriptHandler";
-    static constexpr const char* cloneBinding = "lua_fw_EventListenerMouse_clone";
-    static constexpr HandlerType types[] = {HandlerType::MOUSE_DOWN, HandlerType::MOUSE_MOVE, HandlerType::MOUSE_SCROLL,
-                                            HandlerType::MOUSE_UP};
+    using Record = MouseHandlerData;
     static constexpr Slot<EventListenerMouse, decltype(EventListenerMouse::onMouseDown)> slots[] = {
         {HandlerType::MOUSE_DOWN, &EventListenerMouse::onMouseDown},
         {HandlerType::MOUSE_MOVE, &EventListenerMouse::onMouseMove},
         {HandlerType::MOUSE_SCROLL, &EventListenerMouse::onMouseScroll},
         {HandlerType::MOUSE_UP, &EventListenerMouse::onMouseUp},
     };
-
-    static void fill(EventListenerMouse* listener, HandlerType type)
-    {
-        assignSlot(listener, type, slots, [listener, type](EventMouse* event) {
-            MouseHandlerData record(event);
-            sendToHandler(listener, type, &record);
-        });
-    }
 };
+
+template <class T>
+constexpr bool kHasBegan = std::is_same<T, EventListenerTouchOneByOne>::value;
+
+// A callback's argument as its record takes it: a key code as its number.
+template <class A>
+decltype(auto) recordArgument(A&& argument)
+{
+    if constexpr (std::is_enum<std::decay_t<A>>::value) {
+        return static_cast<int>(argument);
+    } else {
+        return std::forward<A>(argument);
+    }
+}
+
+// Puts into the listener's callback for the type one that hands the script
+// handler of the type a record of its arguments; callers pass only the types
+// the class accepts.
+template <class T>
+void fill(T* listener, HandlerType type)
+{
+    if constexpr (kHasBegan<T>) {
+        if (type == HandlerType::TOUCH_BEGAN) {
+            listener->onTouchBegan = [listener](Touch* touch, Event* event) {
+                TouchHandlerData record(touch, event);
+                return sendToHandler(listener, HandlerType::TOUCH_BEGAN, &record) != 0;
+            };
+            return;
+        }
+    }
+    for (const auto& slot : Kind<T>::slots) {
+        if (slot.type == type) {
+            listener->*slot.member = [listener, type](auto&&... arguments) {
+                typename Kind<T>::Record record(recordArgument(arguments)...);
+                sendToHandler(listener, type, &record);
+            };
+            return;
+        }
+    }
+}
 
 template <class T>
 bool accepts(HandlerType type)
 {
-    for (HandlerType known : Kind<T>::types) {
-        if (known == type) {
+    if (kHasBegan<T> && type == HandlerType::TOUCH_BEGAN) {
+        return true;
+    }
+    for (const auto& slot : Kind<T>::slots) {
+        if (slot.type == type) {
             return true;
         }
     }
@@ -294,6 +264,41 @@ bool handlerTypeAt(lua_State* L, int index, HandlerType* out)
     return true;
 }
 
+// The texts a listener binding's errors name, "fw.<Class>:<method>" and
+// "lua_fw_<Class>_<method>"; made on the call's stack, only when one is
+// raised.
+template <class T>
+struct MethodTexts {
+    explicit MethodTexts(const char* method)
+    {
+        const char* type = Kind<T>::luaType;
+        std::snprintf(display, sizeof(display), "%s:%s", type, method);
+        std::snprintf(binding, sizeof(binding), "lua_fw_%s_%s", type + std::strlen("fw."), method);
+    }
+    char display[96];
+    char binding[96];
+};
+
+// The listener a method is called on, or raises.
+template <class T>
+T* listenerSelf(lua_State* L, const char* method)
+{
+    if (void* raw = luabind::receiver(L, Kind<T>::luaType)) {
+        return luabind::Self<T>(raw).get();
+    }
+    // Looked up again only to raise its error with the binding's name.
+    return self<T>(L, Kind<T>::luaType, MethodTexts<T>(method).binding).get();
+}
+
+// Raises unless the method was given `expected` arguments.
+template <class T>
+void requireListenerCount(lua_State* L, const char* method, int expected)
+{
+    if (lua_gettop(L) - 1 != expected) {
+        luabind::requireCount(L, MethodTexts<T>(method).display, expected, luabind::kLineEnd);
+    }
+}
+
 template <class T>
 int pushListener(lua_State* L, T* listener)
 {
@@ -307,15 +312,15 @@ int pushListener(lua_State* L, T* listener)
 template <class T>
 int create(lua_State* L)
 {
-    luabind::requireCount(L, Kind<T>::createDisplay, 0, luabind::kLineEnd);
+    requireListenerCount<T>(L, "create", 0);
     return pushListener<T>(L, T::create());
 }
 
 template <class T>
 int registerScriptHandler(lua_State* L)
 {
-    T* listener = self<T>(L, Kind<T>::luaType, Kind<T>::registerBinding).get();
-    luabind::requireCount(L, Kind<T>::registerDisplay, 2, luabind::kLineEnd);
+    T* listener = listenerSelf<T>(L, "registerScriptHandler");
+    requireListenerCount<T>(L, "registerScriptHandler", 2);
     HandlerType type{};
     // A type the class has no callback for is ignored, before a reference is
     // taken that nothing would hold.
@@ -326,9 +331,18 @@ int registerScriptHandler(lua_State* L)
     const int handler = toluafix_ref_function(L, 2, 0);
     registry->setObjectHandler(keyOf(listener), handler, type);
     if (handler != 0) {
-        Kind<T>::fill(listener, type);
+        fill(listener, type);
     }
     return 0;
+}
+
+// Gives the copy the source's handler of the type and the callback for it.
+template <class T>
+void copyCallback(T* source, T* copy, HandlerType type)
+{
+    if (copyHandler(source, copy, type)) {
+        fill(copy, type);
+    }
 }
 
 // A new listener with the source's script handlers (references of its own)
@@ -337,74 +351,31 @@ int registerScriptHandler(lua_State* L)
 template <class T>
 int clone(lua_State* L)
 {
-    T* source = self<T>(L, Kind<T>::luaType, Kind<T>::cloneBinding).get();
-    luabind::requireCount(L, Kind<T>::cloneDisplay, 0, luabind::kLineEnd);
+    T* source = listenerSelf<T>(L, "clone");
+    requireListenerCount<T>(L, "clone", 0);
     T* copy = T::create();
     if (!copy) {
         return 0;
     }
-    for (HandlerType type : Kind<T>::types) {
-        if (copyHandler(source, copy, type)) {
-            Kind<T>::fill(copy, type);
-        }
+    if constexpr (kHasBegan<T>) {
+        copyCallback(source, copy, HandlerType::TOUCH_BEGAN);
     }
-    if constexpr (std::is_same<T, EventListenerTouchOneByOne>::value) {
+    for (const auto& slot : Kind<T>::slots) {
+        copyCallback(source, copy, slot.type);
+    }
+    if constexpr (kHasBegan<T>) {
         copy->setSwallowTouches(source->isSwallowTouches());
     }
     return pushListener<T>(L, copy);
 }
 
-int lua_fw_EventListenerKeyboard_create(lua_State* L)
-{
-    return create<EventListenerKeyboard>(L);
-}
-int lua_fw_EventListenerKeyboard_registerScriptHandler(lua_State* L)
-{
-    return registerScriptHandler<EventListenerKeyboard>(L);
-}
-int lua_fw_EventListenerKeyboard_clone(lua_State* L)
-{
-    return clone<EventListenerKeyboard>(L);
-}
-
-int lua_fw_EventListenerTouchOneByOne_create(lua_State* L)
-{
-    return create<EventListenerTouchOneByOne>(L);
-}
-int lua_fw_EventListenerTouchOneByOne_registerScriptHandler(lua_State* L)
-{
-    return registerScriptHandler<EventListenerTouchOneByOne>(L);
-}
-int lua_fw_EventListenerTouchOneByOne_clone(lua_State* L)
-{
-    return clone<EventListenerTouchOneByOne>(L);
-}
-
-int lua_fw_EventListenerTouchAllAtOnce_create(lua_State* L)
-{
-    return create<EventListenerTouchAllAtOnce>(L);
-}
-int lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler(lua_State* L)
-{
-    return registerScriptHandler<EventListenerTouchAllAtOnce>(L);
-}
-int lua_fw_EventListenerTouchAllAtOnce_clone(lua_State* L)
-{
-    return clone<EventListenerTouchAllAtOnce>(L);
-}
-
-int lua_fw_EventListenerMouse_create(lua_State* L)
-{
-    return create<EventListenerMouse>(L);
-}
-int lua_fw_EventListenerMouse_registerScriptHandler(lua_State* L)
-{
-    return registerScriptHandler<EventListenerMouse>(L);
-}
-int lua_fw_EventListenerMouse_clone(lua_State* L)
-{
-    return clone<EventListenerMouse>(L);
-}
+// The methods every script listener class gains.
+template <class T>
+const Entry kListenerEntries[] = {
+    {"create", create<T>},
+    {"registerScriptHandler", registerScriptHandler<T>},
+    {"clone", clone<T>},
+};
 
 int lua_fw_EventListenerCustom_create(lua_State* L)
 {
@@ -453,33 +424,13 @@ void registerScriptListenerTypes()
 
 TableRows eventsRows()
 {
-    static const Entry kEventListenerKeyboard[] = {
-        {"create", lua_fw_EventListenerKeyboard_create},
-        {"registerScriptHandler", lua_fw_EventListenerKeyboard_registerScriptHandler},
-        {"clone", lua_fw_EventListenerKeyboard_clone},
-    };
-    static const Entry kEventListenerTouchOneByOne[] = {
-        {"create", lua_fw_EventListenerTouchOneByOne_create},
-        {"registerScriptHandler", lua_fw_EventListenerTouchOneByOne_registerScriptHandler},
-        {"clone", lua_fw_EventListenerTouchOneByOne_clone},
-    };
-    static const Entry kEventListenerTouchAllAtOnce[] = {
-        {"create", lua_fw_EventListenerTouchAllAtOnce_create},
-        {"registerScriptHandler", lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler},
-        {"clone", lua_fw_EventListenerTouchAllAtOnce_clone},
-    };
-    static const Entry kEventListenerMouse[] = {
-        {"create", lua_fw_EventListenerMouse_create},
-        {"registerScriptHandler", lua_fw_EventListenerMouse_registerScriptHandler},
-        {"clone", lua_fw_EventListenerMouse_clone},
-    };
     static const Entry kEventListenerCustom[] = {{"create", lua_fw_EventListenerCustom_create}};
     static const Entry kEventListenerAcceleration[] = {{"create", lua_fw_EventListenerAcceleration_create}};
     static const ClassRow kRows[] = {
-        classRow("fw.EventListenerKeyboard", kEventListenerKeyboard),
-        classRow("fw.EventListenerTouchOneByOne", kEventListenerTouchOneByOne),
-        classRow("fw.EventListenerTouchAllAtOnce", kEventListenerTouchAllAtOnce),
-        classRow("fw.EventListenerMouse", kEventListenerMouse),
+        classRow(Kind<EventListenerKeyboard>::luaType, kListenerEntries<EventListenerKeyboard>),
+        classRow(Kind<EventListenerTouchOneByOne>::luaType, kListenerEntries<EventListenerTouchOneByOne>),
+        classRow(Kind<EventListenerTouchAllAtOnce>::luaType, kListenerEntries<EventListenerTouchAllAtOnce>),
+        classRow(Kind<EventListenerMouse>::luaType, kListenerEntries<EventListenerMouse>),
         classRow("fw.EventListenerCustom", kEventListenerCustom),
         classRow("fw.EventListenerAcceleration", kEventListenerAcceleration),
     };

@@ -44,9 +44,7 @@ int lua_fw_FileUtils_getStringFromFile(lua_State* L)
 
 TableRows fileUtilsRows()
 {
-    static const Entry kFileUtils[] = {{"getStringFromFile", lua_fw_FileUtils_getStringFromFile}};
-    static const ClassRow kRows[] = {classRow("fw.FileUtils", kFileUtils)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_FileUtils_getStringFromFile>("fw.FileUtils", "getStringFromFile");
 }
 
 } // namespace fw::luamanual

@@ -55,9 +55,7 @@ int lua_fw_GLProgramState_setVertexAttribPointer(lua_State* L)
 
 TableRows glProgramStateRows()
 {
-    static const Entry kGLProgramState[] = {{"setVertexAttribPointer", lua_fw_GLProgramState_setVertexAttribPointer}};
-    static const ClassRow kRows[] = {classRow("fw.GLProgramState", kGLProgramState)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_GLProgramState_setVertexAttribPointer>("fw.GLProgramState", "setVertexAttribPointer");
 }
 
 } // namespace fw::luamanual

@@ -17,9 +17,7 @@ int lua_fw_GridAction_reverse(lua_State* L)
 
 TableRows gridActionsRows()
 {
-    static const Entry kGridAction[] = {{"reverse", lua_fw_GridAction_reverse}};
-    static const ClassRow kRows[] = {classRow("fw.GridAction", kGridAction)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_GridAction_reverse>("fw.GridAction", "reverse");
 }
 
 } // namespace fw::luamanual

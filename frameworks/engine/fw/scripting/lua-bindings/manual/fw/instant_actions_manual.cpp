@@ -149,9 +149,7 @@ int lua_fw_CallFunc_create(lua_State* L)
 
 TableRows instantActionsRows()
 {
-    static const Entry kCallFunc[] = {{"create", lua_fw_CallFunc_create}};
-    static const ClassRow kRows[] = {classRow("fw.CallFunc", kCallFunc)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_CallFunc_create>("fw.CallFunc", "create");
 }
 
 } // namespace fw::luamanual

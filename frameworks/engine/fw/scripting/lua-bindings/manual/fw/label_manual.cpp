@@ -115,9 +115,7 @@ int lua_fw_Label_createWithTTF(lua_State* L)
 
 TableRows labelRows()
 {
-    static const Entry kLabel[] = {{"createWithTTF", lua_fw_Label_createWithTTF}};
-    static const ClassRow kRows[] = {classRow("fw.Label", kLabel)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_Label_createWithTTF>("fw.Label", "createWithTTF");
 }
 
 } // namespace fw::luamanual

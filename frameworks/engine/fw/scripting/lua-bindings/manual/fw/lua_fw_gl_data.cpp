@@ -15,10 +15,6 @@ namespace fw::luagl {
 
 using luamanual::lowBits;
 using luamanual::raiseFailure;
-using luamanual::refuse;
-using luamanual::requireArguments;
-using luamanual::toSigned;
-using luamanual::toUnsigned;
 
 namespace {
 
@@ -169,11 +165,43 @@ T* readArray(lua_State* L, int lo, uint64_t count, T (*convert)(double))
     return out;
 }
 
-// The count at countArg of floats from the table at tableArg, handed to
+// The first `given` values of the table after argument countArg (which holds
+// given), converted; null when the call is over: raised because the table
+// gives fewer than `needed` values or more than one call copies, or out of
+// memory.
+template <class T>
+const T* readCounted(lua_State* L, const char* name, int countArg, uint64_t given, uint64_t needed,
+                     T (*convert)(double))
+{
+    if (given < needed) {
+        refuseShort(L, name, countArg, given, needed);
+        return nullptr;
+    }
+    if (tooMany(given, sizeof(T))) {
+        refuseTooMany(L, name, countArg, given);
+        return nullptr;
+    }
+    return readArray<T>(L, countArg + 1, given, convert);
+}
+
+// readCounted's values handed to `use`, and the room they took given back;
+// 0, the binding's result.
+template <class T, class Use>
+int passCounted(lua_State* L, const char* name, int countArg, uint64_t given, uint64_t needed, T (*convert)(double),
+                Use use)
+{
+    if (const T* values = readCounted<T>(L, name, countArg, given, needed, convert)) {
+        use(values);
+        finishScratch();
+    }
+    return 0;
+}
+
+// The count at countArg of floats from the table after it, handed to
 // `upload` with its size in bytes; a negative count reaches GL (which refuses
 // it) with no data.
 template <class Upload>
-int uploadFloats(lua_State* L, const char* name, int countArg, int tableArg, Upload upload)
+int uploadFloats(lua_State* L, const char* name, int countArg, Upload upload)
 {
     const GLint count = toSigned(lua_tonumber(L, countArg));
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * 4;
@@ -181,16 +209,8 @@ int uploadFloats(lua_State* L, const char* name, int countArg, int tableArg, Upl
         upload(bytes, nullptr);
         return 0;
     }
-    if (tooMany(static_cast<uint64_t>(count), sizeof(float))) {
-        return refuseTooMany(L, name, countArg, static_cast<uint64_t>(count));
-    }
-    const float* values = readArray<float>(L, tableArg, static_cast<uint64_t>(count), asFloat);
-    if (!values) {
-        return 0;
-    }
-    upload(bytes, values);
-    finishScratch();
-    return 0;
+    return passCounted<float>(L, name, countArg, static_cast<uint64_t>(count), 0, asFloat,
+                              [&](const float* values) { upload(bytes, values); });
 }
 
 } // namespace
@@ -203,7 +223,7 @@ int bufferData(lua_State* L)
     requireArguments(L, 1, "nntn", "#ferror in function 'glBufferData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
     const GLenum usage = toUnsigned(lua_tonumber(L, 4));
-    return uploadFloats(L, "glBufferData", 2, 3, [target, usage](GLsizeiptr bytes, const float* values) {
+    return uploadFloats(L, "glBufferData", 2, [target, usage](GLsizeiptr bytes, const float* values) {
         glBufferData(target, bytes, values, usage);
     });
 }
@@ -214,7 +234,7 @@ int bufferSubData(lua_State* L)
     requireArguments(L, 1, "nnnt", "#ferror in function 'glBufferSubData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
     const GLintptr offset = static_cast<GLintptr>(toSigned(lua_tonumber(L, 2))) * 4;
-    return uploadFloats(L, "glBufferSubData", 3, 4, [target, offset](GLsizeiptr bytes, const float* values) {
+    return uploadFloats(L, "glBufferSubData", 3, [target, offset](GLsizeiptr bytes, const float* values) {
         glBufferSubData(target, offset, bytes, values);
     });
 }
@@ -223,31 +243,19 @@ int bufferSubData(lua_State* L)
 
 namespace {
 
-// The pixels of texImage2D and texSubImage2D: `size` bytes from the table at
-// argument 10, which must cover the image. Null with *ok true when there are
-// none to hand GL; *ok false when the call is over (raised or out of memory).
-const unsigned char* texturePixels(lua_State* L, const char* name, GLsizei width, GLsizei height, bool* ok)
+// The pixels of texImage2D and texSubImage2D, handed to `upload`: `size`
+// bytes from the table at argument 10, which must cover the image.
+template <class Upload>
+int passPixels(lua_State* L, const char* name, GLsizei width, GLsizei height, Upload upload)
 {
-    *ok = false;
     const GLenum format = toUnsigned(lua_tonumber(L, 7));
     const GLenum type = toUnsigned(lua_tonumber(L, 8));
     const uint64_t size = toUnsigned(lua_tonumber(L, 9));
     uint64_t needed = 0;
     if (!imageBytes(width, height, format, type, GL_UNPACK_ALIGNMENT, &needed)) {
-        refuse(L, name, "format %#x with type %#x: the size of its pixels is not known", format, type);
-        return nullptr;
+        return refuse(L, name, "format %#x with type %#x: the size of its pixels is not known", format, type);
     }
-    if (size < needed) {
-        refuseShort(L, name, 9, size, needed);
-        return nullptr;
-    }
-    if (tooMany(size, 1)) {
-        refuseTooMany(L, name, 9, size);
-        return nullptr;
-    }
-    const unsigned char* pixels = readArray<unsigned char>(L, 10, size, asByte);
-    *ok = pixels != nullptr;
-    return pixels;
+    return passCounted<unsigned char>(L, name, 9, size, needed, asByte, upload);
 }
 
 } // namespace
@@ -259,19 +267,17 @@ int texImage2D(lua_State* L)
     requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glTexImage2D'.");
     const GLsizei width = toSigned(lua_tonumber(L, 4));
     const GLsizei height = toSigned(lua_tonumber(L, 5));
-    const unsigned char* pixels = nullptr;
-    if (toUnsigned(lua_tonumber(L, 9)) > 0) {
-        bool ok = false;
-        pixels = texturePixels(L, "glTexImage2D", width, height, &ok);
-        if (!ok) {
-            return 0;
-        }
+    auto upload = [L, width, height](const unsigned char* pixels) {
+        glTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toSigned(lua_tonumber(L, 3)), width,
+                     height, toSigned(lua_tonumber(L, 6)), toUnsigned(lua_tonumber(L, 7)),
+                     toUnsigned(lua_tonumber(L, 8)), pixels);
+    };
+    if (toUnsigned(lua_tonumber(L, 9)) == 0) {
+        upload(nullptr);
+        finishScratch();
+        return 0;
     }
-    glTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toSigned(lua_tonumber(L, 3)), width,
-                 height, toSigned(lua_tonumber(L, 6)), toUnsigned(lua_tonumber(L, 7)), toUnsigned(lua_tonumber(L, 8)),
-                 pixels);
-    finishScratch();
-    return 0;
+    return passPixels(L, "glTexImage2D", width, height, upload);
 }
 
 int texSubImage2D(lua_State* L)
@@ -279,39 +285,25 @@ int texSubImage2D(lua_State* L)
     requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glTexSubImage2D'.");
     const GLsizei width = toSigned(lua_tonumber(L, 5));
     const GLsizei height = toSigned(lua_tonumber(L, 6));
-    bool ok = false;
-    const unsigned char* pixels = texturePixels(L, "glTexSubImage2D", width, height, &ok);
-    if (!ok) {
-        return 0;
-    }
-    glTexSubImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toSigned(lua_tonumber(L, 3)),
-                    toSigned(lua_tonumber(L, 4)), width, height, toUnsigned(lua_tonumber(L, 7)),
-                    toUnsigned(lua_tonumber(L, 8)), pixels);
-    finishScratch();
-    return 0;
+    return passPixels(L, "glTexSubImage2D", width, height, [L, width, height](const unsigned char* pixels) {
+        glTexSubImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toSigned(lua_tonumber(L, 3)),
+                        toSigned(lua_tonumber(L, 4)), width, height, toUnsigned(lua_tonumber(L, 7)),
+                        toUnsigned(lua_tonumber(L, 8)), pixels);
+    });
 }
 
 namespace {
 
 // compressedTexImage2D and compressedTexSubImage2D: GL reads imageSize bytes
-// (argument imageAt); the data are the first `count` values of the next but
-// one argument's table.
-const unsigned char* compressedData(lua_State* L, const char* name, int imageAt, bool* ok)
+// (argument imageAt); the data, handed to `upload`, are the first `count`
+// values of the next but one argument's table.
+template <class Upload>
+int passCompressed(lua_State* L, const char* name, int imageAt, Upload upload)
 {
-    *ok = false;
     const GLsizei imageSize = toSigned(lua_tonumber(L, imageAt));
     const uint64_t count = toUnsigned(lua_tonumber(L, imageAt + 1));
-    if (imageSize > 0 && count < static_cast<uint64_t>(imageSize)) {
-        refuseShort(L, name, imageAt + 1, count, static_cast<uint64_t>(imageSize));
-        return nullptr;
-    }
-    if (tooMany(count, 1)) {
-        refuseTooMany(L, name, imageAt + 1, count);
-        return nullptr;
-    }
-    const unsigned char* data = readArray<unsigned char>(L, imageAt + 2, count, asByte);
-    *ok = data != nullptr;
-    return data;
+    const uint64_t needed = imageSize > 0 ? static_cast<uint64_t>(imageSize) : 0;
+    return passCounted<unsigned char>(L, name, imageAt + 1, count, needed, asByte, upload);
 }
 
 } // namespace
@@ -319,32 +311,23 @@ const unsigned char* compressedData(lua_State* L, const char* name, int imageAt,
 int compressedTexImage2D(lua_State* L)
 {
     requireArguments(L, 1, "nnnnnnnnt", "#ferror in function 'glCompressedTexImage2D'.");
-    bool ok = false;
-    const unsigned char* data = compressedData(L, "glCompressedTexImage2D", 7, &ok);
-    if (!ok) {
-        return 0;
-    }
-    glCompressedTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toUnsigned(lua_tonumber(L, 3)),
-                           toSigned(lua_tonumber(L, 4)), toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)),
-                           toSigned(lua_tonumber(L, 7)), data);
-    finishScratch();
-    return 0;
+    return passCompressed(L, "glCompressedTexImage2D", 7, [L](const unsigned char* data) {
+        glCompressedTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)),
+                               toUnsigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)),
+                               toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)), toSigned(lua_tonumber(L, 7)),
+                               data);
+    });
 }
 
 int compressedTexSubImage2D(lua_State* L)
 {
     requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glCompressedTexSubImage2D'.");
-    bool ok = false;
-    const unsigned char* data = compressedData(L, "glCompressedTexSubImage2D", 8, &ok);
-    if (!ok) {
-        return 0;
-    }
-    glCompressedTexSubImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)),
-                              toSigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)), toSigned(lua_tonumber(L, 5)),
-                              toSigned(lua_tonumber(L, 6)), toUnsigned(lua_tonumber(L, 7)),
-                              toSigned(lua_tonumber(L, 8)), data);
-    finishScratch();
-    return 0;
+    return passCompressed(L, "glCompressedTexSubImage2D", 8, [L](const unsigned char* data) {
+        glCompressedTexSubImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)),
+                                  toSigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)),
+                                  toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)),
+                                  toUnsigned(lua_tonumber(L, 7)), toSigned(lua_tonumber(L, 8)), data);
+    });
 }
 
 // The bytes GL writes must fit in `size`; the result is a table of size
@@ -398,26 +381,14 @@ int uniformVector(lua_State* L, const char* name, const char* failure, Call call
     const GLsizei count = toSigned(lua_tonumber(L, 2));
     const uint64_t given = toUnsigned(lua_tonumber(L, 3));
     const uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(width) : 0;
-    if (given < needed) {
-        return refuseShort(L, name, 3, given, needed);
-    }
-    if (tooMany(given, sizeof(T))) {
-        return refuseTooMany(L, name, 3, given);
-    }
-    const T* values = readArray<T>(L, 4, given, convert);
-    if (!values) {
-        return 0;
-    }
-    call(location, count, values);
-    finishScratch();
-    return 0;
+    return passCounted<T>(L, name, 3, given, needed, convert, [&](const T* values) { call(location, count, values); });
 }
 
 // uniformMatrixNfv (location, transpose, n, values): always one matrix of
 // width x width values. The 4 x 4 form takes its transpose as a boolean, the
 // others as a number.
-int uniformMatrix(lua_State* L, const char* name, const char* failure, const char* kinds,
-                  void (*call)(GLint, GLsizei, GLboolean, const GLfloat*), int width)
+int uniformMatrix(lua_State* L, const char* name, const char* failure,
+                  void (*call)(GLint, GLsizei, GLboolean, const GLfloat*), int width, const char* kinds)
 {
     requireArguments(L, 1, kinds, failure);
     const GLint location = toSigned(lua_tonumber(L, 1));
@@ -425,19 +396,8 @@ int uniformMatrix(lua_State* L, const char* name, const char* failure, const cha
         lua_isboolean(L, 2) ? (lua_toboolean(L, 2) ? GL_TRUE : GL_FALSE) : luamanual::toBooleanByte(lua_tonumber(L, 2));
     const uint64_t given = toUnsigned(lua_tonumber(L, 3));
     const uint64_t needed = static_cast<uint64_t>(width) * static_cast<uint64_t>(width);
-    if (given < needed) {
-        return refuseShort(L, name, 3, given, needed);
-    }
-    if (tooMany(given, sizeof(float))) {
-        return refuseTooMany(L, name, 3, given);
-    }
-    const float* values = readArray<float>(L, 4, given, asFloat);
-    if (!values) {
-        return 0;
-    }
-    call(location, 1, transpose, values);
-    finishScratch();
-    return 0;
+    return passCounted<float>(L, name, 3, given, needed, asFloat,
+                              [&](const float* values) { call(location, 1, transpose, values); });
 }
 
 // vertexAttribNfv (index, n, values): GL reads `width` values.
@@ -447,76 +407,37 @@ int vertexAttribVector(lua_State* L, const char* name, const char* failure, void
     requireArguments(L, 1, "nnt", failure);
     const auto index = static_cast<GLuint>(toSigned(lua_tonumber(L, 1)));
     const uint64_t given = toUnsigned(lua_tonumber(L, 2));
-    if (given < static_cast<uint64_t>(width)) {
-        return refuseShort(L, name, 2, given, static_cast<uint64_t>(width));
-    }
-    if (tooMany(given, sizeof(float))) {
-        return refuseTooMany(L, name, 2, given);
-    }
-    const float* values = readArray<float>(L, 3, given, asFloat);
-    if (!values) {
-        return 0;
-    }
-    call(index, values);
-    finishScratch();
-    return 0;
+    return passCounted<float>(L, name, 2, given, static_cast<uint64_t>(width), asFloat,
+                              [&](const float* values) { call(index, values); });
 }
 
 } // namespace
 
-#define FW_GL_UNIFORM_VECTOR(luaName, glName, width, T, convert)                                                       \
+// One binding of the sized rules above: the routine gets the GL function's
+// name, its failure text and the function, then the rest of the arguments.
+#define FW_GL_SIZED(luaName, glName, routine, ...)                                                                     \
     int luaName(lua_State* L)                                                                                          \
     {                                                                                                                  \
-        return uniformVector<T>(L, #glName, "#ferror in function '" #glName "'.", &glName, width, convert);            \
+        return routine(L, #glName, "#ferror in function '" #glName "'.", &glName, __VA_ARGS__);                        \
     }
 
-FW_GL_UNIFORM_VECTOR(uniform1fv, glUniform1fv, 1, float, asFloat)
-FW_GL_UNIFORM_VECTOR(uniform2fv, glUniform2fv, 2, float, asFloat)
-FW_GL_UNIFORM_VECTOR(uniform3fv, glUniform3fv, 3, float, asFloat)
-FW_GL_UNIFORM_VECTOR(uniform4fv, glUniform4fv, 4, float, asFloat)
-FW_GL_UNIFORM_VECTOR(uniform1iv, glUniform1iv, 1, GLint, asInt)
-FW_GL_UNIFORM_VECTOR(uniform2iv, glUniform2iv, 2, GLint, asInt)
-FW_GL_UNIFORM_VECTOR(uniform3iv, glUniform3iv, 3, GLint, asInt)
-FW_GL_UNIFORM_VECTOR(uniform4iv, glUniform4iv, 4, GLint, asInt)
+FW_GL_SIZED(uniform1fv, glUniform1fv, uniformVector<float>, 1, asFloat)
+FW_GL_SIZED(uniform2fv, glUniform2fv, uniformVector<float>, 2, asFloat)
+FW_GL_SIZED(uniform3fv, glUniform3fv, uniformVector<float>, 3, asFloat)
+FW_GL_SIZED(uniform4fv, glUniform4fv, uniformVector<float>, 4, asFloat)
+FW_GL_SIZED(uniform1iv, glUniform1iv, uniformVector<GLint>, 1, asInt)
+FW_GL_SIZED(uniform2iv, glUniform2iv, uniformVector<GLint>, 2, asInt)
+FW_GL_SIZED(uniform3iv, glUniform3iv, uniformVector<GLint>, 3, asInt)
+FW_GL_SIZED(uniform4iv, glUniform4iv, uniformVector<GLint>, 4, asInt)
+FW_GL_SIZED(uniformMatrix2fv, glUniformMatrix2fv, uniformMatrix, 2, "nnnt")
+FW_GL_SIZED(uniformMatrix3fv, glUniformMatrix3fv, uniformMatrix, 3, "nnnt")
+FW_GL_SIZED(uniformMatrix4fv, glUniformMatrix4fv, uniformMatrix, 4, "nbnt")
+FW_GL_SIZED(vertexAttrib1fv, glVertexAttrib1fv, vertexAttribVector, 1)
+FW_GL_SIZED(vertexAttrib2fv, glVertexAttrib2fv, vertexAttribVector, 2)
+FW_GL_SIZED(vertexAttrib3fv, glVertexAttrib3fv, vertexAttribVector, 3)
+FW_GL_SIZED(vertexAttrib4fv, glVertexAttrib4fv, vertexAttribVector, 4)
 
-#undef FW_GL_UNIFORM_VECTOR
-
-int uniformMatrix2fv(lua_State* L)
-{
-    return uniformMatrix(L, "glUniformMatrix2fv", "#ferror in function 'glUniformMatrix2fv'.", "nnnt",
-                         &glUniformMatrix2fv, 2);
-}
-int uniformMatrix3fv(lua_State* L)
-{
-    return uniformMatrix(L, "glUniformMatrix3fv", "#ferror in function 'glUniformMatrix3fv'.", "nnnt",
-                         &glUniformMatrix3fv, 3);
-}
-int uniformMatrix4fv(lua_State* L)
-{
-    return uniformMatrix(L, "glUniformMatrix4fv", "#ferror in function 'glUniformMatrix4fv'.", "nbnt",
-                         &glUniformMatrix4fv, 4);
-}
-
-int vertexAttrib1fv(lua_State* L)
-{
-    return vertexAttribVector(L, "glVertexAttrib1fv", "#ferror in function 'glVertexAttrib1fv'.", &glVertexAttrib1fv,
-                              1);
-}
-int vertexAttrib2fv(lua_State* L)
-{
-    return vertexAttribVector(L, "glVertexAttrib2fv", "#ferror in function 'glVertexAttrib2fv'.", &glVertexAttrib2fv,
-                              2);
-}
-int vertexAttrib3fv(lua_State* L)
-{
-    return vertexAttribVector(L, "glVertexAttrib3fv", "#ferror in function 'glVertexAttrib3fv'.", &glVertexAttrib3fv,
-                              3);
-}
-int vertexAttrib4fv(lua_State* L)
-{
-    return vertexAttribVector(L, "glVertexAttrib4fv", "#ferror in function 'glVertexAttrib4fv'.", &glVertexAttrib4fv,
-                              4);
-}
+#undef FW_GL_SIZED
 
 // ---- Indexed drawing ----------------------------------------------------------------------
 

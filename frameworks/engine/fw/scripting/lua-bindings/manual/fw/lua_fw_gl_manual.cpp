@@ -16,10 +16,6 @@
 namespace fw::luagl {
 
 using luamanual::raiseFailure;
-using luamanual::refuse;
-using luamanual::requireArguments;
-using luamanual::toSigned;
-using luamanual::toUnsigned;
 
 // ---- Scratch room for arrays ---------------------------------------------------
 

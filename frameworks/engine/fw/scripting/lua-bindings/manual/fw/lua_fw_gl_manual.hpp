@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
+
 extern "C" {
 #include "lua.h"
 }
@@ -33,6 +35,12 @@ void registerFunctions(lua_State* L);
 std::vector<std::string> splitExtensionNames(const char* text);
 
 // ---- Shared by the gl sources -------------------------------------------------
+
+// The checked-call helpers every gl source states its rules with.
+using luamanual::refuse;
+using luamanual::requireArguments;
+using luamanual::toSigned;
+using luamanual::toUnsigned;
 
 // The largest array one call copies (256 MiB): a bigger count raises rather
 // than trying to allocate it.

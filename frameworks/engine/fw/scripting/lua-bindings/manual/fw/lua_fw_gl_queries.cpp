@@ -13,11 +13,6 @@
 
 namespace fw::luagl {
 
-using luamanual::refuse;
-using luamanual::requireArguments;
-using luamanual::toSigned;
-using luamanual::toUnsigned;
-
 namespace {
 
 // Room for any one answer of a parameter query (some extension queries answer

@@ -9,6 +9,7 @@
 #include "renderer/GLProgram.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/GLNode.h"
@@ -94,14 +95,8 @@ int unregisterScriptDrawHandler(lua_State* L)
 int register_gl_bindings(lua_State* L)
 {
     fw::luabind::openModule(L, "fw");
-    tolua_usertype(L, kLuaType);
-    tolua_cclass(L, "GLNode", kLuaType, "fw.Node", nullptr);
-    g_luaType[typeid(GLNode).name()] = kLuaType;
-    g_typeCast["GLNode"] = kLuaType;
-    tolua_beginmodule(L, "GLNode");
-    tolua_function(L, "create", create);
-    tolua_function(L, "setShaderProgram", setShaderProgram);
-    tolua_endmodule(L);
+    fw::luabind::registerPlainClass(L, "GLNode", kLuaType, "fw.Node", typeid(GLNode).name(), nullptr,
+                                    {{"create", create}, {"setShaderProgram", setShaderProgram}});
     tolua_module(L, "DrawPrimitives", 0);
     tolua_beginmodule(L, "DrawPrimitives");
     fw::luamanual::registerDrawPrimitives(L);

@@ -54,6 +54,16 @@ constexpr TableRows tableRows(const ClassRow (&rows)[N])
     return TableRows{rows, static_cast<int>(N)};
 }
 
+// The rows of a table file whose one hand-written entry is luaType's method
+// `name`.
+template <lua_CFunction function>
+TableRows oneMethodRows(const char* luaType, const char* name)
+{
+    static const Entry entries[] = {{name, function}};
+    static const ClassRow rows[] = {classRow(luaType, entries)};
+    return tableRows(rows);
+}
+
 // Each table file's rows, in the order the registrar stores them.
 TableRows nodeRows();
 TableRows sceneRows();

@@ -286,9 +286,6 @@ int register_math_bindings(lua_State* L)
         {"mat4_createRotation", tolua_fw_mat4_createRotation},
         {"vec3_cross", tolua_fw_vec3_cross},
     };
-    for (const luaL_Reg& function : functions) {
-        lua_pushcfunction(L, function.func);
-        lua_setglobal(L, function.name);
-    }
+    fw::luabind::setGlobalFunctions(L, functions);
     return 0;
 }

@@ -19,9 +19,7 @@ int lua_fw_MotionStreak_setBlendFunc_manual(lua_State* L)
 
 TableRows motionStreakRows()
 {
-    static const Entry kMotionStreak[] = {{"setBlendFunc", lua_fw_MotionStreak_setBlendFunc_manual}};
-    static const ClassRow kRows[] = {classRow("fw.MotionStreak", kMotionStreak)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_MotionStreak_setBlendFunc_manual>("fw.MotionStreak", "setBlendFunc");
 }
 
 } // namespace fw::luamanual

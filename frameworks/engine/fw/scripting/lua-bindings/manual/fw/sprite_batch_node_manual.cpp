@@ -105,14 +105,10 @@ namespace {
 
 int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
 {
-    auto batch = luabind::self<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants");
-    luabind::requireCount(L, "fw.SpriteBatchNode:getDescendants", 0, luabind::kMemberEnd);
-    // A copy: pushing a sprite never changes the list, but the table is the
-    // script's. The batch node keeps the sprites; the table takes no extra
-    // reference.
-    const std::vector<Sprite*> sprites = batch->getDescendants();
-    luabind::pushObjectList(L, "fw.Sprite", sprites);
-    return 1;
+    // The batch node keeps the sprites.
+    return luabind::pushListResult<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants",
+                                                    "fw.SpriteBatchNode:getDescendants", "fw.Sprite",
+                                                    [](SpriteBatchNode* batch) { return batch->getDescendants(); });
 }
 
 int lua_fw_SpriteBatchNode_setBlendFunc_manual(lua_State* L)

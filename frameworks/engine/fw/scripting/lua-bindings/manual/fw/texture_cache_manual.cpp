@@ -47,9 +47,7 @@ int lua_fw_TextureCache_addImageAsync(lua_State* L)
 
 TableRows textureCacheRows()
 {
-    static const Entry kTextureCache[] = {{"addImageAsync", lua_fw_TextureCache_addImageAsync}};
-    static const ClassRow kRows[] = {classRow("fw.TextureCache", kTextureCache)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_TextureCache_addImageAsync>("fw.TextureCache", "addImageAsync");
 }
 
 } // namespace fw::luamanual

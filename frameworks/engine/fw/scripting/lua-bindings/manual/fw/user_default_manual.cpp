@@ -20,9 +20,7 @@ int lua_fw_UserDefault_getInstance(lua_State* L)
 
 TableRows userDefaultRows()
 {
-    static const Entry kUserDefault[] = {{"getInstance", lua_fw_UserDefault_getInstance}};
-    static const ClassRow kRows[] = {classRow("fw.UserDefault", kUserDefault)};
-    return tableRows(kRows);
+    return oneMethodRows<lua_fw_UserDefault_getInstance>("fw.UserDefault", "getInstance");
 }
 
 } // namespace fw::luamanual

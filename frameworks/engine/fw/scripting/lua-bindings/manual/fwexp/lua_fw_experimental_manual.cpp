@@ -34,10 +34,7 @@ using fw::experimental::ui::WebView;
 using fw::luabind::self;
 using fw::luamanual::callScriptHandler;
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 // ---- fwexp.TMXLayer:getTileGIDAt -------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "base/fwArray.h"
 #include "base/fwString.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
@@ -187,16 +188,15 @@ int lua_fw_WebSocket_unregisterScriptHandler(lua_State* L)
 int register_script_websocket_class(lua_State* L)
 {
     fw::luabind::openModule(L, "fw");
-    tolua_usertype(L, kWebSocketLuaType);
-    tolua_cclass(L, "WebSocket", kWebSocketLuaType, "", fw::luabind::collect<LuaWebSocket>);
-    tolua_beginmodule(L, "WebSocket");
-    tolua_function(L, "create", lua_fw_WebSocket_create);
-    tolua_function(L, "createByAProtocol", lua_fw_WebSocket_createByAProtocol);
-    tolua_function(L, "createByProtocolArray", lua_fw_WebSocket_createByProtocolArray);
-    tolua_function(L, "getReadyState", lua_fw_WebSocket_getReadyState);
-    tolua_function(L, "close", lua_fw_WebSocket_close);
-    tolua_function(L, "sendString", lua_fw_WebSocket_sendString);
-    tolua_endmodule(L);
+    fw::luabind::registerClassTable(L, "WebSocket", kWebSocketLuaType, "", fw::luabind::collect<LuaWebSocket>,
+                                    {
+                                        {"create", lua_fw_WebSocket_create},
+                                        {"createByAProtocol", lua_fw_WebSocket_createByAProtocol},
+                                        {"createByProtocolArray", lua_fw_WebSocket_createByProtocolArray},
+                                        {"getReadyState", lua_fw_WebSocket_getReadyState},
+                                        {"close", lua_fw_WebSocket_close},
+                                        {"sendString", lua_fw_WebSocket_sendString},
+                                    });
     fw::luabind::closeModule(L, "fw");
     return 1;
 }

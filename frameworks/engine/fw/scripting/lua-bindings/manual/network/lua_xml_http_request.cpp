@@ -29,10 +29,7 @@ LuaMinXmlHttpRequest* xhr(lua_State* L, const char* binding)
     return self<LuaMinXmlHttpRequest>(L, kXmlHttpRequestLuaType, binding).get();
 }
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 // A missing or non-text argument reads as "".
 const char* text(lua_State* L, int index)

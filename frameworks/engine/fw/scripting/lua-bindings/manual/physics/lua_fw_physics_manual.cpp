@@ -33,10 +33,7 @@ using luabind::self;
 
 // The wrong-count texts of this file name the method without its class.
 
-int argCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 // ---- Points ----------------------------------------------------------------
 
@@ -107,7 +104,7 @@ int lua_fw_physics_PhysicsBody_getJoints(lua_State* L)
 int lua_fw_physics_PhysicsBody_createPolygon(lua_State* L)
 {
     const char* binding = "lua_fw_physics_PhysicsBody_createPolygon";
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc < 1 || argc > 3) {
         return luabind::wrongCount(L, "createPolygon", argc, 2, luabind::kStaticEnd);
     }
@@ -130,7 +127,7 @@ int lua_fw_physics_PhysicsBody_createPolygon(lua_State* L)
 template <PhysicsBody* (*Make)(const Vec2*, int, const PhysicsMaterial&, float)>
 int createEdgeBody(lua_State* L, const char* name, const char* binding)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc < 1 || argc > 3) {
         return luabind::wrongCount(L, name, argc, 2, luabind::kStaticEnd);
     }
@@ -163,7 +160,7 @@ int lua_fw_physics_PhysicsBody_createEdgeChain(lua_State* L)
 
 int lua_fw_physics_PhysicsShape_recenterPoints(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc < 1 || argc > 2) {
         return luabind::wrongCount(L, "recenterPoints", argc, 2, luabind::kStaticEnd);
     }
@@ -183,7 +180,7 @@ int lua_fw_physics_PhysicsShape_recenterPoints(lua_State* L)
 // Bound under two names, getPolygonCenter and getPolyonCenter.
 int lua_fw_physics_PhysicsShape_getPolygonCenter(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 1) {
         return luabind::wrongCount(L, "getPolygonCenter", argc, 2, luabind::kStaticEnd);
     }
@@ -200,7 +197,7 @@ template <class T>
 int pushShapePoints(lua_State* L, const char* luaType, const char* binding)
 {
     auto shape = self<T>(L, luaType, binding);
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 0) {
         return luabind::wrongCount(L, "getPoints", argc, 1, luabind::kMemberEnd);
     }
@@ -243,7 +240,7 @@ int lua_fw_physics_PhysicsShapeEdgeChain_getPoints(lua_State* L)
 int lua_fw_physics_PhysicsShapePolygon_create(lua_State* L)
 {
     const char* binding = "lua_fw_physics_PhysicsShapePolygon_create";
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc < 1 || argc > 3) {
         return luabind::wrongCount(L, "create", argc, 2, luabind::kStaticEnd);
     }
@@ -264,7 +261,7 @@ int lua_fw_physics_PhysicsShapePolygon_create(lua_State* L)
 
 int lua_fw_physics_PhysicsShapePolygon_calculateArea(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 1) {
         return luabind::wrongCount(L, "calculateArea", argc, 2, luabind::kStaticEnd);
     }
@@ -278,7 +275,7 @@ int lua_fw_physics_PhysicsShapePolygon_calculateArea(lua_State* L)
 
 int lua_fw_physics_PhysicsShapePolygon_calculateMoment(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 2) {
         return luabind::wrongCount(L, "calculateMoment", argc, 3, luabind::kStaticEnd);
     }
@@ -301,7 +298,7 @@ int lua_fw_physics_PhysicsShapePolygon_calculateMoment(lua_State* L)
 template <class T>
 int createEdgeShape(lua_State* L, const char* luaType, const char* binding)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc < 1 || argc > 3) {
         return luabind::wrongCount(L, "create", argc, 2, luabind::kStaticEnd);
     }
@@ -386,7 +383,7 @@ int runQuery(lua_State* L, Query query)
 int lua_fw_physics_PhysicsWorld_rayCast(lua_State* L)
 {
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_rayCast");
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 3) {
         return luabind::wrongCount(L, "rayCast", argc, 4, luabind::kMemberEnd);
     }
@@ -416,7 +413,7 @@ bool callShapeHandler(int handler, PhysicsWorld& world, PhysicsShape& shape)
 int lua_fw_physics_PhysicsWorld_queryRect(lua_State* L)
 {
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_queryRect");
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 2) {
         return luabind::wrongCount(L, "queryRect", argc, 3, luabind::kMemberEnd);
     }
@@ -435,7 +432,7 @@ int lua_fw_physics_PhysicsWorld_queryRect(lua_State* L)
 int lua_fw_physics_PhysicsWorld_queryPoint(lua_State* L)
 {
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_queryPoint");
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc != 2) {
         return luabind::wrongCount(L, "queryPoint", argc, 3, luabind::kMemberEnd);
     }

@@ -69,16 +69,13 @@ void setObjectField(lua_State* L, const char* key, Physics3DObject* object)
     lua_rawset(L, -3);
 }
 
-int argCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
+using fw::luabind::argumentCount;
 
 // ---- fw.PhysicsSprite3D ----------------------------------------------------
 
 int lua_fw_physics3d_PhysicsSprite3D_create(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc >= 2 && argc <= 4) {
         const char* const display = "fw.PhysicsSprite3D:create";
         std::string path;
@@ -103,7 +100,7 @@ int lua_fw_physics3d_PhysicsSprite3D_create(lua_State* L)
 
 int lua_fw_physics3d_Physics3DRigidBody_create(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1) {
         fw::Physics3DRigidBodyDescriptor descriptor;
         if (!luaval_to_Physics3DRigidBodyDescriptor(L, 2, &descriptor, "fw.Physics3DRigidBody:create")) {
@@ -121,7 +118,7 @@ int lua_fw_physics3d_Physics3DWorld_rayCast(lua_State* L)
 {
     const char* const binding = "lua_fw_physics3d_Physics3DWorld_rayCast";
     Physics3DWorld* world = fw::luabind::self<Physics3DWorld>(L, "fw.Physics3DWorld", binding).get();
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 3) {
         Vec3 start;
         Vec3 end;
@@ -148,7 +145,7 @@ constexpr int kMaxMeshVertices = 65536;
 int lua_fw_physics3d_Physics3DShape_createMesh(lua_State* L)
 {
     const char* const binding = "lua_fw_physics3d_Physics3DShape_createMesh";
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 2) {
         std::vector<Vec3> vertices;
         int triangles = 0;
@@ -171,7 +168,7 @@ int lua_fw_physics3d_Physics3DShape_createMesh(lua_State* L)
 
 int lua_fw_physics3d_Physics3DShape_createCompoundShape(lua_State* L)
 {
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1) {
         std::vector<std::pair<Physics3DShape*, Mat4>> children;
         if (lua_istable(L, 2)) {
@@ -223,7 +220,7 @@ int lua_fw_physics3d_Physics3DObject_setCollisionCallback(lua_State* L)
 {
     const char* const binding = "lua_fw_physics3d_Physics3DObject_setCollisionCallback";
     Physics3DObject* object = fw::luabind::self<Physics3DObject>(L, "fw.Physics3DObject", binding).get();
-    const int argc = argCount(L);
+    const int argc = argumentCount(L);
     if (argc == 1) {
         const int handler = toluafix_ref_function(L, 2, 0);
         object->setCollisionCallback(

@@ -20,9 +20,10 @@ TransitionProgress* TransitionProgress::create(float t, Scene* scene)
 
 void TransitionProgress::setupProgress()
 {
-    _sceneToBeModified = _outScene;
-    _from = 100.0f;
-    _to = 0.0f;
+    const bool incoming = _wipe.growsIncoming;
+    _sceneToBeModified = incoming ? _inScene : _outScene;
+    _from = incoming ? 0.0f : 100.0f;
+    _to = incoming ? 100.0f : 0.0f;
 }
 
 ProgressTimer* TransitionProgress::makeProgressTimer(RenderTexture* texture)
@@ -111,13 +112,6 @@ TransitionProgressVertical* TransitionProgressVertical::create(float t, Scene* s
 TransitionProgressInOut* TransitionProgressInOut::create(float t, Scene* scene)
 {
     return createInitialized<TransitionProgressInOut>(&TransitionProgressInOut::initWithDuration, t, scene);
-}
-
-void TransitionProgressInOut::setupProgress()
-{
-    _sceneToBeModified = _inScene;
-    _from = 0.0f;
-    _to = 100.0f;
 }
 
 TransitionProgressOutIn* TransitionProgressOutIn::create(float t, Scene* scene)

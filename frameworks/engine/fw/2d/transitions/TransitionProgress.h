@@ -36,17 +36,19 @@ public:
 
 protected:
     // How a kind's timer wipes: a radial sweep (clockwise when reversed) or
-    // a bar with its midpoint and change rate.
+    // a bar with its midpoint and change rate; the outgoing scene's picture
+    // from 100 to 0 per cent, or the incoming scene's from 0 to 100.
     struct Wipe {
         bool bar = false;
         bool reverse = false;
         Vec2 midpoint;
         Vec2 barChangeRate;
+        bool growsIncoming = false;
     };
     explicit TransitionProgress(const Wipe& wipe) : _wipe(wipe), _wipes(true) {}
 
-    // Which scene is wiped, and the range: the outgoing scene, 100 to 0.
-    virtual void setupProgress();
+    // Which scene is wiped, and the range, as the wipe says.
+    void setupProgress();
     void chooseSceneOrder() override { _isInSceneOnTop = false; }
 
     // A timer of this kind's wipe on the texture's sprite, over the window,
@@ -93,12 +95,7 @@ public:
 class TransitionProgressInOut : public TransitionProgress {
 public:
     static TransitionProgressInOut* create(float t, Scene* scene);
-    TransitionProgressInOut() : TransitionProgress(Wipe{true, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f)}) {}
-
-protected:
-    // The incoming scene, 0 to 100.
-    void setupProgress() override;
-    void chooseSceneOrder() override { _isInSceneOnTop = false; }
+    TransitionProgressInOut() : TransitionProgress(Wipe{true, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f), true}) {}
 };
 
 // The outgoing scene's picture shrinks into the middle.

@@ -1,11 +1,9 @@
 #include "2d/AtlasNode.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/ColorOpacity.h"
 #include "2d/core/Director.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -21,10 +19,7 @@ AtlasNode* AtlasNode::create(const std::string& tile, int tileWidth, int tileHei
     return createInitialized<AtlasNode>(&AtlasNode::initWithTileFile, tile, tileWidth, tileHeight, itemsToRender);
 }
 
-AtlasNode::~AtlasNode()
-{
-    FW_SAFE_RELEASE(_textureAtlas);
-}
+AtlasNode::~AtlasNode() = default;
 
 bool AtlasNode::initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender)
 {
@@ -45,13 +40,9 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
     _isOpacityModifyRGB = true;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
-    auto* atlas = new (std::nothrow) TextureAtlas();
-    if (!atlas || !atlas->initWithTexture(texture, itemsToRender)) {
-        FW_SAFE_RELEASE(atlas);
+    if (!replaceWithNewAtlas(texture, itemsToRender)) {
         return false;
     }
-    FW_SAFE_RELEASE(_textureAtlas);
-    _textureAtlas = atlas;
 
     refreshBlendFunc();
     _isOpacityModifyRGB = texture->hasPremultipliedAlpha();
@@ -81,11 +72,6 @@ void AtlasNode::updateAtlasValues()
 {
 }
 
-Texture2D* AtlasNode::getTexture() const
-{
-    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
-}
-
 void AtlasNode::setTexture(Texture2D* texture)
 {
     if (!_textureAtlas) {
@@ -94,11 +80,6 @@ void AtlasNode::setTexture(Texture2D* texture)
     _textureAtlas->setTexture(texture);
     refreshBlendFunc();
     _isOpacityModifyRGB = texture && texture->hasPremultipliedAlpha();
-}
-
-void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
-{
-    assignRetained(_textureAtlas, textureAtlas);
 }
 
 void AtlasNode::refreshBlendFunc()

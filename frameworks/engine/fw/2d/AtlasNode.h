@@ -18,7 +18,7 @@ namespace fw {
 class Texture2D;
 class TextureAtlas;
 
-class AtlasNode : public Node, public TextureProtocol {
+class AtlasNode : public Node, public AtlasTextureHolder {
 public:
     // Null when the image cannot be loaded or the atlas cannot be made.
     static AtlasNode* create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
@@ -30,13 +30,8 @@ public:
     // Fills the atlas quads from the subclass's content; nothing here.
     virtual void updateAtlasValues();
 
-    Texture2D* getTexture() const override;
     void setTexture(Texture2D* texture) override;
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
-    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
-    void setTextureAtlas(TextureAtlas* textureAtlas);
     ssize_t getQuadsToDraw() const { return _quadsToDraw; }
     void setQuadsToDraw(ssize_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
     // Count tiles against the texture's size in pixels rather than points;
@@ -63,7 +58,7 @@ public:
 
     // Public so that a script's constructor binding can make a bare node;
     // it draws nothing until an initialiser has run.
-    AtlasNode() = default;
+    AtlasNode() : AtlasTextureHolder(BlendFunc{0, 0}) {}
 
 protected:
     ~AtlasNode() override;
@@ -78,9 +73,7 @@ protected:
     int _itemWidth = 0;
     int _itemHeight = 0;
     Color3B _colorUnmodified;
-    TextureAtlas* _textureAtlas = nullptr;
     bool _isOpacityModifyRGB = false;
-    BlendFunc _blendFunc = {0, 0};
     ssize_t _quadsToDraw = 0;
     bool _measureInPixels = false;
     QuadCommand _quadCommand;

@@ -296,6 +296,11 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     } else {
         child->setName(name);
     }
+    settleAddedChild(child);
+}
+
+void Node::settleAddedChild(Node* child)
+{
     child->setParent(this);
     child->updateOrderOfArrival();
 

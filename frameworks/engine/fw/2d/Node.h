@@ -350,6 +350,10 @@ protected:
 
     // The common routine of the addChild forms.
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    // The steps after a child joined one of this node's lists: parents it,
+    // gives it a fresh arrival, enters it when this node is running and
+    // brings the cascaded colour and opacity down to it.
+    void settleAddedChild(Node* child);
     // Whether the child may be added here; logs why not.
     bool canAdopt(const Node* child) const;
     // Detaches the child found at `childIndex` of `list` (the children, or a
@@ -479,6 +483,17 @@ protected:
         _inverseDirty = true;
         _transformDirty = true;
         _transformUpdated = true;
+    }
+    // Writes one placement value when it differs and marks the node moved;
+    // true when it changed. Inline: the placement setters run every frame.
+    bool movePlacement(float& field, float value)
+    {
+        if (field == value) {
+            return false;
+        }
+        field = value;
+        markMoved();
+        return true;
     }
 
     // ---- What a move sets, first, next to the class pointer that its

@@ -18,29 +18,19 @@ constexpr float kRadToDeg = 57.29578f;
 
 void Node::setScaleX(float scaleX)
 {
-    if (!(_scaleX == scaleX)) {
-        _scaleX = scaleX;
-        markMoved();
-    }
+    movePlacement(_scaleX, scaleX);
     notePlacementSet();
 }
 
 void Node::setScaleY(float scaleY)
 {
-    if (!(_scaleY == scaleY)) {
-        _scaleY = scaleY;
-        markMoved();
-    }
+    movePlacement(_scaleY, scaleY);
     notePlacementSet();
 }
 
 void Node::setScaleZ(float scaleZ)
 {
-    if (_scaleZ == scaleZ) {
-        return;
-    }
-    _scaleZ = scaleZ;
-    markMoved();
+    movePlacement(_scaleZ, scaleZ);
 }
 
 void Node::setScale(float scale)
@@ -96,10 +86,7 @@ void Node::setPositionY(float y)
 
 void Node::setPositionZ(float positionZ)
 {
-    if (!(_positionZ == positionZ)) {
-        _positionZ = positionZ;
-        markMoved();
-    }
+    movePlacement(_positionZ, positionZ);
     notePlacementSet();
 }
 
@@ -139,19 +126,13 @@ void Node::resolveNormalizedPosition(uint32_t parentFlags)
 
 void Node::setSkewX(float skewX)
 {
-    if (!(_skewX == skewX)) {
-        _skewX = skewX;
-        markMoved();
-    }
+    movePlacement(_skewX, skewX);
     notePlacementSet();
 }
 
 void Node::setSkewY(float skewY)
 {
-    if (!(_skewY == skewY)) {
-        _skewY = skewY;
-        markMoved();
-    }
+    movePlacement(_skewY, skewY);
     notePlacementSet();
 }
 
@@ -208,9 +189,7 @@ void Node::setRotation(float rotation)
 
 void Node::setRotationSkewX(float rotationX)
 {
-    if (!(_rotationZ_X == rotationX)) {
-        _rotationZ_X = rotationX;
-        markMoved();
+    if (movePlacement(_rotationZ_X, rotationX)) {
         updateRotationQuat();
     }
     notePlacementSet();
@@ -218,9 +197,7 @@ void Node::setRotationSkewX(float rotationX)
 
 void Node::setRotationSkewY(float rotationY)
 {
-    if (!(_rotationZ_Y == rotationY)) {
-        _rotationZ_Y = rotationY;
-        markMoved();
+    if (movePlacement(_rotationZ_Y, rotationY)) {
         updateRotationQuat();
     }
     notePlacementSet();

@@ -50,21 +50,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag)
     // The public setter, so that the dispatcher hears of the new order.
     child->setLocalZOrder(localZOrder);
     child->setTag(tag);
-    child->setParent(this);
-    child->updateOrderOfArrival();
-
-    if (_running) {
-        child->onEnter();
-        if (_transitionFinished) {
-            child->onEnterTransitionDidFinish();
-        }
-    }
-    if (_cascadeColorEnabled) {
-        updateCascadeColor();
-    }
-    if (_cascadeOpacityEnabled) {
-        updateCascadeOpacity();
-    }
+    settleAddedChild(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag)

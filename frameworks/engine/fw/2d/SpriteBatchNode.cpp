@@ -7,7 +7,6 @@
 #include "2d/Camera.h"
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -39,12 +38,11 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t c
     return createInitialized<SpriteBatchNode>(&SpriteBatchNode::initWithFile, fileImage, capacity);
 }
 
-SpriteBatchNode::SpriteBatchNode() = default;
-
-SpriteBatchNode::~SpriteBatchNode()
+SpriteBatchNode::SpriteBatchNode() : AtlasTextureHolder(BlendFunc::ALPHA_PREMULTIPLIED)
 {
-    FW_SAFE_RELEASE(_textureAtlas);
 }
+
+SpriteBatchNode::~SpriteBatchNode() = default;
 
 bool SpriteBatchNode::initWithFile(const std::string& fileImage, ssize_t capacity)
 {
@@ -62,13 +60,9 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
     if (capacity <= 0) {
         capacity = DEFAULT_CAPACITY;
     }
-    auto* atlas = new (std::nothrow) TextureAtlas();
-    if (!atlas || !atlas->initWithTexture(texture, capacity)) {
-        FW_SAFE_RELEASE(atlas);
+    if (!replaceWithNewAtlas(texture, capacity)) {
         return false;
     }
-    FW_SAFE_RELEASE(_textureAtlas);
-    _textureAtlas = atlas;
     refreshBlendFunc();
 
     _children.reserve(capacity);
@@ -89,11 +83,6 @@ bool SpriteBatchNode::init()
     return initWithTexture(texture, 0);
 }
 
-Texture2D* SpriteBatchNode::getTexture() const
-{
-    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
-}
-
 void SpriteBatchNode::setTexture(Texture2D* texture)
 {
     if (!_textureAtlas) {
@@ -101,14 +90,6 @@ void SpriteBatchNode::setTexture(Texture2D* texture)
     }
     _textureAtlas->setTexture(texture);
     refreshBlendFunc();
-}
-
-void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
-{
-    if (textureAtlas == _textureAtlas) {
-        return;
-    }
-    assignRetained(_textureAtlas, textureAtlas);
 }
 
 void SpriteBatchNode::refreshBlendFunc()

@@ -18,7 +18,7 @@ class Sprite;
 class Texture2D;
 class TextureAtlas;
 
-class SpriteBatchNode : public Node, public TextureProtocol {
+class SpriteBatchNode : public Node, public AtlasTextureHolder {
 public:
     static constexpr ssize_t DEFAULT_CAPACITY = 29;
 
@@ -31,13 +31,7 @@ public:
     bool initWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
     bool init() override;
 
-    Texture2D* getTexture() const override;
     void setTexture(Texture2D* texture) override;
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-
-    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
-    void setTextureAtlas(TextureAtlas* textureAtlas);
 
     // Every sprite below this node, in atlas order: descendants[i] has atlas
     // index i.
@@ -101,8 +95,6 @@ protected:
     // Whether the child may join this batch; logs why not.
     bool acceptsChild(Node* child) const;
 
-    TextureAtlas* _textureAtlas = nullptr;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;
 

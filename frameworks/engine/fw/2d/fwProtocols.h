@@ -2,6 +2,8 @@
 // nodes that draw a texture, things that play, and labels that show a text.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "math/BlendFunc.h"
@@ -10,6 +12,7 @@ namespace fw {
 
 class Node;
 class Texture2D;
+class TextureAtlas;
 
 class BlendProtocol {
 public:
@@ -22,6 +25,32 @@ class TextureProtocol : public BlendProtocol {
 public:
     virtual Texture2D* getTexture() const = 0;
     virtual void setTexture(Texture2D* texture) = 0;
+};
+
+// A texture drawer whose texture is that of a texture atlas it keeps: the
+// atlas (retained, released with the drawer) and the blend function it
+// draws the atlas with.
+class AtlasTextureHolder : public TextureProtocol {
+public:
+    // The atlas's texture; null without an atlas.
+    Texture2D* getTexture() const override;
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    // Keeps a reference to the atlas it is given.
+    void setTextureAtlas(TextureAtlas* textureAtlas);
+
+protected:
+    explicit AtlasTextureHolder(const BlendFunc& blendFunc) : _blendFunc(blendFunc) {}
+    ~AtlasTextureHolder() override;
+
+    // Replaces the atlas with a new one of `capacity` quads over the
+    // texture; false, with the old atlas kept, when it cannot be made.
+    bool replaceWithNewAtlas(Texture2D* texture, ssize_t capacity);
+
+    TextureAtlas* _textureAtlas = nullptr;
+    BlendFunc _blendFunc;
 };
 
 // What a node that draws a texture blends with: premultiplied alpha (and the

@@ -148,6 +148,16 @@ void TiledGrid3DAction::setTile(const Vec2& position, const GridTileQuad& quad)
     }
 }
 
+void TiledGrid3DAction::turnOnTile(const Vec2& pos)
+{
+    setTile(pos, getBaseTile(pos));
+}
+
+void TiledGrid3DAction::turnOffTile(const Vec2& pos)
+{
+    setTile(pos, GridTileQuad{});
+}
+
 // ---------------------------------------------------------------- StopGrid
 
 StopGrid* StopGrid::create()

@@ -72,6 +72,9 @@ public:
     GridTileQuad getTile(const Vec2& position) const;
     GridTileQuad getBaseTile(const Vec2& position) const;
     void setTile(const Vec2& position, const GridTileQuad& quad);
+    // Puts the tile back at its base corners, or collapses it to nothing.
+    void turnOnTile(const Vec2& pos);
+    void turnOffTile(const Vec2& pos);
 
 protected:
     TiledGrid3DAction() = default;

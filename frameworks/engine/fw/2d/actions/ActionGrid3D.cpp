@@ -71,25 +71,6 @@ void flipOneTile(Grid3D* grid, float time, bool alongX)
 
 // ---------------------------------------------------------------- Waves3D
 
-Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    return createInitialized<Waves3D>(&Waves3D::initWithDuration, duration, gridSize, waves, amplitude);
-}
-
-bool Waves3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    if (!initWithAmplitude(duration, gridSize, amplitude)) {
-        return false;
-    }
-    _waves = waves;
-    return true;
-}
-
-Waves3D* Waves3D::clone() const
-{
-    return Waves3D::create(_duration, _gridSize, _waves, _amplitude);
-}
-
 void Waves3D::update(float time)
 {
     Grid3D* grid = grid3D();
@@ -268,26 +249,6 @@ void Ripple3D::update(float time)
 
 // ---------------------------------------------------------------- Shaky3D
 
-Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
-{
-    return createInitialized<Shaky3D>(&Shaky3D::initWithDuration, duration, gridSize, range, shakeZ);
-}
-
-bool Shaky3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ)
-{
-    if (!GridAction::initWithDuration(duration, gridSize)) {
-        return false;
-    }
-    _randrange = range;
-    _shakeZ = shakeZ;
-    return true;
-}
-
-Shaky3D* Shaky3D::clone() const
-{
-    return Shaky3D::create(_duration, _gridSize, _randrange, _shakeZ);
-}
-
 void Shaky3D::update(float /*time*/)
 {
     Grid3D* grid = grid3D();
@@ -304,25 +265,6 @@ void Shaky3D::update(float /*time*/)
 }
 
 // ---------------------------------------------------------------- Liquid
-
-Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    return createInitialized<Liquid>(&Liquid::initWithDuration, duration, gridSize, waves, amplitude);
-}
-
-bool Liquid::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    if (!initWithAmplitude(duration, gridSize, amplitude)) {
-        return false;
-    }
-    _waves = waves;
-    return true;
-}
-
-Liquid* Liquid::clone() const
-{
-    return Liquid::create(_duration, _gridSize, _waves, _amplitude);
-}
 
 void Liquid::update(float time)
 {
@@ -358,10 +300,9 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
 bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                              bool vertical)
 {
-    if (!initWithAmplitude(duration, gridSize, amplitude)) {
+    if (!WaveCountGridAction::initWithDuration(duration, gridSize, waves, amplitude)) {
         return false;
     }
-    _waves = waves;
     _horizontal = horizontal;
     _vertical = vertical;
     return true;

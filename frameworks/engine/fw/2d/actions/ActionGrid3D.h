@@ -10,18 +10,12 @@
 namespace fw {
 
 // Lifts the points in depth along waves running diagonally over the grid.
-class Waves3D : public AmplitudeGridAction<Grid3DAction> {
+class Waves3D : public WaveCountGridAction<Grid3DAction, Waves3D> {
 public:
-    static Waves3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    Waves3D* clone() const override;
+    Waves3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     Waves3D() = default;
-
-protected:
-    unsigned int _waves = 0;
 };
 
 // Turns the picture about its vertical axis, half a turn over the run, on a
@@ -104,40 +98,27 @@ protected:
 
 // Moves every point by a fresh random offset of up to `range` each update
 // (in depth too when asked). A range below 1 does not shake.
-class Shaky3D : public Grid3DAction {
+class Shaky3D : public ShakingGridAction<Grid3DAction, Shaky3D> {
 public:
-    static Shaky3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
-    bool initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ);
-
-    Shaky3D* clone() const override;
+    Shaky3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     Shaky3D() = default;
-
-protected:
-    int _randrange = 0;
-    bool _shakeZ = false;
 };
 
 // Waves through the inside of the picture; its border stays put.
-class Liquid : public AmplitudeGridAction<Grid3DAction> {
+class Liquid : public WaveCountGridAction<Grid3DAction, Liquid> {
 public:
-    static Liquid* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    Liquid* clone() const override;
+    Liquid* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     Liquid() = default;
-
-protected:
-    unsigned int _waves = 0;
 };
 
 // Waves in the picture's plane: horizontal waves move the points up and down
 // along x, vertical waves move them sideways along y (over the x already
 // moved when both run).
-class Waves : public AmplitudeGridAction<Grid3DAction> {
+class Waves : public WaveCountGridAction<Grid3DAction, Waves> {
 public:
     static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                          bool vertical);
@@ -150,7 +131,6 @@ public:
     Waves() = default;
 
 protected:
-    unsigned int _waves = 0;
     // Sideways movement (x from y) and up-and-down movement (y from x).
     bool _vertical = false;
     bool _horizontal = false;

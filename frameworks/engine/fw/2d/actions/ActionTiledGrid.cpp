@@ -105,26 +105,6 @@ void setZ(GridTileQuad& quad, float z)
 
 // ---------------------------------------------------------------- ShakyTiles3D
 
-ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
-{
-    return createInitialized<ShakyTiles3D>(&ShakyTiles3D::initWithDuration, duration, gridSize, range, shakeZ);
-}
-
-bool ShakyTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ)
-{
-    if (!GridAction::initWithDuration(duration, gridSize)) {
-        return false;
-    }
-    _randrange = range;
-    _shakeZ = shakeZ;
-    return true;
-}
-
-ShakyTiles3D* ShakyTiles3D::clone() const
-{
-    return ShakyTiles3D::create(_duration, _gridSize, _randrange, _shakeZ);
-}
-
 void ShakyTiles3D::update(float /*time*/)
 {
     if (TiledGrid3D* grid = tiledGrid()) {
@@ -134,26 +114,13 @@ void ShakyTiles3D::update(float /*time*/)
 
 // ---------------------------------------------------------------- ShatteredTiles3D
 
-ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ)
-{
-    return createInitialized<ShatteredTiles3D>(&ShatteredTiles3D::initWithDuration, duration, gridSize, range,
-                                               shatterZ);
-}
-
 bool ShatteredTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shatterZ)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!ShakingGridAction::initWithDuration(duration, gridSize, range, shatterZ)) {
         return false;
     }
     _once = false;
-    _randrange = range;
-    _shatterZ = shatterZ;
     return true;
-}
-
-ShatteredTiles3D* ShatteredTiles3D::clone() const
-{
-    return ShatteredTiles3D::create(_duration, _gridSize, _randrange, _shatterZ);
 }
 
 void ShatteredTiles3D::update(float /*time*/)
@@ -162,8 +129,26 @@ void ShatteredTiles3D::update(float /*time*/)
     if (_once || grid == nullptr) {
         return;
     }
-    forEachTile(grid, _gridSize, [&](const Vec2&, GridTileQuad& quad) { shake(quad, _randrange, _shatterZ); });
+    forEachTile(grid, _gridSize, [&](const Vec2&, GridTileQuad& quad) { shake(quad, _randrange, _shakeZ); });
     _once = true;
+}
+
+// ---------------------------------------------------------------- shuffled tiles
+
+bool ShuffledTilesAction::initWithDuration(float duration, const Size& gridSize, unsigned int seed)
+{
+    if (!GridAction::initWithDuration(duration, gridSize)) {
+        return false;
+    }
+    _seed = seed;
+    return true;
+}
+
+void ShuffledTilesAction::startWithTarget(Node* target)
+{
+    TiledGrid3DAction::startWithTarget(target);
+    _tilesCount = tileCount(_gridSize);
+    shuffledOrder(_seed, _tilesCount, &_tilesOrder);
 }
 
 // ---------------------------------------------------------------- ShuffleTiles
@@ -171,15 +156,6 @@ void ShatteredTiles3D::update(float /*time*/)
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed)
 {
     return createInitialized<ShuffleTiles>(&ShuffleTiles::initWithDuration, duration, gridSize, seed);
-}
-
-bool ShuffleTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed)
-{
-    if (!GridAction::initWithDuration(duration, gridSize)) {
-        return false;
-    }
-    _seed = seed;
-    return true;
 }
 
 ShuffleTiles* ShuffleTiles::clone() const
@@ -206,9 +182,7 @@ Size ShuffleTiles::getDelta(const Size& pos) const
 
 void ShuffleTiles::startWithTarget(Node* target)
 {
-    TiledGrid3DAction::startWithTarget(target);
-    _tilesCount = tileCount(_gridSize);
-    shuffledOrder(_seed, _tilesCount, &_tilesOrder);
+    ShuffledTilesAction::startWithTarget(target);
     _tiles.clear();
     _tiles.reserve(_tilesCount);
     const int columns = static_cast<int>(_gridSize.width);
@@ -262,16 +236,6 @@ float FadeOutTRTiles::testFunc(const Size& pos, float time)
         return 1.0f;
     }
     return std::pow((pos.width + pos.height) / n, 6.0f);
-}
-
-void FadeOutTRTiles::turnOnTile(const Vec2& pos)
-{
-    setTile(pos, getBaseTile(pos));
-}
-
-void FadeOutTRTiles::turnOffTile(const Vec2& pos)
-{
-    setTile(pos, GridTileQuad{});
 }
 
 void FadeOutTRTiles::transformTile(const Vec2& pos, float distance)
@@ -400,35 +364,9 @@ TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigne
     return createInitialized<TurnOffTiles>(&TurnOffTiles::initWithDuration, duration, gridSize, seed);
 }
 
-bool TurnOffTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed)
-{
-    if (!GridAction::initWithDuration(duration, gridSize)) {
-        return false;
-    }
-    _seed = seed;
-    return true;
-}
-
 TurnOffTiles* TurnOffTiles::clone() const
 {
     return TurnOffTiles::create(_duration, _gridSize, _seed);
-}
-
-void TurnOffTiles::turnOnTile(const Vec2& pos)
-{
-    setTile(pos, getBaseTile(pos));
-}
-
-void TurnOffTiles::turnOffTile(const Vec2& pos)
-{
-    setTile(pos, GridTileQuad{});
-}
-
-void TurnOffTiles::startWithTarget(Node* target)
-{
-    TiledGrid3DAction::startWithTarget(target);
-    _tilesCount = tileCount(_gridSize);
-    shuffledOrder(_seed, _tilesCount, &_tilesOrder);
 }
 
 void TurnOffTiles::update(float time)
@@ -451,25 +389,6 @@ void TurnOffTiles::update(float time)
 
 // ---------------------------------------------------------------- WavesTiles3D
 
-WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    return createInitialized<WavesTiles3D>(&WavesTiles3D::initWithDuration, duration, gridSize, waves, amplitude);
-}
-
-bool WavesTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
-{
-    if (!initWithAmplitude(duration, gridSize, amplitude)) {
-        return false;
-    }
-    _waves = waves;
-    return true;
-}
-
-WavesTiles3D* WavesTiles3D::clone() const
-{
-    return WavesTiles3D::create(_duration, _gridSize, _waves, _amplitude);
-}
-
 void WavesTiles3D::update(float time)
 {
     TiledGrid3D* grid = tiledGrid();
@@ -484,32 +403,13 @@ void WavesTiles3D::update(float time)
 
 // ---------------------------------------------------------------- JumpTiles3D
 
-JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
-{
-    return createInitialized<JumpTiles3D>(&JumpTiles3D::initWithDuration, duration, gridSize, numberOfJumps, amplitude);
-}
-
-bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
-{
-    if (!initWithAmplitude(duration, gridSize, amplitude)) {
-        return false;
-    }
-    _jumps = numberOfJumps;
-    return true;
-}
-
-JumpTiles3D* JumpTiles3D::clone() const
-{
-    return JumpTiles3D::create(_duration, _gridSize, _jumps, _amplitude);
-}
-
 void JumpTiles3D::update(float time)
 {
     TiledGrid3D* grid = tiledGrid();
     if (grid == nullptr) {
         return;
     }
-    const auto jumps = static_cast<float>(_jumps);
+    const auto jumps = static_cast<float>(_waves);
     const float z1 = std::sin(kPi * time * jumps * 2.0f) * _amplitude * _amplitudeRate;
     const float z2 = std::sin(kPi * (jumps * time * 2.0f + 1.0f)) * _amplitude * _amplitudeRate;
     forEachTile(grid, _gridSize, [&](const Vec2& pos, GridTileQuad& quad) {

@@ -13,36 +13,27 @@ namespace fw {
 
 // Moves every tile's corners by fresh random offsets of up to `range` each
 // update (in depth too when asked). A range below 1 does not shake.
-class ShakyTiles3D : public TiledGrid3DAction {
+class ShakyTiles3D : public ShakingGridAction<TiledGrid3DAction, ShakyTiles3D> {
 public:
-    static ShakyTiles3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
-    bool initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ);
-
-    ShakyTiles3D* clone() const override;
+    ShakyTiles3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     ShakyTiles3D() = default;
-
-protected:
-    int _randrange = 0;
-    bool _shakeZ = false;
 };
 
 // Shakes the tiles once, at the first update, and leaves them where they fell.
-class ShatteredTiles3D : public TiledGrid3DAction {
+class ShatteredTiles3D : public ShakingGridAction<TiledGrid3DAction, ShatteredTiles3D> {
 public:
-    static ShatteredTiles3D* create(float duration, const Size& gridSize, int range, bool shatterZ);
+    // Also lets an initialised again effect shake once more.
     bool initWithDuration(float duration, const Size& gridSize, int range, bool shatterZ);
 
-    ShatteredTiles3D* clone() const override;
+    ShatteredTiles3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     ShatteredTiles3D() = default;
 
 protected:
-    int _randrange = 0;
     bool _once = false;
-    bool _shatterZ = false;
 };
 
 // One tile of a shuffle: where it is now and how far it travels, in tiles.
@@ -52,11 +43,26 @@ struct ShuffledTile {
     Size delta;
 };
 
+// A tile effect that orders its tiles by a shuffle at every start, seeded
+// with its seed.
+class ShuffledTilesAction : public TiledGrid3DAction {
+public:
+    bool initWithDuration(float duration, const Size& gridSize, unsigned int seed);
+
+    void startWithTarget(Node* target) override;
+
+protected:
+    ShuffledTilesAction() = default;
+
+    unsigned int _seed = 0;
+    unsigned int _tilesCount = 0;
+    std::vector<unsigned int> _tilesOrder;
+};
+
 // Slides every tile to another tile's place, chosen by a shuffle at start.
-class ShuffleTiles : public TiledGrid3DAction {
+class ShuffleTiles : public ShuffledTilesAction {
 public:
     static ShuffleTiles* create(float duration, const Size& gridSize, unsigned int seed);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int seed);
 
     // From tile (width, height) to the place the shuffle gave it, in whole
     // tiles; zero off the grid or before a start.
@@ -69,9 +75,6 @@ public:
     ShuffleTiles() = default;
 
 protected:
-    unsigned int _seed = 0;
-    unsigned int _tilesCount = 0;
-    std::vector<unsigned int> _tilesOrder;
     std::vector<ShuffledTile> _tiles;
 };
 
@@ -87,8 +90,6 @@ public:
     virtual float testFunc(const Size& pos, float time);
     // Shrinks the tile towards its centre by what is gone of it.
     virtual void transformTile(const Vec2& pos, float distance);
-    void turnOnTile(const Vec2& pos);
-    void turnOffTile(const Vec2& pos);
 
     FadeOutTRTiles* clone() const override;
     void update(float time) override;
@@ -131,56 +132,35 @@ public:
 };
 
 // Switches the tiles off one by one in an order shuffled at start.
-class TurnOffTiles : public TiledGrid3DAction {
+class TurnOffTiles : public ShuffledTilesAction {
 public:
     // Without a seed the seed is 0: the same order at every start.
     static TurnOffTiles* create(float duration, const Size& gridSize);
     static TurnOffTiles* create(float duration, const Size& gridSize, unsigned int seed);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int seed);
 
-    void turnOnTile(const Vec2& pos);
-    void turnOffTile(const Vec2& pos);
-
-    void startWithTarget(Node* target) override;
     TurnOffTiles* clone() const override;
     void update(float time) override;
 
     TurnOffTiles() = default;
-
-protected:
-    unsigned int _seed = 0;
-    unsigned int _tilesCount = 0;
-    std::vector<unsigned int> _tilesOrder;
 };
 
 // Raises and lowers whole tiles (never tilting them) along diagonal waves.
-class WavesTiles3D : public AmplitudeGridAction<TiledGrid3DAction> {
+class WavesTiles3D : public WaveCountGridAction<TiledGrid3DAction, WavesTiles3D> {
 public:
-    static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    WavesTiles3D* clone() const override;
+    WavesTiles3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     WavesTiles3D() = default;
-
-protected:
-    unsigned int _waves = 0;
 };
 
-// Makes the tiles jump, neighbours in opposite phase.
-class JumpTiles3D : public AmplitudeGridAction<TiledGrid3DAction> {
+// Makes the tiles jump, neighbours in opposite phase: its waves are the
+// number of jumps.
+class JumpTiles3D : public WaveCountGridAction<TiledGrid3DAction, JumpTiles3D> {
 public:
-    static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude);
-
-    JumpTiles3D* clone() const override;
+    JumpTiles3D* clone() const override { return cloneSettings(); }
     void update(float time) override;
 
     JumpTiles3D() = default;
-
-protected:
-    unsigned int _jumps = 0;
 };
 
 // Slides alternate rows of the picture out to the left and right, by the

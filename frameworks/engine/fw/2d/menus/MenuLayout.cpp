@@ -46,6 +46,29 @@ int64_t truncated(float value)
     return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
+// Puts the items in one line through the menu's origin, `padding` apart and
+// the line centred: a column running top down, or a row running left to
+// right. Each item's scaled size along the line counts.
+void lineUpItems(const Vector<Node*>& items, float padding, bool column)
+{
+    const auto extent = [column](const Node* item) {
+        return column ? item->getContentSize().height * item->getScaleY()
+                      : item->getContentSize().width * item->getScaleX();
+    };
+    float length = -padding;
+    for (Node* item : items) {
+        length += extent(item) + padding;
+    }
+    const float direction = column ? -1.0f : 1.0f;
+    float at = -direction * length * 0.5f;
+    for (Node* item : items) {
+        const float itemLength = extent(item);
+        const float centre = at + direction * itemLength * 0.5f;
+        item->setPosition(column ? 0.0f : centre, column ? centre : 0.0f);
+        at += direction * (itemLength + padding);
+    }
+}
+
 } // namespace
 
 void Menu::alignItemsVertically()
@@ -55,16 +78,7 @@ void Menu::alignItemsVertically()
 
 void Menu::alignItemsVerticallyWithPadding(float padding)
 {
-    float height = -padding;
-    for (Node* child : _children) {
-        height += child->getContentSize().height * child->getScaleY() + padding;
-    }
-    float y = height * 0.5f;
-    for (Node* child : _children) {
-        const float itemHeight = child->getContentSize().height * child->getScaleY();
-        child->setPosition(0.0f, y - itemHeight * 0.5f);
-        y -= itemHeight + padding;
-    }
+    lineUpItems(_children, padding, true);
 }
 
 void Menu::alignItemsHorizontally()
@@ -74,16 +88,7 @@ void Menu::alignItemsHorizontally()
 
 void Menu::alignItemsHorizontallyWithPadding(float padding)
 {
-    float width = -padding;
-    for (Node* child : _children) {
-        width += child->getContentSize().width * child->getScaleX() + padding;
-    }
-    float x = -width * 0.5f;
-    for (Node* child : _children) {
-        const float itemWidth = child->getContentSize().width * child->getScaleX();
-        child->setPosition(x + itemWidth * 0.5f, 0.0f);
-        x += itemWidth + padding;
-    }
+    lineUpItems(_children, padding, false);
 }
 
 // Rows of counts[i] items, 5 points apart, the whole block centred on the

@@ -6,7 +6,6 @@
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -28,14 +27,11 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int c
     return createInitialized<ParticleBatchNode>(&ParticleBatchNode::initWithFile, imageFile, capacity);
 }
 
-ParticleBatchNode::ParticleBatchNode() = default;
-
-ParticleBatchNode::~ParticleBatchNode()
+ParticleBatchNode::ParticleBatchNode() : AtlasTextureHolder(BlendFunc::ALPHA_PREMULTIPLIED)
 {
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
 }
+
+ParticleBatchNode::~ParticleBatchNode() = default;
 
 bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity)
 {
@@ -67,11 +63,6 @@ bool ParticleBatchNode::initWithFile(const std::string& imageFile, int capacity)
     return initWithTexture(texture, capacity);
 }
 
-Texture2D* ParticleBatchNode::getTexture() const
-{
-    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
-}
-
 void ParticleBatchNode::setTexture(Texture2D* texture)
 {
     if (_textureAtlas) {
@@ -80,11 +71,6 @@ void ParticleBatchNode::setTexture(Texture2D* texture)
     if (texture && !texture->hasPremultipliedAlpha() && _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED) {
         _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     }
-}
-
-void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas)
-{
-    assignRetained(_textureAtlas, atlas);
 }
 
 // ---------------------------------------------------------------- children

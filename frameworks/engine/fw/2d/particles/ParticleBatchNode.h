@@ -19,7 +19,7 @@ class ParticleSystem;
 class Texture2D;
 class TextureAtlas;
 
-class ParticleBatchNode : public Node, public TextureProtocol {
+class ParticleBatchNode : public Node, public AtlasTextureHolder {
 public:
     static constexpr int DEFAULT_CAPACITY = 500;
 
@@ -32,14 +32,7 @@ public:
     bool initWithTexture(Texture2D* texture, int capacity);
     bool initWithFile(const std::string& imageFile, int capacity);
 
-    Texture2D* getTexture() const override;
     void setTexture(Texture2D* texture) override;
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-
-    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
-    // The node keeps a reference to the atlas it is given.
-    void setTextureAtlas(TextureAtlas* atlas);
 
     // Opens a run of the system's total particles at `index` (clamped to the
     // quads in use) and renumbers every child's run.
@@ -75,8 +68,6 @@ protected:
     // The position the children would give a new child of z order z.
     ptrdiff_t searchNewPositionInChildrenForZ(int z) const;
 
-    TextureAtlas* _textureAtlas = nullptr;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand _batchCommand;
 
 private:

@@ -19,10 +19,6 @@ public:
 
 protected:
     ~TMXTiledMap() override;
-
-private:
-    TMXTiledMap(const TMXTiledMap&) = delete;
-    TMXTiledMap& operator=(const TMXTiledMap&) = delete;
 };
 
 } // namespace fw::experimental

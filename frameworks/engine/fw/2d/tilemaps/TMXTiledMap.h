@@ -25,10 +25,6 @@ public:
 
 protected:
     ~TMXTiledMap() override;
-
-private:
-    TMXTiledMap(const TMXTiledMap&) = delete;
-    TMXTiledMap& operator=(const TMXTiledMap&) = delete;
 };
 
 } // namespace fw

@@ -11,13 +11,6 @@
 
 namespace fw {
 
-namespace {
-
-constexpr bool kBar = true;
-constexpr bool kRadial = false;
-
-} // namespace
-
 // ---------------------------------------------------------------- TransitionProgress
 
 TransitionProgress* TransitionProgress::create(float t, Scene* scene)
@@ -27,32 +20,30 @@ TransitionProgress* TransitionProgress::create(float t, Scene* scene)
 
 void TransitionProgress::setupProgress()
 {
-    _sceneToBeModified = _outScene;
-    _from = 100.0f;
-    _to = 0.0f;
+    const bool incoming = _wipe.growsIncoming;
+    _sceneToBeModified = incoming ? _inScene : _outScene;
+    _from = incoming ? 0.0f : 100.0f;
+    _to = incoming ? 100.0f : 0.0f;
 }
 
-ProgressTimer* TransitionProgress::makeProgressTimer(RenderTexture* /*texture*/)
+ProgressTimer* TransitionProgress::makeProgressTimer(RenderTexture* texture)
 {
-    return nullptr;
-}
-
-ProgressTimer* TransitionProgress::makeTimer(RenderTexture* texture, bool bar, bool reverse, const Vec2& midpoint,
-                                             const Vec2& barChangeRate)
-{
+    if (!_wipes) {
+        return nullptr;
+    }
     ProgressTimer* timer = ProgressTimer::create(texture->getSprite());
     if (!timer) {
         return nullptr;
     }
     // The picture's rows are bottom-up, as the GL wrote them.
     timer->getSprite()->setFlippedY(true);
-    if (bar) {
+    if (_wipe.bar) {
         timer->setType(ProgressTimer::Type::BAR);
-        timer->setMidpoint(midpoint);
-        timer->setBarChangeRate(barChangeRate);
+        timer->setMidpoint(_wipe.midpoint);
+        timer->setBarChangeRate(_wipe.barChangeRate);
     } else {
         timer->setType(ProgressTimer::Type::RADIAL);
-        timer->setReverseDirection(reverse);
+        timer->setReverseDirection(_wipe.reverse);
     }
     timer->setPercentage(_from);
     const Size size = Director::getInstance()->getWinSize();
@@ -103,19 +94,9 @@ TransitionProgressRadialCCW* TransitionProgressRadialCCW::create(float t, Scene*
     return createInitialized<TransitionProgressRadialCCW>(&TransitionProgressRadialCCW::initWithDuration, t, scene);
 }
 
-ProgressTimer* TransitionProgressRadialCCW::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kRadial, false, Vec2::ZERO, Vec2::ZERO);
-}
-
 TransitionProgressRadialCW* TransitionProgressRadialCW::create(float t, Scene* scene)
 {
     return createInitialized<TransitionProgressRadialCW>(&TransitionProgressRadialCW::initWithDuration, t, scene);
-}
-
-ProgressTimer* TransitionProgressRadialCW::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kRadial, true, Vec2::ZERO, Vec2::ZERO);
 }
 
 TransitionProgressHorizontal* TransitionProgressHorizontal::create(float t, Scene* scene)
@@ -123,19 +104,9 @@ TransitionProgressHorizontal* TransitionProgressHorizontal::create(float t, Scen
     return createInitialized<TransitionProgressHorizontal>(&TransitionProgressHorizontal::initWithDuration, t, scene);
 }
 
-ProgressTimer* TransitionProgressHorizontal::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kBar, false, Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f));
-}
-
 TransitionProgressVertical* TransitionProgressVertical::create(float t, Scene* scene)
 {
     return createInitialized<TransitionProgressVertical>(&TransitionProgressVertical::initWithDuration, t, scene);
-}
-
-ProgressTimer* TransitionProgressVertical::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kBar, false, Vec2(0.0f, 0.0f), Vec2(0.0f, 1.0f));
 }
 
 TransitionProgressInOut* TransitionProgressInOut::create(float t, Scene* scene)
@@ -143,26 +114,9 @@ TransitionProgressInOut* TransitionProgressInOut::create(float t, Scene* scene)
     return createInitialized<TransitionProgressInOut>(&TransitionProgressInOut::initWithDuration, t, scene);
 }
 
-void TransitionProgressInOut::setupProgress()
-{
-    _sceneToBeModified = _inScene;
-    _from = 0.0f;
-    _to = 100.0f;
-}
-
-ProgressTimer* TransitionProgressInOut::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kBar, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f));
-}
-
 TransitionProgressOutIn* TransitionProgressOutIn::create(float t, Scene* scene)
 {
     return createInitialized<TransitionProgressOutIn>(&TransitionProgressOutIn::initWithDuration, t, scene);
-}
-
-ProgressTimer* TransitionProgressOutIn::makeProgressTimer(RenderTexture* texture)
-{
-    return makeTimer(texture, kBar, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f));
 }
 
 } // namespace fw

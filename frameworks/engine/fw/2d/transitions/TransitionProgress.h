@@ -35,17 +35,28 @@ public:
     TransitionProgress() = default;
 
 protected:
-    // The timer showing the texture's picture, set up for this kind; none here.
-    virtual ProgressTimer* makeProgressTimer(RenderTexture* texture);
-    // Which scene is wiped, and the range: the outgoing scene, 100 to 0.
-    virtual void setupProgress();
+    // How a kind's timer wipes: a radial sweep (clockwise when reversed) or
+    // a bar with its midpoint and change rate; the outgoing scene's picture
+    // from 100 to 0 per cent, or the incoming scene's from 0 to 100.
+    struct Wipe {
+        bool bar = false;
+        bool reverse = false;
+        Vec2 midpoint;
+        Vec2 barChangeRate;
+        bool growsIncoming = false;
+    };
+    explicit TransitionProgress(const Wipe& wipe) : _wipe(wipe), _wipes(true) {}
+
+    // Which scene is wiped, and the range, as the wipe says.
+    void setupProgress();
     void chooseSceneOrder() override { _isInSceneOnTop = false; }
 
-    // A radial or bar timer on the texture's sprite, over the window, at the
-    // start percentage. The midpoint and rate apply to bars only.
-    ProgressTimer* makeTimer(RenderTexture* texture, bool bar, bool reverse, const Vec2& midpoint,
-                             const Vec2& barChangeRate);
+    // A timer of this kind's wipe on the texture's sprite, over the window,
+    // at the start percentage; null for the base, which has no wipe.
+    ProgressTimer* makeProgressTimer(RenderTexture* texture);
 
+    Wipe _wipe;
+    bool _wipes = false;
     float _to = 0.0f;
     float _from = 0.0f;
     // One of the two scenes (not retained: the transition holds both).
@@ -56,63 +67,42 @@ protected:
 class TransitionProgressRadialCCW : public TransitionProgress {
 public:
     static TransitionProgressRadialCCW* create(float t, Scene* scene);
-    TransitionProgressRadialCCW() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
+    TransitionProgressRadialCCW() : TransitionProgress(Wipe{false, false, Vec2::ZERO, Vec2::ZERO}) {}
 };
 
 // ... clockwise.
 class TransitionProgressRadialCW : public TransitionProgress {
 public:
     static TransitionProgressRadialCW* create(float t, Scene* scene);
-    TransitionProgressRadialCW() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
+    TransitionProgressRadialCW() : TransitionProgress(Wipe{false, true, Vec2::ZERO, Vec2::ZERO}) {}
 };
 
 // The picture shrinks towards the right edge, uncovering from the left.
 class TransitionProgressHorizontal : public TransitionProgress {
 public:
     static TransitionProgressHorizontal* create(float t, Scene* scene);
-    TransitionProgressHorizontal() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
+    TransitionProgressHorizontal() : TransitionProgress(Wipe{true, false, Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f)}) {}
 };
 
 // The picture shrinks towards the bottom edge, uncovering from the top.
 class TransitionProgressVertical : public TransitionProgress {
 public:
     static TransitionProgressVertical* create(float t, Scene* scene);
-    TransitionProgressVertical() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
+    TransitionProgressVertical() : TransitionProgress(Wipe{true, false, Vec2(0.0f, 0.0f), Vec2(0.0f, 1.0f)}) {}
 };
 
 // The incoming scene's picture grows from the middle over the outgoing scene.
 class TransitionProgressInOut : public TransitionProgress {
 public:
     static TransitionProgressInOut* create(float t, Scene* scene);
-    TransitionProgressInOut() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
-    // The incoming scene, 0 to 100.
-    void setupProgress() override;
-    void chooseSceneOrder() override { _isInSceneOnTop = false; }
+    TransitionProgressInOut() : TransitionProgress(Wipe{true, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f), true}) {}
 };
 
 // The outgoing scene's picture shrinks into the middle.
 class TransitionProgressOutIn : public TransitionProgress {
 public:
     static TransitionProgressOutIn* create(float t, Scene* scene);
-    TransitionProgressOutIn() = default;
-
-protected:
-    ProgressTimer* makeProgressTimer(RenderTexture* texture) override;
+    TransitionProgressOutIn() : TransitionProgress(Wipe{true, false, Vec2(0.5f, 0.5f), Vec2(1.0f, 1.0f)}) {}
 };
 
 } // namespace fw

@@ -27,7 +27,6 @@ std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()
 
 BQBindPhoneView::~BQBindPhoneView()
 {
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     if (_memberHandle) {
         _memberHandle->handleClose();
     }
@@ -205,11 +204,7 @@ void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
         if (!self) {
             return;
         }
-        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
-            center->updateBindView();
-            center->updateUserInfoView();
-            self->closeView();
-        } else {
+        if (!BQMemberCenterView::closeBindingWindow(*self)) {
             BQRealManager::shareInstance().removeAllFunctionView();
         }
     });
@@ -246,11 +241,7 @@ void BQBindPhoneView::nextSetNewPassword()
             return; // the new-password step returns to the member centre itself
         }
         callback(reply, error);
-        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
-            center->updateBindView();
-            center->updateUserInfoView();
-            self->closeView();
-        }
+        BQMemberCenterView::closeBindingWindow(*self);
     });
     window->setPasswordType(_passwordActionType);
     window->initSubViews();

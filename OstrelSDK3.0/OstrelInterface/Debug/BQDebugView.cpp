@@ -178,9 +178,7 @@ void BQDebugView::initSubViews()
     addConstraint(equal(*_tableView, Attribute::Bottom, this, Attribute::Bottom));
     _tableView->addConstraint(
         layout::equalTo(*_tableView, Attribute::Height, BQViewLayoutConstraint::contentViewSize()));
-    auto self = std::static_pointer_cast<BQDebugView>(shared_from_this());
-    _tableView->setDataSource(std::static_pointer_cast<plat::ui::TableViewDataSource>(self));
-    _tableView->setDelegate(std::static_pointer_cast<plat::ui::TableViewDelegate>(self));
+    serve(*_tableView);
 }
 
 void BQDebugView::close()
@@ -188,13 +186,12 @@ void BQDebugView::close()
     removeFromSuperview();
 }
 
-int BQDebugView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQDebugView::rowCount()
 {
     return static_cast<int>(_apiNames.size());
 }
 
-std::shared_ptr<plat::ui::TableViewCell> BQDebugView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                                     const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQDebugView::cellForRow(plat::ui::TableView& table, int row)
 {
     std::shared_ptr<BQDebugViewCell> cell =
         std::dynamic_pointer_cast<BQDebugViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
@@ -202,7 +199,7 @@ std::shared_ptr<plat::ui::TableViewCell> BQDebugView::tableViewCellForRowAtIndex
         cell = BQDebugViewCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle::Value2, kCellIdentifier);
         cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
     }
-    const std::string& name = _apiNames.at(static_cast<size_t>(path.row));
+    const std::string& name = _apiNames.at(static_cast<size_t>(row));
     const Text detail = BQDebugHandle::getDetailWithName(name);
     cell->titleLabel()->setText(detail ? name + " \n" + *detail : name);
 
@@ -225,14 +222,13 @@ std::shared_ptr<plat::ui::TableViewCell> BQDebugView::tableViewCellForRowAtIndex
         cell->setFinish(BQDebugHandle::isApiRequiredWithName(name) ? BQDebugViewCell::kMissingRequired
                                                                    : BQDebugViewCell::kMissingOptional);
     }
-    cell->setSelect(path.row == _selectedIndex);
+    cell->setSelect(row == _selectedIndex);
     return cell;
 }
 
-void BQDebugView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+void BQDebugView::didSelectRow(plat::ui::TableView& table, int row)
 {
-    table.deselectRowAtIndexPath(path, true);
-    _selectedIndex = _selectedIndex == path.row ? -1 : path.row;
+    _selectedIndex = _selectedIndex == row ? -1 : row;
     table.reloadData();
 }
 

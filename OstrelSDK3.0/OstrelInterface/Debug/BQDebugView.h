@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/CVValue.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Constraint.h"
 #include "plat/ui/ImageView.h"
@@ -63,7 +64,7 @@ private:
     bool _expanded = false;
 };
 
-class BQDebugView : public plat::ui::View, public plat::ui::TableViewDataSource, public plat::ui::TableViewDelegate {
+class BQDebugView : public BQTableWindow<> {
 public:
     static const char* const kCellIdentifier;  // "cellStr1"
     static const char* const kNoInfoText;      // "沒有參數"
@@ -84,14 +85,13 @@ public:
     // The open row, or -1.
     int selectedIndex() const { return _selectedIndex; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     BQDebugView() = default;
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     std::shared_ptr<plat::ui::TableView> _tableView;
     std::shared_ptr<plat::ui::Button> _backButton;
     double _margin = 0;

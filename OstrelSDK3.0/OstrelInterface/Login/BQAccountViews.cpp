@@ -2,6 +2,7 @@
 
 #include "Categories/BQHexColor.h"
 #include "Categories/BQImageSize.h"
+#include "Categories/BQKeyboardNotificationHandler.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/CVFormat.h"
@@ -40,6 +41,11 @@ std::shared_ptr<BQAccountBaseView> BQAccountBaseView::initWithTitle(const std::s
     auto window = std::make_shared<BQAccountBaseView>();
     window->buildAccountBase(title);
     return window;
+}
+
+BQAccountBaseView::~BQAccountBaseView()
+{
+    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
 }
 
 void BQAccountBaseView::buildAccountBase(const std::string& title)

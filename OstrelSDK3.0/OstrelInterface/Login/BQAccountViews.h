@@ -23,6 +23,9 @@ namespace cv {
 class BQAccountBaseView : public plat::ui::ImageView {
 public:
     static std::shared_ptr<BQAccountBaseView> initWithTitle(const std::string& title);
+    // The windows built on this one follow the keyboard; a window that goes
+    // stops following it.
+    ~BQAccountBaseView() override;
 
     // Does nothing here; the windows built on this one act on it.
     virtual void bottomButtonAction() {}

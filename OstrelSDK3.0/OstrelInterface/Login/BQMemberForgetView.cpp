@@ -25,11 +25,6 @@ std::shared_ptr<BQMemberForgetView> BQMemberForgetView::initWithTitle(const std:
     return window;
 }
 
-BQMemberForgetView::~BQMemberForgetView()
-{
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
-}
-
 std::shared_ptr<BQFindAccountView> BQMemberForgetView::panel(int type)
 {
     auto made = BQFindAccountView::initWithAccountType(type);

@@ -30,7 +30,6 @@ public:
     static constexpr double kSwitchDuration = 0.25;
 
     static std::shared_ptr<BQMemberForgetView> initWithTitle(const std::string& title);
-    ~BQMemberForgetView() override;
 
     const Callback& forgetCallback() const { return _forgetCallback; }
     void setForgetCallback(Callback callback) { _forgetCallback = std::move(callback); }

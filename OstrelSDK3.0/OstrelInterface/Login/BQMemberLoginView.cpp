@@ -80,7 +80,6 @@ std::shared_ptr<BQMemberLoginView> BQMemberLoginView::initWithTitle(const std::s
 
 BQMemberLoginView::~BQMemberLoginView()
 {
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     if (_loginHandle) {
         _loginHandle->cancelHandle();
     }

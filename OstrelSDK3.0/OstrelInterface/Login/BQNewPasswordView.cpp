@@ -48,7 +48,6 @@ std::shared_ptr<BQNewPasswordView> BQNewPasswordView::initWithTitle(const std::s
 
 BQNewPasswordView::~BQNewPasswordView()
 {
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     if (_backTimer) {
         _backTimer->invalidate();
     }

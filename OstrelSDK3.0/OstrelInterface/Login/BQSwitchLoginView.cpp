@@ -303,8 +303,7 @@ void BQSwitchLoginView::showAccountList()
     hideAccountList();
     _accountView->updateRigthViewState(true);
     _accountList = std::make_shared<plat::ui::TableView>();
-    _accountList->setDelegate(std::weak_ptr<plat::ui::TableViewDelegate>(self()));
-    _accountList->setDataSource(std::weak_ptr<plat::ui::TableViewDataSource>(self()));
+    serve(*_accountList);
     _accountList->setRowHeight(rowHeight());
     _accountList->setBackgroundColor(plat::ui::Color::clear());
     _accountList->setBounces(false);
@@ -325,19 +324,17 @@ void BQSwitchLoginView::hideAccountList()
     _enableAccountList = false;
 }
 
-int BQSwitchLoginView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQSwitchLoginView::rowCount()
 {
     return static_cast<int>(_userInfoList.size());
 }
 
-std::optional<double> BQSwitchLoginView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                          const plat::ui::IndexPath&)
+std::optional<double> BQSwitchLoginView::heightOfRow(int)
 {
     return rowHeight();
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQSwitchLoginView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQSwitchLoginView::cellForRow(plat::ui::TableView& table, int row)
 {
     auto cell = std::dynamic_pointer_cast<BQAccountCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
@@ -345,32 +342,32 @@ BQSwitchLoginView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, co
         // The row is read when the button is pressed, so a reused or moved
         // cell deletes the account it shows then.
         std::weak_ptr<BQAccountCell> weakCell = cell;
-        cell->rightButton()->addTarget(
-            cell.get(),
-            whileAliveDo(*this,
-                         [weakCell](BQSwitchLoginView& v) {
-                             auto shown = weakCell.lock();
-                             const auto row = shown ? shown->indexPath() : std::nullopt;
-                             if (row && row->row >= 0 && static_cast<size_t>(row->row) < v._userInfoList.size()) {
-                                 v.deleteLocalUserInfo(
-                                     showname(v._userInfoList[static_cast<size_t>(row->row)]).value_or(""));
-                             }
-                         }),
-            ControlEvent::TouchUpInside);
+        cell->rightButton()->addTarget(cell.get(),
+                                       whileAliveDo(*this,
+                                                    [weakCell](BQSwitchLoginView& v) {
+                                                        auto shown = weakCell.lock();
+                                                        const auto row = shown ? shown->indexPath() : std::nullopt;
+                                                        const Value* record =
+                                                            row ? entryAt(v._userInfoList, row->row) : nullptr;
+                                                        if (record != nullptr) {
+                                                            v.deleteLocalUserInfo(showname(*record).value_or(""));
+                                                        }
+                                                    }),
+                                       ControlEvent::TouchUpInside);
     }
-    if (path.row >= 0 && static_cast<size_t>(path.row) < _userInfoList.size()) {
-        const Value& record = _userInfoList[static_cast<size_t>(path.row)];
-        cell->loginTypeImageAndAccount(loginTypeImageOf(record), showname(record));
+    if (const Value* record = entryAt(_userInfoList, row)) {
+        cell->loginTypeImageAndAccount(loginTypeImageOf(*record), showname(*record));
     }
     return cell;
 }
 
-void BQSwitchLoginView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+void BQSwitchLoginView::didSelectRow(plat::ui::TableView&, int row)
 {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= _userInfoList.size()) {
+    const Value* record = entryAt(_userInfoList, row);
+    if (record == nullptr) {
         return;
     }
-    _selectedUserInfo = _userInfoList[static_cast<size_t>(path.row)];
+    _selectedUserInfo = *record;
     _accountView->updateLoginTypeImageAndAccount(loginTypeImageOf(*_selectedUserInfo), showname(*_selectedUserInfo));
     hideAccountList();
 }

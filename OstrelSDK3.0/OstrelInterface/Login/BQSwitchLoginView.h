@@ -19,6 +19,7 @@
 #include "Core/CVValue.h"
 #include "Login/BQLoginHandle.h"
 #include "Login/BQLoginView.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -77,9 +78,7 @@ private:
     std::shared_ptr<plat::ui::Button> _rightButton;
 };
 
-class BQSwitchLoginView : public BQSignInScreen,
-                          public plat::ui::TableViewDataSource,
-                          public plat::ui::TableViewDelegate {
+class BQSwitchLoginView : public BQTableWindow<BQSignInScreen> {
 public:
     static constexpr const char* kCellIdentifier = "AccountCell";
 
@@ -97,12 +96,6 @@ public:
     void hideAccountList();
     void deleteLocalUserInfo(const std::string& showname);
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath&) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     const std::vector<Value>& userInfoList() const { return _userInfoList; }
     const std::optional<Value>& selectedUserInfo() const { return _selectedUserInfo; }
     // Null while the list is closed.
@@ -112,9 +105,15 @@ public:
     const std::shared_ptr<BQButtonsView>& buttonsView() const { return _buttonsView; }
     const std::shared_ptr<plat::ui::Button>& gameButton() const { return _gameButton; }
 
-    BQSwitchLoginView() = default;
+    // The picked account shows in the field above, not by a mark.
+    BQSwitchLoginView() : BQTableWindow(TapMark::Kept) {}
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     void initSubViews();
     void handleVisitorLoginResult(const Value* result, const plat::Error* error);
     void handleFacebookLoginResult(const Value* result, const plat::Error* error);

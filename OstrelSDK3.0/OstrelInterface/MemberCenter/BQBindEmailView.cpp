@@ -53,7 +53,6 @@ std::shared_ptr<BQBindEmailView> BQBindEmailView::create()
 
 BQBindEmailView::~BQBindEmailView()
 {
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     // The answer would have nowhere to go.
     if (_bindHandle) {
         _bindHandle->handleClose();
@@ -252,10 +251,7 @@ void BQBindEmailView::handleBindResultAndError(const Value* reply, const plat::E
         if (!self) {
             return;
         }
-        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
-            center->updateBindView();
-            center->updateUserInfoView();
-            self->closeView();
+        if (BQMemberCenterView::closeBindingWindow(*self)) {
             return;
         }
         const Value info = self->_bindInfo;

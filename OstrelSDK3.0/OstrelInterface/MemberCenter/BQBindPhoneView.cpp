@@ -27,7 +27,6 @@ std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()
 
 BQBindPhoneView::~BQBindPhoneView()
 {
-    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     if (_memberHandle) {
         _memberHandle->handleClose();
     }
@@ -87,11 +86,9 @@ std::string BQBindPhoneView::smsCode() const
 
 void BQBindPhoneView::codeButtonAction()
 {
-    endEditing(true);
-    if (!_phoneView) {
-        return; // not built yet
+    if (!closeInputs()) {
+        return;
     }
-    _phoneView->phoneAccount()->hideAreaList();
     const std::string number = phoneNumber();
     if (!BQPublicFunction::isPureInt(number)) {
         BQPasswordFindView::showAlert(localized("phoneNumberFormatWrong"));
@@ -103,12 +100,32 @@ void BQBindPhoneView::codeButtonAction()
         answerUnderLoading(*this, &BQBindPhoneView::codeAnswered, OverlayDown::BeforeAnswer));
 }
 
+bool BQBindPhoneView::closeInputs()
+{
+    endEditing(true);
+    if (!_phoneView) {
+        return false; // not built yet
+    }
+    _phoneView->phoneAccount()->hideAreaList();
+    return true;
+}
+
+bool BQBindPhoneView::replied(const Value* reply, const plat::Error* error, void (BQBindPhoneView::*step)())
+{
+    if (reply != nullptr) {
+        return true;
+    }
+    // A lost answer is offered again like every other step, rather than
+    // leaving the player with no word at all.
+    if (error != nullptr) {
+        BQContactView::showForError(*error, !_UID.empty(), whileAlive(*this, step));
+    }
+    return false;
+}
+
 void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
 {
-    if (reply == nullptr) {
-        if (error != nullptr) {
-            BQContactView::showForError(*error, !_UID.empty(), whileAlive(*this, &BQBindPhoneView::codeButtonAction));
-        }
+    if (!replied(reply, error, &BQBindPhoneView::codeButtonAction)) {
         return;
     }
     if (!BQPasswordFindView::isSuccess(*reply)) {
@@ -121,11 +138,9 @@ void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
 
 void BQBindPhoneView::bindPhoneButtonAction()
 {
-    endEditing(true);
-    if (!_phoneView) {
-        return; // not built yet
+    if (!closeInputs()) {
+        return;
     }
-    _phoneView->phoneAccount()->hideAreaList();
     const std::string number = phoneNumber();
     const std::string code = smsCode();
     if (!BQPublicFunction::isPhoneNumber(number)) {
@@ -154,13 +169,7 @@ void BQBindPhoneView::checkSMSCodeWithPhoneAndPhoneArea(const std::string& code,
 
 void BQBindPhoneView::codeChecked(const Value* reply, const plat::Error* error)
 {
-    if (reply == nullptr) {
-        // A lost check is offered again like every other step, rather than
-        // leaving the player with no word at all.
-        if (error != nullptr) {
-            BQContactView::showForError(*error, !_UID.empty(),
-                                        whileAlive(*this, &BQBindPhoneView::bindPhoneButtonAction));
-        }
+    if (!replied(reply, error, &BQBindPhoneView::bindPhoneButtonAction)) {
         return;
     }
     if (!BQPasswordFindView::isSuccess(*reply)) {
@@ -188,10 +197,7 @@ void BQBindPhoneView::bindPhoneAction()
 void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
 {
     std::weak_ptr<View> weakSelf = weak_from_this();
-    if (reply == nullptr) {
-        if (error != nullptr) {
-            BQContactView::showForError(*error, !_UID.empty(), whileAlive(*this, &BQBindPhoneView::bindPhoneAction));
-        }
+    if (!replied(reply, error, &BQBindPhoneView::bindPhoneAction)) {
         return;
     }
     // Success hands over the login record, which has no code of its own.
@@ -205,11 +211,7 @@ void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
         if (!self) {
             return;
         }
-        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
-            center->updateBindView();
-            center->updateUserInfoView();
-            self->closeView();
-        } else {
+        if (!BQMemberCenterView::closeBindingWindow(*self)) {
             BQRealManager::shareInstance().removeAllFunctionView();
         }
     });
@@ -246,11 +248,7 @@ void BQBindPhoneView::nextSetNewPassword()
             return; // the new-password step returns to the member centre itself
         }
         callback(reply, error);
-        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
-            center->updateBindView();
-            center->updateUserInfoView();
-            self->closeView();
-        }
+        BQMemberCenterView::closeBindingWindow(*self);
     });
     window->setPasswordType(_passwordActionType);
     window->initSubViews();

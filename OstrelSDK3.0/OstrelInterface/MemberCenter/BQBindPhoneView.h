@@ -76,6 +76,11 @@ public:
     BQBindPhoneView() = default;
 
 private:
+    // The keyboard and the area list go before a button acts; false while
+    // the form is not built.
+    bool closeInputs();
+    // Whether a reply came; without one, an error offers the step again.
+    bool replied(const Value* reply, const plat::Error* error, void (BQBindPhoneView::*step)());
     void codeAnswered(const Value* reply, const plat::Error* error);
     void codeChecked(const Value* reply, const plat::Error* error);
     void phoneBound(const Value* reply, const plat::Error* error);

@@ -276,10 +276,7 @@ void BQGiftReceiveView::addTableView()
     if (_tableView) {
         _tableView->removeFromSuperview();
     }
-    auto self = std::static_pointer_cast<BQGiftReceiveView>(shared_from_this());
-    _tableView =
-        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView = BQViewLayoutConstraint::addContentTableView(*this, sharedWindow(), sharedWindow(), _margin);
 }
 
 void BQGiftReceiveView::close()
@@ -290,32 +287,25 @@ void BQGiftReceiveView::close()
     removeFromSuperview();
 }
 
-int BQGiftReceiveView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQGiftReceiveView::rowCount()
 {
     return 1;
 }
 
-std::optional<double> BQGiftReceiveView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                          const plat::ui::IndexPath&)
+std::optional<double> BQGiftReceiveView::heightOfRow(int)
 {
     return BQViewLayoutConstraint::contentViewSize() / 3;
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQGiftReceiveView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQGiftReceiveView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = rowCell<BQReceiveCell>(table, path);
+    auto cell = rowCell<BQReceiveCell>(table, row);
     cell->setActiveOver(_acitveOver);
     cell->setTitleString(descriptionOf(_packDic.find("packageName")));
     cell->setContent(descriptionOf(_packDic.find("content")));
     cell->setSerialNum(_message);
     cell->setTimeString(BQPublicFunction::dateFromTimestamp(descriptionOf(_packDic.find("effectiveTime"))));
     return cell;
-}
-
-void BQGiftReceiveView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
 }
 
 } // namespace cv

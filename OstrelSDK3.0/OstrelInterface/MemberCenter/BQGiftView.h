@@ -10,6 +10,7 @@
 
 #include "Core/CVValue.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -96,9 +97,7 @@ private:
     std::shared_ptr<plat::ui::Label> _timeLabel;
 };
 
-class BQGiftReceiveView : public plat::ui::View,
-                          public plat::ui::TableViewDataSource,
-                          public plat::ui::TableViewDelegate {
+class BQGiftReceiveView : public BQTableWindow<> {
 public:
     // The window of the package (its dictionary), asking for its code at
     // once.
@@ -116,16 +115,13 @@ public:
     const std::shared_ptr<plat::ui::TableView>& tableView() const { return _tableView; }
     const std::shared_ptr<BQURLSession>& packDataSession() const { return _packDataSession; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     BQGiftReceiveView() = default;
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+
     void addTableView();
 
     double _margin = 0;

@@ -13,6 +13,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
+#include "Login/BQAccountViews.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
 #include "Service/BQServiceView.h"
@@ -335,6 +336,18 @@ void BQMemberCenterView::updateUserInfoView()
     if (_userTypeIcon && accountKind() == 2 && hasBindings()) {
         _userTypeIcon->setHidden(true);
     }
+}
+
+bool BQMemberCenterView::closeBindingWindow(BQAccountBaseView& window)
+{
+    auto* center = dynamic_cast<BQMemberCenterView*>(window.superview());
+    if (center == nullptr) {
+        return false;
+    }
+    center->updateBindView();
+    center->updateUserInfoView();
+    window.closeView();
+    return true;
 }
 
 void BQMemberCenterView::closeButtonAction()

@@ -23,6 +23,8 @@
 
 namespace cv {
 
+class BQAccountBaseView;
+
 class BQMemberCenterView : public plat::ui::View {
 public:
     // The frame: background, title bar and close button, the user strip, the
@@ -42,6 +44,10 @@ public:
     void updateBindView();
     // A guest with bindings loses the visitor icon.
     void updateUserInfoView();
+    // A binding window laid in the member centre is done: the centre shows
+    // the new binding and the window closes. False, doing nothing, for a
+    // window laid elsewhere.
+    static bool closeBindingWindow(BQAccountBaseView& window);
 
     // Both lists at once, the messages first.
     void getGameMessageAndPackage();

@@ -237,8 +237,7 @@ void BQSystemMessageView::initSubViewsWithArray(const Value& news)
     _margin = scaled(10);
     _backButton = BQViewLayoutConstraint::addWhiteWindowFrame(*this, localized("systemmessage"),
                                                               whileAlive(*this, &BQSystemMessageView::close));
-    auto self = std::static_pointer_cast<BQSystemMessageView>(shared_from_this());
-    _tableView = BQViewLayoutConstraint::addContentTableView(*this, self, self, _margin);
+    _tableView = BQViewLayoutConstraint::addContentTableView(*this, sharedWindow(), sharedWindow(), _margin);
 }
 
 void BQSystemMessageView::close()
@@ -252,32 +251,27 @@ void BQSystemMessageView::close()
 
 const Value* BQSystemMessageView::newsAt(int row) const
 {
-    if (!_newsArray.isArray() || row < 0 || static_cast<size_t>(row) >= _newsArray.arrayItems().size()) {
-        return nullptr;
-    }
-    return &_newsArray.arrayItems()[static_cast<size_t>(row)];
+    return _newsArray.isArray() ? entryAt(_newsArray.arrayItems(), row) : nullptr;
 }
 
-int BQSystemMessageView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQSystemMessageView::rowCount()
 {
     return _newsArray.isArray() ? static_cast<int>(_newsArray.arrayItems().size()) : 0;
 }
 
-std::optional<double> BQSystemMessageView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                            const plat::ui::IndexPath&)
+std::optional<double> BQSystemMessageView::heightOfRow(int)
 {
     return BQViewLayoutConstraint::contentViewSize() / 4;
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQSystemMessageView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQSystemMessageView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = rowCell<BQMessageListCell>(table, path, [](const std::string& identifier) {
+    auto cell = rowCell<BQMessageListCell>(table, row, [](const std::string& identifier) {
         auto made = BQMessageListCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle::Default, identifier);
         made->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
         return made;
     });
-    const Value* news = newsAt(path.row);
+    const Value* news = newsAt(row);
     const Value empty = Value::dict({});
     const Value& record = news && news->isDict() ? *news : empty;
     cell->setIcon(BQImageCenter::imagesNamedFromCustomBundle("logo.png"));
@@ -288,10 +282,9 @@ BQSystemMessageView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, 
     return cell;
 }
 
-void BQSystemMessageView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+void BQSystemMessageView::didSelectRow(plat::ui::TableView& table, int row)
 {
-    table.deselectRowAtIndexPath(path, true);
-    const Value* news = newsAt(path.row);
+    const Value* news = newsAt(row);
     if (news == nullptr || !news->isDict()) {
         return;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/CVValue.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -89,9 +90,7 @@ private:
     std::shared_ptr<plat::ui::Button> _backButton;
 };
 
-class BQSystemMessageView : public plat::ui::View,
-                            public plat::ui::TableViewDataSource,
-                            public plat::ui::TableViewDelegate {
+class BQSystemMessageView : public BQTableWindow<> {
 public:
     static std::shared_ptr<BQSystemMessageView> create();
     // Keeps the list and builds the window; the caller places it.
@@ -100,13 +99,6 @@ public:
     // window goes.
     void close();
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     const Value& newsArray() const { return _newsArray; }
     const std::shared_ptr<plat::ui::TableView>& tableView() const { return _tableView; }
     const std::shared_ptr<plat::ui::Button>& backButton() const { return _backButton; }
@@ -114,6 +106,11 @@ public:
     BQSystemMessageView() = default;
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     const Value* newsAt(int row) const;
 
     Value _newsArray;

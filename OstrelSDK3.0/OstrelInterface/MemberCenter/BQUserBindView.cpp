@@ -118,8 +118,7 @@ std::shared_ptr<BQUserBindView> BQUserBindView::create()
     }
     view->_margin = scaled(25);
     view->_contentView = std::make_shared<plat::ui::TableView>();
-    view->_contentView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(view, view.get()));
-    view->_contentView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(view, view.get()));
+    view->serve(*view->_contentView);
     view->_contentView->setRowHeight(view->_margin);
     view->_contentView->setBounces(false);
     view->_contentView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
@@ -194,32 +193,31 @@ bool BQUserBindView::flagOf(Kind kind) const
     return _isBindPhone;
 }
 
-int BQUserBindView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQUserBindView::rowCount()
 {
     return static_cast<int>(_arr.size());
 }
 
-std::shared_ptr<plat::ui::TableViewCell> BQUserBindView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                                        const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQUserBindView::cellForRow(plat::ui::TableView& table, int row)
 {
     auto cell =
         std::dynamic_pointer_cast<BQUserBindCell>(table.dequeueReusableCellWithIdentifier(BQUserBindCell::kIdentifier));
     if (!cell) {
         cell = std::make_shared<BQUserBindCell>();
     }
-    const std::string& title = _arr.at(static_cast<size_t>(path.row));
+    const std::string& title = _arr.at(static_cast<size_t>(row));
     cell->describeLabel()->setText(title);
     cell->setState(flagOf(kindOf(title)));
     return cell;
 }
 
-void BQUserBindView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+void BQUserBindView::didSelectRow(plat::ui::TableView&, int row)
 {
-    table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || static_cast<size_t>(path.row) >= _arr.size()) {
+    const std::string* title = entryAt(_arr, row);
+    if (title == nullptr) {
         return;
     }
-    switch (kindOf(_arr[static_cast<size_t>(path.row)])) {
+    switch (kindOf(*title)) {
     case Kind::Phone:
         phoneBindAction();
         break;

@@ -11,6 +11,7 @@
 
 #include "MemberCenter/BQMemberCenterHandle.h"
 #include "Views/BQContactView.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Constraint.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -46,7 +47,7 @@ private:
     std::shared_ptr<plat::ui::Constraint> _iconHeight;
 };
 
-class BQUserBindView : public plat::ui::View, public plat::ui::TableViewDataSource, public plat::ui::TableViewDelegate {
+class BQUserBindView : public BQTableWindow<> {
 public:
     static constexpr const char* kFacebookTitle = "facebook";
     static constexpr const char* kFacebookLoginFail = "Facebook login fail";
@@ -75,14 +76,13 @@ public:
     // How many times the table was asked to show the flags again.
     int reloads() const { return _reloads; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     BQUserBindView() = default;
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     enum class Kind { Phone, Email, Facebook };
     Kind kindOf(const std::string& title) const;
     bool flagOf(Kind kind) const;

@@ -20,6 +20,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
 #include "Views/BQPictureView.h"
+#include "Views/BQReusedCell.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/TapGestureRecognizer.h"
@@ -167,6 +168,12 @@ const std::vector<Value>* BQQuestionTypeSelectView::types() const
     return _typeArray && _typeArray->isArray() ? &_typeArray->arrayItems() : nullptr;
 }
 
+const Value* BQQuestionTypeSelectView::typeAt(int row) const
+{
+    const auto* all = types();
+    return all != nullptr ? entryAt(*all, row) : nullptr;
+}
+
 void BQQuestionTypeSelectView::setArrow(const char* picture)
 {
     _selectButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle(picture), ControlState::Normal);
@@ -189,10 +196,8 @@ void BQQuestionTypeSelectView::showSelectList()
     if (parent == nullptr || _typeTableView) {
         return;
     }
-    auto self = std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
     _typeTableView = std::make_shared<plat::ui::TableView>();
-    _typeTableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _typeTableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    serve(*_typeTableView);
     _typeTableView->setRowHeight(scaled(40));
     _typeTableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     _typeTableView->setCornerRadius(4);
@@ -214,43 +219,30 @@ void BQQuestionTypeSelectView::hideSelectList()
     }
 }
 
-int BQQuestionTypeSelectView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQQuestionTypeSelectView::rowCount()
 {
     const auto* all = types();
     return all != nullptr ? static_cast<int>(all->size()) : 0;
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQQuestionTypeSelectView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQQuestionTypeSelectView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier("phone");
-    if (!cell) {
-        cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, "phone");
-    }
-    const auto* all = types();
-    std::string name;
-    if (all != nullptr && path.row >= 0 && static_cast<size_t>(path.row) < all->size()) {
-        name = descriptionOf((*all)[static_cast<size_t>(path.row)].find("name"));
-    }
-    cell->textLabel().setText(name);
-    cell->textLabel().setTextColor(Color::lightGray());
-    cell->textLabel().setFont(BQLanguage::fontOfSize(16));
-    return cell;
+    const Value* type = typeAt(row);
+    return pickerCell(table, type != nullptr ? descriptionOf(type->find("name")) : std::string());
 }
 
-std::optional<double> BQQuestionTypeSelectView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                                 const plat::ui::IndexPath&)
+std::optional<double> BQQuestionTypeSelectView::heightOfRow(int)
 {
     return scaled(40);
 }
 
-void BQQuestionTypeSelectView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+void BQQuestionTypeSelectView::didSelectRow(plat::ui::TableView&, int row)
 {
-    const auto* all = types();
-    if (all == nullptr || path.row < 0 || static_cast<size_t>(path.row) >= all->size()) {
+    const Value* type = typeAt(row);
+    if (type == nullptr) {
         return;
     }
-    const Value& record = (*all)[static_cast<size_t>(path.row)];
+    const Value& record = *type;
     _typeField->setText(descriptionOf(record.find("name")));
     const Value* value = record.find("value");
     _selectId = value != nullptr && !value->isNull() ? Text(value->description()) : std::nullopt;

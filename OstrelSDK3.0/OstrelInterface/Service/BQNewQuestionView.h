@@ -21,6 +21,7 @@
 
 #include "Core/CVValue.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQTableWindow.h"
 #include "plat/Geometry.h"
 #include "plat/MainLoop.h"
 #include "plat/ui/Button.h"
@@ -37,9 +38,7 @@ namespace cv {
 // that opens the list of types under it. The list is the cached one until
 // the type request answers; a failed request is tried again after a delay
 // that doubles from 2 s to at most 60 s, for as long as the chooser lives.
-class BQQuestionTypeSelectView : public plat::ui::ImageView,
-                                 public plat::ui::TableViewDataSource,
-                                 public plat::ui::TableViewDelegate {
+class BQQuestionTypeSelectView : public BQTableWindow<plat::ui::ImageView> {
 public:
     static constexpr double kFirstRetryDelay = 2.0;
     static constexpr double kLongestRetryDelay = 60.0;
@@ -67,17 +66,20 @@ public:
     // The delay before the next try after a failure.
     double retryDelay() const { return _retryDelay; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
+    // The picked type shows in the field; the list closes.
+    BQQuestionTypeSelectView() : BQTableWindow(TapMark::Kept) {}
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     void build();
     void handleTypeReply(const Value* reply, const plat::Error* error);
     const std::vector<Value>* types() const;
+    // The row's type, or null.
+    const Value* typeAt(int row) const;
     void setArrow(const char* picture);
 
     std::shared_ptr<plat::ui::Button> _selectButton;

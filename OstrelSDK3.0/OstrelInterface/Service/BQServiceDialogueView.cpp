@@ -331,8 +331,7 @@ void BQServiceDialogueView::initSubViews()
     auto self = std::static_pointer_cast<BQServiceDialogueView>(shared_from_this());
 
     _tableView = std::make_shared<plat::ui::TableView>();
-    _tableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _tableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    serve(*_tableView);
     _tableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     layout::addConstrained(*this, _tableView);
     addConstraint(equal(*_tableView, Attribute::Left, this, Attribute::Left));
@@ -530,18 +529,18 @@ Text BQServiceDialogueView::decodedContent(const Value& record)
     return Text(bytes);
 }
 
-int BQServiceDialogueView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQServiceDialogueView::rowCount()
 {
     return static_cast<int>(_dialogueArray.size());
 }
 
-std::optional<double> BQServiceDialogueView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                              const plat::ui::IndexPath& path)
+std::optional<double> BQServiceDialogueView::heightOfRow(int row)
 {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= _dialogueArray.size()) {
+    const Value* entry = entryAt(_dialogueArray, row);
+    if (entry == nullptr) {
         return 0.0;
     }
-    const Value& record = _dialogueArray[static_cast<size_t>(path.row)];
+    const Value& record = *entry;
     const bool server = descriptionOf(record.find("from")) == "server";
     auto measure = std::make_shared<BQDialogueCell>(server ? BQReplyCell::replyLook() : BQQuestionCell::questionLook(),
                                                     std::string());
@@ -550,15 +549,15 @@ std::optional<double> BQServiceDialogueView::tableViewHeightForRowAtIndexPath(pl
     return measure->cellHeight();
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQServiceDialogueView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQServiceDialogueView::cellForRow(plat::ui::TableView& table, int row)
 {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= _dialogueArray.size()) {
+    const Value* entry = entryAt(_dialogueArray, row);
+    if (entry == nullptr) {
         return std::make_shared<plat::ui::TableViewCell>();
     }
-    const Value& record = _dialogueArray[static_cast<size_t>(path.row)];
+    const Value& record = *entry;
     const bool server = descriptionOf(record.find("from")) == "server";
-    const std::string identifier = (server ? "replyRow_" : "questionRow_") + std::to_string(path.row);
+    const std::string identifier = (server ? "replyRow_" : "questionRow_") + std::to_string(row);
     auto cell = std::dynamic_pointer_cast<BQDialogueCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
         if (server) {
@@ -573,12 +572,6 @@ BQServiceDialogueView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table
     cell->setImagesArray(getfilesArray(record));
     cell->setSubViews();
     return cell;
-}
-
-void BQServiceDialogueView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table,
-                                                             const plat::ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
 }
 
 } // namespace cv

@@ -15,6 +15,7 @@
 
 #include "Core/CVValue.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQTableWindow.h"
 #include "plat/MainLoop.h"
 #include "plat/NotificationCenter.h"
 #include "plat/ui/Button.h"
@@ -81,10 +82,7 @@ private:
     std::weak_ptr<BQInputViewDelegate> _delegate;
 };
 
-class BQServiceDialogueView : public plat::ui::View,
-                              public BQInputViewDelegate,
-                              public plat::ui::TableViewDataSource,
-                              public plat::ui::TableViewDelegate {
+class BQServiceDialogueView : public BQTableWindow<>, public BQInputViewDelegate {
 public:
     static constexpr double kPollSeconds = 8.0;
 
@@ -128,14 +126,11 @@ public:
     // The pending poll, while one is.
     const std::shared_ptr<plat::Timer>& timer() const { return _timer; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+
     void handleReply(const Value* reply, const plat::Error* error);
     void closeQuietly();
     bool lastIsServer() const;

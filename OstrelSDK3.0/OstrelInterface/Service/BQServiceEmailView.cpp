@@ -87,10 +87,7 @@ void BQServiceEmailView::initSubViews()
     BQViewLayoutConstraint::addWhiteWindowFrame(*this, BQLanguage::languageStringWithKey("ServiceEmail"),
                                                 whileAlive(*this, &BQServiceEmailView::close));
 
-    auto self = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
-    _tableView =
-        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView = BQViewLayoutConstraint::addContentTableView(*this, sharedWindow(), sharedWindow(), _margin);
 }
 
 void BQServiceEmailView::close()
@@ -98,37 +95,27 @@ void BQServiceEmailView::close()
     removeFromSuperview();
 }
 
-int BQServiceEmailView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQServiceEmailView::rowCount()
 {
     const std::optional<Value> addresses = BQParameters::getEmailAddress();
     return addresses ? static_cast<int>(addresses->arrayItems().size()) : 0;
 }
 
-std::optional<double> BQServiceEmailView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                           const plat::ui::IndexPath&)
+std::optional<double> BQServiceEmailView::heightOfRow(int)
 {
     return BQViewLayoutConstraint::contentViewSize() * 0.25;
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQServiceEmailView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQServiceEmailView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = rowCell<BQServiceEmailCell>(table, path);
+    auto cell = rowCell<BQServiceEmailCell>(table, row);
     cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
     const std::optional<Value> addresses = BQParameters::getEmailAddress();
-    const Value* entry = nullptr;
-    if (addresses && path.row >= 0 && static_cast<size_t>(path.row) < addresses->arrayItems().size()) {
-        entry = &addresses->arrayItems()[static_cast<size_t>(path.row)];
-    }
+    const Value* entry = addresses ? entryAt(addresses->arrayItems(), row) : nullptr;
     const std::string area = entry != nullptr ? descriptionOf(entry->find("area")) : std::string();
     const std::string address = entry != nullptr ? descriptionOf(entry->find("address")) : std::string();
     cell->setTitleString(area + kAreaSeparator + address);
     return cell;
-}
-
-void BQServiceEmailView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
 }
 
 } // namespace cv

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/ImageView.h"
@@ -41,9 +42,7 @@ private:
     std::shared_ptr<plat::ui::Button> _copyButton;
 };
 
-class BQServiceEmailView : public plat::ui::View,
-                           public plat::ui::TableViewDataSource,
-                           public plat::ui::TableViewDelegate {
+class BQServiceEmailView : public BQTableWindow<> {
 public:
     static std::shared_ptr<BQServiceEmailView> create();
 
@@ -53,14 +52,11 @@ public:
 
     const std::shared_ptr<plat::ui::TableView>& tableView() const { return _tableView; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+
     double _margin = 0;
     std::shared_ptr<plat::ui::TableView> _tableView;
 };

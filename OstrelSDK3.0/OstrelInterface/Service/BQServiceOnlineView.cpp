@@ -312,10 +312,7 @@ void BQServiceOnlineView::writeButtonAction()
 
 void BQServiceOnlineView::addTableView()
 {
-    auto self = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
-    _tableView =
-        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView = BQViewLayoutConstraint::addContentTableView(*this, sharedWindow(), sharedWindow(), _margin);
 }
 
 void BQServiceOnlineView::addTipsView()
@@ -326,30 +323,28 @@ void BQServiceOnlineView::addTipsView()
     layout::pinEdges(*tips, *this, *this);
 }
 
-int BQServiceOnlineView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQServiceOnlineView::rowCount()
 {
     return static_cast<int>(_listArray.arrayItems().size());
 }
 
-std::optional<double> BQServiceOnlineView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                            const plat::ui::IndexPath&)
+std::optional<double> BQServiceOnlineView::heightOfRow(int)
 {
     return BQViewLayoutConstraint::contentViewSize() / 3.6;
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQServiceOnlineView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQServiceOnlineView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = rowCell<BQServiceOnlineCell>(table, path, [](const std::string& identifier) {
+    auto cell = rowCell<BQServiceOnlineCell>(table, row, [](const std::string& identifier) {
         auto made = std::make_shared<BQServiceOnlineCell>(identifier);
         made->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::Gray);
         return made;
     });
-    const auto& items = _listArray.arrayItems();
-    if (path.row < 0 || static_cast<size_t>(path.row) >= items.size()) {
+    const Value* entry = entryAt(_listArray.arrayItems(), row);
+    if (entry == nullptr) {
         return cell;
     }
-    const Value& record = items[static_cast<size_t>(path.row)];
+    const Value& record = *entry;
     cell->setTitleString(descriptionOf(record.find("title")));
     cell->setNumberString(descriptionOf(record.find("anwserNum")));
     const Value* last = record.find("lastAnserTime");
@@ -358,14 +353,13 @@ BQServiceOnlineView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, 
     return cell;
 }
 
-void BQServiceOnlineView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+void BQServiceOnlineView::didSelectRow(plat::ui::TableView&, int row)
 {
-    table.deselectRowAtIndexPath(path, true);
-    const auto& items = _listArray.arrayItems();
-    if (path.row < 0 || static_cast<size_t>(path.row) >= items.size()) {
+    const Value* entry = entryAt(_listArray.arrayItems(), row);
+    if (entry == nullptr) {
         return;
     }
-    const Value& record = items[static_cast<size_t>(path.row)];
+    const Value& record = *entry;
     const auto& maker = BQServiceOnlineMakers::shared().dialogue;
     if (!maker) {
         plat::log("BQServiceOnlineView: no question dialogue is installed");

@@ -13,6 +13,7 @@
 
 #include "Core/CVValue.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -92,9 +93,7 @@ private:
     std::shared_ptr<plat::ui::Button> _closeButton;
 };
 
-class BQServiceOnlineView : public plat::ui::View,
-                            public plat::ui::TableViewDataSource,
-                            public plat::ui::TableViewDelegate {
+class BQServiceOnlineView : public BQTableWindow<> {
 public:
     // Title bar and back button.
     static std::shared_ptr<BQServiceOnlineView> create();
@@ -115,14 +114,12 @@ public:
     const std::shared_ptr<plat::ui::TableView>& tableView() const { return _tableView; }
     const std::shared_ptr<plat::ui::Button>& writeButton() const { return _writeButton; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     void handleReply(const Value* reply, const plat::Error* error);
     void addTableView();
     void addTipsView();

@@ -406,8 +406,7 @@ std::shared_ptr<BQOrderListView> BQOrderListView::create()
     view->_listview->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     view->_listview->setShowsVerticalScrollIndicator(false);
     view->_listview->setBackgroundColor(Color::clear());
-    view->_listview->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(view, view.get()));
-    view->_listview->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(view, view.get()));
+    view->serve(*view->_listview);
     layout::addConstrained(*view, view->_listview);
     layout::pinEdges(*view->_listview, *view, *view);
     return view;
@@ -420,25 +419,23 @@ void BQOrderListView::setListAry(Value records)
     _listview->reloadData();
 }
 
-int BQOrderListView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQOrderListView::rowCount()
 {
     return static_cast<int>(_listAry.arrayItems().size()) + (_currIndexPath ? 1 : 0);
 }
 
-std::optional<double> BQOrderListView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
-                                                                        const plat::ui::IndexPath& path)
+std::optional<double> BQOrderListView::heightOfRow(int row)
 {
-    if (_currIndexPath && path.row == *_currIndexPath) {
+    if (_currIndexPath && row == *_currIndexPath) {
         return BQImageSize::getImageHeight(BQImageCenter::imagesNamedFromCustomBundle("order-m-bottom.png"));
     }
     return scaled(40);
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQOrderListView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQOrderListView::cellForRow(plat::ui::TableView& table, int row)
 {
     const auto& items = _listAry.arrayItems();
-    const int r = path.row;
+    const int r = row;
     if (_currIndexPath && r == *_currIndexPath) {
         const Value& record = items.at(static_cast<size_t>(r - 1));
         auto cell = BQOrderDetailCell::cellWithTableView(table);
@@ -460,9 +457,8 @@ BQOrderListView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, cons
     return cell;
 }
 
-void BQOrderListView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+void BQOrderListView::didSelectRow(plat::ui::TableView& table, int r)
 {
-    const int r = path.row;
     if (_currIndexPath) {
         const int d = *_currIndexPath;
         if (r == d) {

@@ -16,6 +16,7 @@
 #include "Core/CVValue.h"
 #include "Store/BQOrderHandle.h"
 #include "Views/BQReusedCell.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -147,9 +148,7 @@ private:
     std::shared_ptr<plat::ui::Button> _copyButton;
 };
 
-class BQOrderListView : public plat::ui::View,
-                        public plat::ui::TableViewDataSource,
-                        public plat::ui::TableViewDelegate {
+class BQOrderListView : public BQTableWindow<> {
 public:
     static std::shared_ptr<BQOrderListView> create();
 
@@ -160,16 +159,15 @@ public:
     std::optional<int> currIndexPath() const { return _currIndexPath; }
     const std::shared_ptr<plat::ui::TableView>& listview() const { return _listview; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
-    BQOrderListView() = default;
+    // A tap leaves the row's selection mark; the list reloads itself anyway.
+    BQOrderListView() : BQTableWindow(TapMark::Kept) {}
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     Value _listAry = Value::array({});
     std::optional<int> _currIndexPath;
     std::shared_ptr<plat::ui::TableView> _listview;

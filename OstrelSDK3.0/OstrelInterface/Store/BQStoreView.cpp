@@ -197,10 +197,8 @@ std::shared_ptr<BQContentList> BQContentList::initWithCompletion(Completion comp
 
 void BQContentList::addTableView()
 {
-    auto self = std::static_pointer_cast<BQContentList>(shared_from_this());
     _productList = std::make_shared<plat::ui::TableView>();
-    _productList->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _productList->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    serve(*_productList);
     _productList->setBackgroundColor(Color::clear());
     _productList->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     _productList->setShowsVerticalScrollIndicator(false);
@@ -230,15 +228,14 @@ void BQContentList::buyedProduct(const std::string& tag)
     }
 }
 
-int BQContentList::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQContentList::rowCount()
 {
     return static_cast<int>(_productsAry.arrayItems().size());
 }
 
-std::shared_ptr<plat::ui::TableViewCell> BQContentList::tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                                       const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQContentList::cellForRow(plat::ui::TableView& table, int row)
 {
-    const Value& item = _productsAry.arrayItems().at(static_cast<size_t>(path.row));
+    const Value& item = _productsAry.arrayItems().at(static_cast<size_t>(row));
     auto cell = BQProductCell::cellWithTableView(table);
     cell->setDelegate(std::static_pointer_cast<BQContentList>(shared_from_this()));
     cell->setLogoStr(descriptionOf(item.find("icon")));
@@ -248,7 +245,7 @@ std::shared_ptr<plat::ui::TableViewCell> BQContentList::tableViewCellForRowAtInd
     char price[64];
     std::snprintf(price, sizeof price, "%.2lf", amount != nullptr ? amount->doubleValue() : 0.0);
     cell->setAmount(price);
-    cell->setBuyTag(std::to_string(path.row));
+    cell->setBuyTag(std::to_string(row));
     return cell;
 }
 
@@ -396,8 +393,7 @@ void BQProductView::initSubViews()
     _listView->setBorderColor(Color::lightGray());
     _listView->setBorderWidth(0.5);
     _listView->setCornerRadius(5);
-    _listView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _listView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    serve(*_listView);
     layout::addConstrained(*_backgroundView, _listView);
     _backgroundView->addConstraint(equal(*_listView, Attribute::Left, _backgroundView.get(), Attribute::Left, 10));
     _backgroundView->addConstraint(equal(*_listView, Attribute::Right, _backgroundView.get(), Attribute::Right, -10));
@@ -460,31 +456,30 @@ void BQProductView::closeButtonAction()
     }
 }
 
-int BQProductView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQProductView::rowCount()
 {
     return _productArray.isArray() ? static_cast<int>(_productArray.arrayItems().size()) : 0;
 }
 
-std::shared_ptr<plat::ui::TableViewCell> BQProductView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                                       const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQProductView::cellForRow(plat::ui::TableView& table, int row)
 {
     auto cell = table.dequeueReusableCellWithIdentifier("cell");
     if (!cell) {
         cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, "cell");
     }
-    const Value& record = _productArray.arrayItems().at(static_cast<size_t>(path.row));
+    const Value& record = _productArray.arrayItems().at(static_cast<size_t>(row));
     cell->textLabel().setText(BQLanguage::languageStringWithKey(descriptionOf(record.find("channel"))));
     return cell;
 }
 
-std::optional<double> BQProductView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath&)
+std::optional<double> BQProductView::heightOfRow(int)
 {
     return 44.0;
 }
 
-void BQProductView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+void BQProductView::didSelectRow(plat::ui::TableView&, int row)
 {
-    _index = path.row;
+    _index = row;
 }
 
 } // namespace cv

@@ -13,6 +13,7 @@
 
 #include "Core/CVValue.h"
 #include "Views/BQReusedCell.h"
+#include "Views/BQTableWindow.h"
 #include "plat/Error.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
@@ -67,7 +68,7 @@ private:
     std::shared_ptr<plat::ui::Label> _descriLabel;
 };
 
-class BQContentList : public plat::ui::View, public plat::ui::TableViewDataSource, public plat::ui::TableViewDelegate {
+class BQContentList : public BQTableWindow<> {
 public:
     using Completion = std::function<void(const Value& item)>;
     static std::shared_ptr<BQContentList> initWithCompletion(Completion completion);
@@ -78,13 +79,13 @@ public:
     void buyedProduct(const std::string& tag);
     const std::shared_ptr<plat::ui::TableView>& productList() const { return _productList; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-
-    BQContentList() = default;
+    // Rows buy through their own buttons; a tap on a row changes nothing.
+    BQContentList() : BQTableWindow(TapMark::Kept) {}
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+
     void addTableView();
 
     Value _productsAry = Value::array({});
@@ -125,7 +126,7 @@ private:
 
 // The payment-channel chooser: its caller sets the records and the callback
 // before initSubViews.
-class BQProductView : public plat::ui::View, public plat::ui::TableViewDataSource, public plat::ui::TableViewDelegate {
+class BQProductView : public BQTableWindow<> {
 public:
     using Callback = std::function<void(const Value* record)>;
     static std::shared_ptr<BQProductView> create();
@@ -141,16 +142,15 @@ public:
     const std::shared_ptr<plat::ui::TableView>& listView() const { return _listView; }
     const std::shared_ptr<plat::ui::Button>& confirmButton() const { return _confirmlbutton; }
 
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView& table,
-                                                           const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
-    BQProductView() = default;
+    // The chosen channel stays marked.
+    BQProductView() : BQTableWindow(TapMark::Kept) {}
 
 private:
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    std::optional<double> heightOfRow(int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     void removeMasks();
 
     Value _productArray = Value::array({});

@@ -6,6 +6,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
+#include "Views/BQReusedCell.h"
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
@@ -28,7 +29,10 @@ plat::ui::Font font16()
 
 } // namespace
 
-BQPhoneAreaInputView::BQPhoneAreaInputView() = default;
+// The picked area shows in the label; the list closes.
+BQPhoneAreaInputView::BQPhoneAreaInputView() : BQTableWindow(TapMark::Kept)
+{
+}
 
 BQPhoneAreaInputView::~BQPhoneAreaInputView()
 {
@@ -150,10 +154,8 @@ void BQPhoneAreaInputView::showAreaList()
     if (_areaList) {
         _areaList->removeFromSuperview();
     }
-    auto self = std::static_pointer_cast<BQPhoneAreaInputView>(shared_from_this());
     _areaList = std::make_shared<plat::ui::TableView>();
-    _areaList->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _areaList->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    serve(*_areaList);
     _areaList->setRowHeight(scaled(40));
     _areaList->setClipsToBounds(true);
     _areaList->setBorderWidth(1);
@@ -181,32 +183,23 @@ void BQPhoneAreaInputView::hideAreaList()
     plat::NotificationCenter::defaultCenter().post(kHideAreaListNotification);
 }
 
-int BQPhoneAreaInputView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+int BQPhoneAreaInputView::rowCount()
 {
     return _areas.empty() ? 1 : static_cast<int>(_areas.size());
 }
 
-std::shared_ptr<plat::ui::TableViewCell>
-BQPhoneAreaInputView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell> BQPhoneAreaInputView::cellForRow(plat::ui::TableView& table, int row)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, kCellIdentifier);
-    }
-    plat::ui::Label& text = cell->textLabel();
-    text.setText(path.row >= 0 && static_cast<size_t>(path.row) < _areas.size() ? areaText(_areas[path.row]) : "");
-    text.setTextColor(Color::lightGray());
-    text.setFont(font16());
-    return cell;
+    const Value* area = entryAt(_areas, row);
+    return pickerCell(table, area != nullptr ? areaText(*area) : std::string());
 }
 
-void BQPhoneAreaInputView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+void BQPhoneAreaInputView::didSelectRow(plat::ui::TableView&, int row)
 {
     // The empty row stands for no areas at all: picking it chooses nothing.
-    if (path.row >= 0 && static_cast<size_t>(path.row) < _areas.size()) {
-        const Value& area = _areas[static_cast<size_t>(path.row)];
-        _phoneArea->setText(areaText(area));
-        _areaCode = areaValue(area);
+    if (const Value* area = entryAt(_areas, row)) {
+        _phoneArea->setText(areaText(*area));
+        _areaCode = areaValue(*area);
     }
     hideAreaList();
 }

@@ -12,6 +12,7 @@
 
 #include "Core/CVValue.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -20,9 +21,7 @@
 
 namespace cv {
 
-class BQPhoneAreaInputView : public plat::ui::ImageView,
-                             public plat::ui::TableViewDataSource,
-                             public plat::ui::TableViewDelegate {
+class BQPhoneAreaInputView : public BQTableWindow<plat::ui::ImageView> {
 public:
     static const char* const kShowAreaListNotification; // "ostrel_showAreaList"
     static const char* const kHideAreaListNotification; // "ostrel_hideAreaList"
@@ -61,12 +60,6 @@ public:
     // reply without one, or no reply, changes nothing.
     void getPhoneAreasInfo();
 
-    // The list's rows: one per area, or one empty row when there is none.
-    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
-    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                            const plat::ui::IndexPath& path) override;
-    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
-
     // The areas a reply's "data" or the cache holds: an array, else none.
     static Value::Array areasIn(const Value* value);
     // An area's row and label text: its name followed by its code; what is
@@ -78,6 +71,11 @@ public:
     BQPhoneAreaInputView();
 
 private:
+    // The list's rows: one per area, or one empty row when there is none.
+    int rowCount() override;
+    std::shared_ptr<plat::ui::TableViewCell> cellForRow(plat::ui::TableView& table, int row) override;
+    void didSelectRow(plat::ui::TableView& table, int row) override;
+
     void build();
     void layoutChildren();
     void takeAreas(Value::Array areas);

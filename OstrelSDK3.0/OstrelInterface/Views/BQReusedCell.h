@@ -8,6 +8,7 @@
 
 #include "Categories/BQLayoutRules.h"
 #include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/TableView.h"
 
@@ -26,9 +27,9 @@ std::shared_ptr<Cell> reusedCell(plat::ui::TableView& table, const std::string& 
 // ("cellRow_<row>"), for lists short enough that each row keeps its cell; a
 // new one is made by make(identifier).
 template <class Cell, class Make>
-std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, const plat::ui::IndexPath& path, Make make)
+std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, int row, Make make)
 {
-    const std::string identifier = "cellRow_" + std::to_string(path.row);
+    const std::string identifier = "cellRow_" + std::to_string(row);
     if (auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(identifier))) {
         return cell;
     }
@@ -37,9 +38,9 @@ std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, const plat::ui::IndexP
 
 // The same for cells made from their identifier alone.
 template <class Cell>
-std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, int row)
 {
-    return rowCell<Cell>(table, path, [](const std::string& identifier) { return std::make_shared<Cell>(identifier); });
+    return rowCell<Cell>(table, row, [](const std::string& identifier) { return std::make_shared<Cell>(identifier); });
 }
 
 // A cell that shows the list's own backdrop through it and no highlight
@@ -53,6 +54,21 @@ protected:
         setBackgroundColor(plat::ui::Color::clear());
     }
 };
+
+// A plain row of light grey text, as the drop-down pickers (phone areas,
+// question types) show their choices; kept under the pickers' "phone" kind.
+inline std::shared_ptr<plat::ui::TableViewCell> pickerCell(plat::ui::TableView& table, const std::string& text)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier("phone");
+    if (!cell) {
+        cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, "phone");
+    }
+    plat::ui::Label& label = cell->textLabel();
+    label.setText(text);
+    label.setTextColor(plat::ui::Color::lightGray());
+    label.setFont(BQLanguage::fontOfSize(16));
+    return cell;
+}
 
 // The thin rule along a row's bottom edge, across its whole width.
 inline void addRowDivider(plat::ui::View& content)

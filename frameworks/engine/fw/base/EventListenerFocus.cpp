@@ -34,12 +34,7 @@ bool EventListenerFocus::checkAvailable()
 
 EventListenerFocus* EventListenerFocus::clone()
 {
-    EventListenerFocus* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onFocusChanged = onFocusChanged;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerFocus::onFocusChanged);
 }
 
 } // namespace fw

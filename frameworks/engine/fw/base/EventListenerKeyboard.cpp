@@ -35,13 +35,7 @@ bool EventListenerKeyboard::checkAvailable()
 
 EventListenerKeyboard* EventListenerKeyboard::clone()
 {
-    EventListenerKeyboard* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onKeyPressed = onKeyPressed;
-    ret->onKeyReleased = onKeyReleased;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerKeyboard::onKeyPressed, &EventListenerKeyboard::onKeyReleased);
 }
 
 } // namespace fw

@@ -44,15 +44,8 @@ bool EventListenerMouse::init()
 
 EventListenerMouse* EventListenerMouse::clone()
 {
-    EventListenerMouse* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onMouseDown = onMouseDown;
-    ret->onMouseUp = onMouseUp;
-    ret->onMouseMove = onMouseMove;
-    ret->onMouseScroll = onMouseScroll;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerMouse::onMouseDown, &EventListenerMouse::onMouseUp,
+                            &EventListenerMouse::onMouseMove, &EventListenerMouse::onMouseScroll);
 }
 
 } // namespace fw

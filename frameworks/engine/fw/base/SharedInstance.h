@@ -37,6 +37,9 @@ public:
     LazyInstance(const LazyInstance&) = delete;
     LazyInstance& operator=(const LazyInstance&) = delete;
 
+    // The instance if there is one, without making it.
+    T* peek() const { return _instance; }
+
     T* get()
     {
         if (!_instance) {

@@ -569,6 +569,37 @@ constexpr uint32_t fourCC(const char (&code)[5])
            (uint32_t(uint8_t(code[3])) << 24);
 }
 
+// Where a DDS or KTX header keeps the numbers the loaders read: its size
+// and the byte offsets of the little-endian words.
+struct BlockHeaderLayout {
+    int size;
+    int width;
+    int height;
+    int mipmapCount;
+    int formatCode;
+};
+
+struct BlockHeader {
+    uint32_t width;
+    uint32_t height;
+    uint32_t mipmapCount;
+    uint32_t formatCode;
+};
+
+// False when the data is shorter than the header.
+bool readBlockHeader(const unsigned char* data, ssize_t dataLen, const BlockHeaderLayout& layout, BlockHeader* out)
+{
+    if (dataLen < layout.size) {
+        return false;
+    }
+    *out = BlockHeader{readCompressedLE32(data + layout.width), readCompressedLE32(data + layout.height),
+                       readCompressedLE32(data + layout.mipmapCount), readCompressedLE32(data + layout.formatCode)};
+    return true;
+}
+
+constexpr BlockHeaderLayout kDDSHeader{128, 16, 12, 28, 84};
+constexpr BlockHeaderLayout kKTXHeader{64, 36, 40, 56, 28};
+
 constexpr BlockFormatRow<S3TCDecodeFlag> kS3TCFormats[] = {
     {fourCC("DXT1"), PixelFormat::S3TC_DXT1, S3TCDecodeFlag::DXT1, 8},
     {fourCC("DXT3"), PixelFormat::S3TC_DXT3, S3TCDecodeFlag::DXT3, 16},
@@ -623,37 +654,33 @@ bool Image::adoptBlockChain(const unsigned char* blocks, int64_t available, uint
 
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
 {
-    constexpr int kHeaderSize = 128;
-    if (dataLen < kHeaderSize) {
+    BlockHeader header;
+    if (!readBlockHeader(data, dataLen, kDDSHeader, &header)) {
         return false;
     }
-    const uint32_t height = readCompressedLE32(data + 12);
-    const uint32_t width = readCompressedLE32(data + 16);
-    const uint32_t mipmapCount = readCompressedLE32(data + 28);
-    const BlockFamily<S3TCDecodeFlag> family{findBlockFormat(kS3TCFormats, readCompressedLE32(data + 84)),
+    const BlockFamily<S3TCDecodeFlag> family{findBlockFormat(kS3TCFormats, header.formatCode),
                                              &Configuration::supportsS3TC, s3tc_decode};
-    return adoptBlockChain(data + kHeaderSize, dataLen - kHeaderSize, width, height, mipmapCount, 0, family);
+    return adoptBlockChain(data + kDDSHeader.size, dataLen - kDDSHeader.size, header.width, header.height,
+                           header.mipmapCount, 0, family);
 }
 
 bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 {
-    constexpr int kHeaderSize = 64;
-    if (dataLen < kHeaderSize) {
+    BlockHeader header;
+    if (!readBlockHeader(data, dataLen, kKTXHeader, &header)) {
         return false;
     }
-    const uint32_t width = readCompressedLE32(data + 36);
-    const uint32_t height = readCompressedLE32(data + 40);
-    const uint32_t mipmapCount = readCompressedLE32(data + 56);
-    const uint32_t keyValueLength = readCompressedLE32(data + 60);
     // The first level's data starts after the header, the key/value data
     // and that level's 4-byte size word.
-    const int64_t firstLevel = int64_t(kHeaderSize) + keyValueLength + 4;
+    const uint32_t keyValueLength = readCompressedLE32(data + 60);
+    const int64_t firstLevel = int64_t(kKTXHeader.size) + keyValueLength + 4;
     if (firstLevel > dataLen) {
         return false;
     }
-    const BlockFamily<ATITCDecodeFlag> family{findBlockFormat(kATITCFormats, readCompressedLE32(data + 28)),
+    const BlockFamily<ATITCDecodeFlag> family{findBlockFormat(kATITCFormats, header.formatCode),
                                               &Configuration::supportsATITC, atitc_decode};
-    return adoptBlockChain(data + firstLevel, dataLen - firstLevel, width, height, mipmapCount, 4, family);
+    return adoptBlockChain(data + firstLevel, dataLen - firstLevel, header.width, header.height, header.mipmapCount, 4,
+                           family);
 }
 
 bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)

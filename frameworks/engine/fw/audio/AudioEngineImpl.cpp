@@ -33,6 +33,30 @@ constexpr char kResumeName[] = "bool fw::experimental::AudioEngineImpl::resume(i
 constexpr char kGetCurrentTimeName[] = "float fw::experimental::AudioEngineImpl::getCurrentTime(int)";
 constexpr char kSetCurrentTimeName[] = "bool fw::experimental::AudioEngineImpl::setCurrentTime(int, float)";
 
+// Whether the OpenAL call just made on the audio's source went through; if
+// not, says so with the failure's line and the caller's name.
+bool sourceCallSucceeded(const AudioLogLine& failure, const char* caller, int audioID)
+{
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) {
+        return true;
+    }
+    audioLog(failure, caller, audioID, error);
+    return false;
+}
+
+// Makes call on the player's source; false without a player or when the
+// call fails.
+bool callOnSource(AudioPlayer* player, void (*call)(ALuint), const AudioLogLine& failure, const char* caller,
+                  int audioID)
+{
+    if (player == nullptr) {
+        return false;
+    }
+    call(player->getSource());
+    return sourceCallSucceeded(failure, caller, audioID);
+}
+
 } // namespace
 
 AudioEngineImpl::AudioEngineImpl() : _destroyed(std::make_shared<std::atomic<bool>>(false))
@@ -229,10 +253,7 @@ void AudioEngineImpl::setVolume(int audioID, float volume)
     player->setVolume(volume);
     if (player->isReady()) {
         alSourcef(player->getSource(), AL_GAIN, volume);
-        ALenum error = alGetError();
-        if (error != AL_NO_ERROR) {
-            audioLog(audiolog::kSetVolumeFailed, kSetVolumeName, audioID, error);
-        }
+        sourceCallSucceeded(audiolog::kSetVolumeFailed, kSetVolumeName, audioID);
     }
 }
 
@@ -248,41 +269,18 @@ void AudioEngineImpl::setLoop(int audioID, bool loop)
         player->setLoop(loop);
     } else {
         alSourcei(player->getSource(), AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        ALenum error = alGetError();
-        if (error != AL_NO_ERROR) {
-            audioLog(audiolog::kSetLoopFailed, kSetLoopName, audioID, error);
-        }
+        sourceCallSucceeded(audiolog::kSetLoopFailed, kSetLoopName, audioID);
     }
 }
 
 bool AudioEngineImpl::pause(int audioID)
 {
-    AudioPlayer* player = findPlayer(audioID);
-    if (player == nullptr) {
-        return false;
-    }
-    alSourcePause(player->getSource());
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        audioLog(audiolog::kPauseFailed, kPauseName, audioID, error);
-        return false;
-    }
-    return true;
+    return callOnSource(findPlayer(audioID), alSourcePause, audiolog::kPauseFailed, kPauseName, audioID);
 }
 
 bool AudioEngineImpl::resume(int audioID)
 {
-    AudioPlayer* player = findPlayer(audioID);
-    if (player == nullptr) {
-        return false;
-    }
-    alSourcePlay(player->getSource());
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        audioLog(audiolog::kResumeFailed, kResumeName, audioID, error);
-        return false;
-    }
-    return true;
+    return callOnSource(findPlayer(audioID), alSourcePlay, audiolog::kResumeFailed, kResumeName, audioID);
 }
 
 void AudioEngineImpl::stop(int audioID)
@@ -319,12 +317,7 @@ float AudioEngineImpl::getCurrentTime(int audioID)
     }
     float seconds = 0.0f;
     alGetSourcef(player->getSource(), AL_SEC_OFFSET, &seconds);
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        audioLog(audiolog::kGetTimeFailed, kGetCurrentTimeName, audioID, error);
-        return 0.0f;
-    }
-    return seconds;
+    return sourceCallSucceeded(audiolog::kGetTimeFailed, kGetCurrentTimeName, audioID) ? seconds : 0.0f;
 }
 
 bool AudioEngineImpl::setCurrentTime(int audioID, float seconds)
@@ -343,10 +336,7 @@ bool AudioEngineImpl::setCurrentTime(int audioID, float seconds)
         return false;
     }
     alSourcef(player->getSource(), AL_SEC_OFFSET, seconds);
-    ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        audioLog(audiolog::kSetTimeFailed, kSetCurrentTimeName, audioID, error);
-    }
+    sourceCallSucceeded(audiolog::kSetTimeFailed, kSetCurrentTimeName, audioID);
     return true;
 }
 

@@ -6,24 +6,17 @@ namespace fw {
 namespace experimental {
 
 namespace {
-AudioSessionStandIn* s_session = nullptr;
-std::mutex s_sessionMutex;
+LockedLazyInstance<AudioSessionStandIn> s_session;
 } // namespace
 
 AudioSessionStandIn* AudioSessionStandIn::getInstance()
 {
-    std::lock_guard<std::mutex> lock(s_sessionMutex);
-    if (s_session == nullptr) {
-        s_session = new AudioSessionStandIn();
-    }
-    return s_session;
+    return s_session.get();
 }
 
 void AudioSessionStandIn::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(s_sessionMutex);
-    delete s_session;
-    s_session = nullptr;
+    s_session.destroy();
 }
 
 bool AudioSessionStandIn::setCategory(const std::string& category)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/SharedInstance.h"
+
 namespace fw {
 namespace experimental {
 
@@ -65,6 +67,7 @@ public:
     void removeObserver(const void* owner);
 
 private:
+    friend class LazyInstance<AudioSessionStandIn>;
     AudioSessionStandIn() = default;
     void post(Notification notification, int interruptionType);
 

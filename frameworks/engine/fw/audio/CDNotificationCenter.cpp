@@ -9,24 +9,17 @@ const char* const kCDN_AsynchLoadComplete = "kCDN_AsynchLoadComplete";
 const char* const kCDN_AudioManagerInitialised = "kCDN_AudioManagerInitialised";
 
 namespace {
-CDNotificationCenter* s_center = nullptr;
-std::mutex s_centerMutex;
+fw::LockedLazyInstance<CDNotificationCenter> s_center;
 } // namespace
 
 CDNotificationCenter* CDNotificationCenter::getInstance()
 {
-    std::lock_guard<std::mutex> lock(s_centerMutex);
-    if (s_center == nullptr) {
-        s_center = new CDNotificationCenter();
-    }
-    return s_center;
+    return s_center.get();
 }
 
 void CDNotificationCenter::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(s_centerMutex);
-    delete s_center;
-    s_center = nullptr;
+    s_center.destroy();
 }
 
 void CDNotificationCenter::addObserver(const void* owner, const std::string& name, Observer observer)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/SharedInstance.h"
+
 namespace Resonance {
 
 extern const char* const kCDN_BadAlContext;
@@ -30,6 +32,7 @@ public:
     void postNotification(const std::string& name);
 
 private:
+    friend class fw::LazyInstance<CDNotificationCenter>;
     CDNotificationCenter() = default;
 
     struct Entry {

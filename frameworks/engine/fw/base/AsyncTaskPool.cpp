@@ -1,9 +1,9 @@
 #include "base/AsyncTaskPool.h"
 
 #include <atomic>
-#include <new>
 
 #include "base/Scheduler.h"
+#include "base/SharedInstance.h"
 
 namespace fw {
 
@@ -11,7 +11,9 @@ namespace {
 std::atomic<AsyncTaskPool::SchedulerSource> s_schedulerSource{nullptr};
 } // namespace
 
-AsyncTaskPool* AsyncTaskPool::s_asyncTaskPool = nullptr;
+namespace {
+LazyInstance<AsyncTaskPool> s_asyncTaskPool;
+} // namespace
 
 void AsyncTaskPool::setSchedulerSource(SchedulerSource source)
 {
@@ -20,16 +22,12 @@ void AsyncTaskPool::setSchedulerSource(SchedulerSource source)
 
 AsyncTaskPool* AsyncTaskPool::getInstance()
 {
-    if (s_asyncTaskPool == nullptr) {
-        s_asyncTaskPool = new (std::nothrow) AsyncTaskPool();
-    }
-    return s_asyncTaskPool;
+    return s_asyncTaskPool.get();
 }
 
 void AsyncTaskPool::destroyInstance()
 {
-    delete s_asyncTaskPool;
-    s_asyncTaskPool = nullptr;
+    s_asyncTaskPool.destroy();
 }
 
 AsyncTaskPool::AsyncTaskPool() = default;

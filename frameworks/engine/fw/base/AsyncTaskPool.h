@@ -95,8 +95,6 @@ private:
     };
 
     ThreadTasks _threadTasks[static_cast<int>(TaskQueue::COUNT)];
-
-    static AsyncTaskPool* s_asyncTaskPool;
 };
 
 } // namespace fw

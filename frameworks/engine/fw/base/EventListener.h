@@ -58,6 +58,24 @@ protected:
     EventListener() = default;
     // Stores the three and starts unregistered, paused and enabled.
     bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
+    // init with a callback that takes the family's own event type: the
+    // dispatcher hands a listener only events of its type.
+    template <typename EventType, typename Handle>
+    bool initForwarding(Type type, const ListenerID& listenerID, Handle handle)
+    {
+        return init(type, listenerID, [handle](Event* event) { handle(static_cast<EventType*>(event)); });
+    }
+    // What clone() does for a kind made by T::create(): a fresh listener
+    // with the named members (its callbacks and state) copied from source.
+    template <typename T, typename... Members>
+    static T* cloneWithMembers(const T& source, Members T::*... members)
+    {
+        T* copy = T::create();
+        if (copy) {
+            ((copy->*members = source.*members), ...);
+        }
+        return copy;
+    }
 
     std::function<void(Event*)> _onEvent;
     Type _type = Type::UNKNOWN;

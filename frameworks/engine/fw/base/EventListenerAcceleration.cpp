@@ -17,15 +17,14 @@ EventListenerAcceleration* EventListenerAcceleration::create(const Callback& cal
 
 bool EventListenerAcceleration::init(const Callback& callback)
 {
-    auto forward = [this](Event* event) {
+    const auto forward = [this](EventAcceleration* accelerationEvent) {
         // A listener whose callback was cleared after registration skips
         // the sample rather than throwing out of the dispatch.
         if (onAccelerationEvent) {
-            auto* accelerationEvent = static_cast<EventAcceleration*>(event);
-            onAccelerationEvent(&accelerationEvent->_acc, event);
+            onAccelerationEvent(&accelerationEvent->_acc, accelerationEvent);
         }
     };
-    if (!EventListener::init(Type::ACCELERATION, LISTENER_ID, forward)) {
+    if (!initForwarding<EventAcceleration>(Type::ACCELERATION, LISTENER_ID, forward)) {
         return false;
     }
     onAccelerationEvent = callback;

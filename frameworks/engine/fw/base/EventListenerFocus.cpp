@@ -16,15 +16,13 @@ EventListenerFocus* EventListenerFocus::create()
 
 bool EventListenerFocus::init()
 {
-    auto forward = [this](Event* event) {
+    return initForwarding<EventFocus>(Type::FOCUS, LISTENER_ID, [this](EventFocus* focusEvent) {
         // Checked at registration, but a callback cleared afterwards must
         // not throw out of the dispatch.
         if (onFocusChanged) {
-            auto* focusEvent = static_cast<EventFocus*>(event);
             onFocusChanged(focusEvent->getWidgetLoseFocus(), focusEvent->getWidgetGetFocus());
         }
-    };
-    return EventListener::init(Type::FOCUS, LISTENER_ID, forward);
+    });
 }
 
 bool EventListenerFocus::checkAvailable()
@@ -34,12 +32,7 @@ bool EventListenerFocus::checkAvailable()
 
 EventListenerFocus* EventListenerFocus::clone()
 {
-    EventListenerFocus* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onFocusChanged = onFocusChanged;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerFocus::onFocusChanged);
 }
 
 } // namespace fw

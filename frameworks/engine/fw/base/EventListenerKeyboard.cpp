@@ -15,17 +15,12 @@ EventListenerKeyboard* EventListenerKeyboard::create()
 
 bool EventListenerKeyboard::init()
 {
-    auto forward = [this](Event* event) {
-        auto* keyboardEvent = static_cast<EventKeyboard*>(event);
-        if (keyboardEvent->isPressed()) {
-            if (onKeyPressed) {
-                onKeyPressed(keyboardEvent->getKeyCode(), event);
-            }
-        } else if (onKeyReleased) {
-            onKeyReleased(keyboardEvent->getKeyCode(), event);
+    return initForwarding<EventKeyboard>(Type::KEYBOARD, LISTENER_ID, [this](EventKeyboard* keyboardEvent) {
+        const auto& callback = keyboardEvent->isPressed() ? onKeyPressed : onKeyReleased;
+        if (callback) {
+            callback(keyboardEvent->getKeyCode(), keyboardEvent);
         }
-    };
-    return EventListener::init(Type::KEYBOARD, LISTENER_ID, forward);
+    });
 }
 
 bool EventListenerKeyboard::checkAvailable()
@@ -35,13 +30,7 @@ bool EventListenerKeyboard::checkAvailable()
 
 EventListenerKeyboard* EventListenerKeyboard::clone()
 {
-    EventListenerKeyboard* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onKeyPressed = onKeyPressed;
-    ret->onKeyReleased = onKeyReleased;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerKeyboard::onKeyPressed, &EventListenerKeyboard::onKeyReleased);
 }
 
 } // namespace fw

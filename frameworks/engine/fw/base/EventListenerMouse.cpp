@@ -1,5 +1,6 @@
 #include "base/EventListenerMouse.h"
 
+#include <iterator>
 #include <new>
 
 #include "base/EventMouse.h"
@@ -16,43 +17,28 @@ EventListenerMouse* EventListenerMouse::create()
 
 bool EventListenerMouse::init()
 {
-    auto forward = [this](Event* event) {
-        auto* mouseEvent = static_cast<EventMouse*>(event);
-        const std::function<void(EventMouse*)>* callback = nullptr;
-        switch (mouseEvent->getMouseEventType()) {
-        case EventMouse::MouseEventType::MOUSE_DOWN:
-            callback = &onMouseDown;
-            break;
-        case EventMouse::MouseEventType::MOUSE_UP:
-            callback = &onMouseUp;
-            break;
-        case EventMouse::MouseEventType::MOUSE_MOVE:
-            callback = &onMouseMove;
-            break;
-        case EventMouse::MouseEventType::MOUSE_SCROLL:
-            callback = &onMouseScroll;
-            break;
-        default:
-            break; // none, and values a script made up
+    return initForwarding<EventMouse>(Type::MOUSE, LISTENER_ID, [this](EventMouse* mouseEvent) {
+        // The callbacks in the order of the event types from MOUSE_DOWN on;
+        // MOUSE_NONE and values a script made up reach none.
+        using Callback = std::function<void(EventMouse*)> EventListenerMouse::*;
+        static constexpr Callback kCallbacks[] = {&EventListenerMouse::onMouseDown, &EventListenerMouse::onMouseUp,
+                                                  &EventListenerMouse::onMouseMove, &EventListenerMouse::onMouseScroll};
+        const int index = static_cast<int>(mouseEvent->getMouseEventType()) -
+                          static_cast<int>(EventMouse::MouseEventType::MOUSE_DOWN);
+        if (index < 0 || index >= static_cast<int>(std::size(kCallbacks))) {
+            return;
         }
-        if (callback && *callback) {
-            (*callback)(mouseEvent);
+        const auto& callback = this->*kCallbacks[index];
+        if (callback) {
+            callback(mouseEvent);
         }
-    };
-    return EventListener::init(Type::MOUSE, LISTENER_ID, forward);
+    });
 }
 
 EventListenerMouse* EventListenerMouse::clone()
 {
-    EventListenerMouse* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onMouseDown = onMouseDown;
-    ret->onMouseUp = onMouseUp;
-    ret->onMouseMove = onMouseMove;
-    ret->onMouseScroll = onMouseScroll;
-    return ret;
+    return cloneWithMembers(*this, &EventListenerMouse::onMouseDown, &EventListenerMouse::onMouseUp,
+                            &EventListenerMouse::onMouseMove, &EventListenerMouse::onMouseScroll);
 }
 
 } // namespace fw

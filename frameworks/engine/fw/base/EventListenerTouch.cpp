@@ -26,17 +26,9 @@ bool EventListenerTouchOneByOne::checkAvailable()
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
 {
-    EventListenerTouchOneByOne* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onTouchBegan = onTouchBegan;
-    ret->onTouchMoved = onTouchMoved;
-    ret->onTouchEnded = onTouchEnded;
-    ret->onTouchCancelled = onTouchCancelled;
-    ret->_claimedTouches = _claimedTouches;
-    ret->_needSwallow = _needSwallow;
-    return ret;
+    using Self = EventListenerTouchOneByOne;
+    return cloneWithMembers(*this, &Self::onTouchBegan, &Self::onTouchMoved, &Self::onTouchEnded,
+                            &Self::onTouchCancelled, &Self::_claimedTouches, &Self::_needSwallow);
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
@@ -56,15 +48,9 @@ bool EventListenerTouchAllAtOnce::checkAvailable()
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone()
 {
-    EventListenerTouchAllAtOnce* ret = create();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->onTouchesBegan = onTouchesBegan;
-    ret->onTouchesMoved = onTouchesMoved;
-    ret->onTouchesEnded = onTouchesEnded;
-    ret->onTouchesCancelled = onTouchesCancelled;
-    return ret;
+    using Self = EventListenerTouchAllAtOnce;
+    return cloneWithMembers(*this, &Self::onTouchesBegan, &Self::onTouchesMoved, &Self::onTouchesEnded,
+                            &Self::onTouchesCancelled);
 }
 
 } // namespace fw

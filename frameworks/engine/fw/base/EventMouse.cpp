@@ -6,13 +6,7 @@ void EventMouse::setCursorPosition(float x, float y)
 {
     _x = x;
     _y = y;
-    _prevPoint = _point;
-    _point.x = x;
-    _point.y = y;
-    if (!_startPointCaptured) {
-        _startPoint = _point;
-        _startPointCaptured = true;
-    }
+    moveTo(x, y);
 }
 
 } // namespace fw

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "base/Event.h"
-#include "math/Vec2.h"
+#include "base/PointerTrail.h"
 
 namespace fw {
 
-class EventMouse : public Event {
+class EventMouse : public Event, public PointerTrail {
 public:
     enum class MouseEventType {
         MOUSE_NONE = 0,
@@ -39,11 +39,6 @@ public:
     float getCursorX() const { return _x; }
     float getCursorY() const { return _y; }
 
-    // As stored, in view coordinates.
-    Vec2 getLocationInView() const { return _point; }
-    Vec2 getPreviousLocationInView() const { return _prevPoint; }
-    Vec2 getStartLocationInView() const { return _startPoint; }
-
     // Through the director's current projection, in GL coordinates.
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;
@@ -58,10 +53,6 @@ private:
     float _y = 0.0f;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
-    bool _startPointCaptured = false;
-    Vec2 _startPoint;
-    Vec2 _point;
-    Vec2 _prevPoint;
 };
 
 } // namespace fw

@@ -1,11 +1,11 @@
 #include "base/ObjectFactory.h"
 
-#include <new>
+#include "base/SharedInstance.h"
 
 namespace fw {
 
 namespace {
-ObjectFactory* s_objectFactory = nullptr;
+LazyInstance<ObjectFactory> s_objectFactory;
 } // namespace
 
 ObjectFactory::TInfo::TInfo() = default;
@@ -36,16 +36,12 @@ ObjectFactory::TInfo::~TInfo()
 
 ObjectFactory* ObjectFactory::getInstance()
 {
-    if (!s_objectFactory) {
-        s_objectFactory = new (std::nothrow) ObjectFactory();
-    }
-    return s_objectFactory;
+    return s_objectFactory.get();
 }
 
 void ObjectFactory::destroyInstance()
 {
-    delete s_objectFactory;
-    s_objectFactory = nullptr;
+    s_objectFactory.destroy();
 }
 
 ObjectFactory::ObjectFactory()

@@ -9,6 +9,9 @@
 
 namespace fw {
 
+template <class T>
+class LazyInstance;
+
 class Ref;
 
 class ObjectFactory {
@@ -45,6 +48,7 @@ public:
     size_t size() const { return _typeMap.size(); }
 
 private:
+    friend class LazyInstance<ObjectFactory>;
     ObjectFactory();
 
     std::unordered_map<std::string, TInfo> _typeMap;

@@ -1,30 +1,27 @@
 #include "base/ScriptSupport.h"
 
-#include <new>
+#include "base/SharedInstance.h"
 
 namespace fw {
 
 namespace {
-ScriptEngineManager* s_scriptEngineManager = nullptr;
+LazyInstance<ScriptEngineManager> s_scriptEngineManager;
 } // namespace
 
 ScriptEngineManager* ScriptEngineManager::getInstance()
 {
-    if (!s_scriptEngineManager) {
-        s_scriptEngineManager = new (std::nothrow) ScriptEngineManager();
-    }
-    return s_scriptEngineManager;
+    return s_scriptEngineManager.get();
 }
 
 void ScriptEngineManager::destroyInstance()
 {
-    delete s_scriptEngineManager;
-    s_scriptEngineManager = nullptr;
+    s_scriptEngineManager.destroy();
 }
 
 ScriptEngineProtocol* ScriptEngineManager::peekScriptEngine()
 {
-    return s_scriptEngineManager ? s_scriptEngineManager->_scriptEngine : nullptr;
+    const ScriptEngineManager* manager = s_scriptEngineManager.peek();
+    return manager ? manager->_scriptEngine : nullptr;
 }
 
 ScriptEngineManager::~ScriptEngineManager()

@@ -9,6 +9,9 @@
 
 namespace fw {
 
+template <class T>
+class LazyInstance;
+
 class Ref;
 class Touch;
 class Event;
@@ -176,6 +179,7 @@ public:
     static bool sendActionEvent(Ref* action, int eventType, void* param);
 
 private:
+    friend class LazyInstance<ScriptEngineManager>;
     ScriptEngineManager() = default;
     ~ScriptEngineManager();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 namespace fw {
 
@@ -37,6 +38,9 @@ public:
     LazyInstance(const LazyInstance&) = delete;
     LazyInstance& operator=(const LazyInstance&) = delete;
 
+    // The instance if there is one, without making it.
+    T* peek() const { return _instance; }
+
     T* get()
     {
         if (!_instance) {
@@ -56,6 +60,27 @@ public:
 
 private:
     T* _instance = nullptr;
+};
+
+// A LazyInstance for a class whose instance threads other than the main one
+// may ask for or destroy: both happen under the slot's lock.
+template <class T>
+class LockedLazyInstance : private LazyInstance<T> {
+public:
+    T* get()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return LazyInstance<T>::get();
+    }
+
+    void destroy()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        LazyInstance<T>::destroy();
+    }
+
+private:
+    std::mutex _mutex;
 };
 
 } // namespace fw

@@ -4,24 +4,19 @@
 // read them.
 #pragma once
 
+#include "base/PointerTrail.h"
 #include "base/Ref.h"
-#include "math/Vec2.h"
 
 namespace fw {
 
-class Touch : public Ref {
+class Touch : public Ref, public PointerTrail {
 public:
     Touch() = default;
 
     // The slot index the GL view gave this finger.
     int getID() const { return _id; }
 
-    // As stored, in view coordinates.
-    Vec2 getLocationInView() const { return _point; }
-    Vec2 getPreviousLocationInView() const { return _prevPoint; }
-    Vec2 getStartLocationInView() const { return _startPoint; }
-
-    // The same points in GL coordinates (origin bottom left), through the
+    // The trail's points in GL coordinates (origin bottom left), through the
     // director's current projection.
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;
@@ -38,24 +33,15 @@ public:
     void setTouchInfo(int id, float x, float y, float force, float maxForce)
     {
         _id = id;
-        _prevPoint = _point;
-        _point.x = x;
-        _point.y = y;
         _curForce = force;
         _maxForce = maxForce;
-        if (!_startPointCaptured) {
-            _startPoint = _point;
+        if (moveTo(x, y)) {
             _prevPoint = _point;
-            _startPointCaptured = true;
         }
     }
 
 private:
     int _id = 0;
-    bool _startPointCaptured = false;
-    Vec2 _startPoint;
-    Vec2 _point;
-    Vec2 _prevPoint;
     float _curForce = 0.0f;
     float _maxForce = 0.0f;
 };

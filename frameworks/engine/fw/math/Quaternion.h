@@ -1,43 +1,26 @@
 // Rotation as a quaternion: x, y, z the vector part, w the scalar part.
 #pragma once
 
+#include "math/Float4.h"
 #include "math/Vec3.h"
 
 namespace fw {
 
 class Mat4;
 
-class Quaternion {
+class Quaternion : public Float4 {
 public:
-    float x;
-    float y;
-    float z;
-    float w;
-
     // The identity rotation.
-    constexpr Quaternion() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
-    constexpr Quaternion(float xx, float yy, float zz, float ww) : x(xx), y(yy), z(zz), w(ww) {}
+    constexpr Quaternion() : Float4(0.0f, 0.0f, 0.0f, 1.0f) {}
+    constexpr Quaternion(float xx, float yy, float zz, float ww) : Float4(xx, yy, zz, ww) {}
     // Reads four floats x, y, z, w.
-    explicit Quaternion(const float* array) : x(array[0]), y(array[1]), z(array[2]), w(array[3]) {}
+    explicit Quaternion(const float* array) : Float4(array) {}
     // The rotation part of the matrix.
     explicit Quaternion(const Mat4& m);
     // Rotation by angle (radians) about the axis, normalised first.
     Quaternion(const Vec3& axis, float angle);
 
-    void set(float xx, float yy, float zz, float ww)
-    {
-        x = xx;
-        y = yy;
-        z = zz;
-        w = ww;
-    }
-    void set(const float* array)
-    {
-        x = array[0];
-        y = array[1];
-        z = array[2];
-        w = array[3];
-    }
+    using Float4::set;
     void set(const Mat4& m);
     void set(const Vec3& axis, float angle);
     void set(const Quaternion& q) { *this = q; }
@@ -46,8 +29,6 @@ public:
     static const Quaternion& identity();
     static const Quaternion& zero();
     bool isIdentity() const { return x == 0.0f && y == 0.0f && z == 0.0f && w == 1.0f; }
-    // All four components exactly 0.
-    bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f; }
 
     static void createFromRotationMatrix(const Mat4& m, Quaternion* dst);
     static void createFromAxisAngle(const Vec3& axis, float angle, Quaternion* dst);

@@ -4,37 +4,20 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/Float4.h"
+
 namespace fw {
 
-class Vec4 {
+class Vec4 : public Float4 {
 public:
-    float x;
-    float y;
-    float z;
-    float w;
-
-    constexpr Vec4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
-    constexpr Vec4(float xx, float yy, float zz, float ww) : x(xx), y(yy), z(zz), w(ww) {}
+    constexpr Vec4() : Float4(0.0f, 0.0f, 0.0f, 0.0f) {}
+    constexpr Vec4(float xx, float yy, float zz, float ww) : Float4(xx, yy, zz, ww) {}
     // Reads four floats.
-    explicit Vec4(const float* array) : x(array[0]), y(array[1]), z(array[2]), w(array[3]) {}
+    explicit Vec4(const float* array) : Float4(array) {}
 
-    void set(float xx, float yy, float zz, float ww)
-    {
-        x = xx;
-        y = yy;
-        z = zz;
-        w = ww;
-    }
-    void set(const float* array)
-    {
-        x = array[0];
-        y = array[1];
-        z = array[2];
-        w = array[3];
-    }
+    using Float4::set;
     void set(const Vec4& v) { *this = v; }
     void setZero() { x = y = z = w = 0.0f; }
-    bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f; }
 
     // The bytes of 0xRRGGBBAA, each divided by 255, into x, y, z, w.
     static Vec4 fromColor(uint32_t color);

@@ -191,42 +191,6 @@ Vec3 NavMeshAgent::getCurrentVelocity() const
     return agent ? Vec3(agent->vel[0], agent->vel[1], agent->vel[2]) : Vec3();
 }
 
-void NavMeshAgent::setRadius(float radius)
-{
-    _param.radius = radius;
-    _needUpdateAgent = true;
-}
-
-void NavMeshAgent::setHeight(float height)
-{
-    _param.height = height;
-    _needUpdateAgent = true;
-}
-
-void NavMeshAgent::setMaxAcceleration(float maxAcceleration)
-{
-    _param.maxAcceleration = maxAcceleration;
-    _needUpdateAgent = true;
-}
-
-void NavMeshAgent::setMaxSpeed(float maxSpeed)
-{
-    _param.maxSpeed = maxSpeed;
-    _needUpdateAgent = true;
-}
-
-void NavMeshAgent::setSeparationWeight(float weight)
-{
-    _param.separationWeight = weight;
-    _needUpdateAgent = true;
-}
-
-void NavMeshAgent::setObstacleAvoidanceType(uint8_t type)
-{
-    _param.obstacleAvoidanceType = type;
-    _needUpdateAgent = true;
-}
-
 void NavMeshAgent::syncToAgent()
 {
     if (!inCrowd() || !_owner) {

@@ -58,17 +58,20 @@ public:
     Vec3 getCurrentVelocity() const;
     Vec3 getVelocity() const { return getCurrentVelocity(); }
 
-    void setRadius(float radius);
+    void setRadius(float radius) { setParameter(&NavMeshAgentParameters::radius, radius); }
     float getRadius() const { return _param.radius; }
-    void setHeight(float height);
+    void setHeight(float height) { setParameter(&NavMeshAgentParameters::height, height); }
     float getHeight() const { return _param.height; }
-    void setMaxAcceleration(float maxAcceleration);
+    void setMaxAcceleration(float maxAcceleration)
+    {
+        setParameter(&NavMeshAgentParameters::maxAcceleration, maxAcceleration);
+    }
     float getMaxAcceleration() const { return _param.maxAcceleration; }
-    void setMaxSpeed(float maxSpeed);
+    void setMaxSpeed(float maxSpeed) { setParameter(&NavMeshAgentParameters::maxSpeed, maxSpeed); }
     float getMaxSpeed() const { return _param.maxSpeed; }
-    void setSeparationWeight(float weight);
+    void setSeparationWeight(float weight) { setParameter(&NavMeshAgentParameters::separationWeight, weight); }
     float getSeparationWeight() const { return _param.separationWeight; }
-    void setObstacleAvoidanceType(uint8_t type);
+    void setObstacleAvoidanceType(uint8_t type) { setParameter(&NavMeshAgentParameters::obstacleAvoidanceType, type); }
     uint8_t getObstacleAvoidanceType() const { return _param.obstacleAvoidanceType; }
     const NavMeshAgentParameters& getParameters() const { return _param; }
 
@@ -94,6 +97,13 @@ public:
 
 private:
     bool inCrowd() const { return _crowd && _agentID >= 0; }
+    // Changes one parameter; the crowd agent takes them at the next sync.
+    template <typename T>
+    void setParameter(T NavMeshAgentParameters::*parameter, T value)
+    {
+        _param.*parameter = value;
+        _needUpdateAgent = true;
+    }
 
     MoveCallback _moveCallback;
     NavMeshAgentParameters _param;

@@ -75,12 +75,17 @@ void NavMeshObstacle::leaveTileCache(dtTileCache* /*tileCache*/)
     _obstacleID = kNoObstacle;
 }
 
-void NavMeshObstacle::syncToObstacle()
+const dtTileCacheObstacle* NavMeshObstacle::placedObstacle() const
 {
     if (!_tileCache || !_owner) {
-        return;
+        return nullptr;
     }
-    const dtTileCacheObstacle* ob = _tileCache->getObstacleByRef(_obstacleID);
+    return _tileCache->getObstacleByRef(_obstacleID);
+}
+
+void NavMeshObstacle::syncToObstacle()
+{
+    const dtTileCacheObstacle* ob = placedObstacle();
     if (!ob) {
         return;
     }
@@ -97,10 +102,7 @@ void NavMeshObstacle::syncToObstacle()
 
 void NavMeshObstacle::syncToNode()
 {
-    if (!_tileCache || !_owner) {
-        return;
-    }
-    const dtTileCacheObstacle* ob = _tileCache->getObstacleByRef(_obstacleID);
+    const dtTileCacheObstacle* ob = placedObstacle();
     if (!ob) {
         return;
     }

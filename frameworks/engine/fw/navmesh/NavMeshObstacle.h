@@ -8,6 +8,7 @@
 #include "2d/Component.h"
 
 class dtTileCache;
+struct dtTileCacheObstacle;
 
 namespace fw {
 
@@ -52,6 +53,10 @@ public:
     NavMeshObstacle() = default;
 
 private:
+    // The tile cache's record of this obstacle; null when it is not placed
+    // (no tile cache, no owner, or the cache holds no such obstacle).
+    const dtTileCacheObstacle* placedObstacle() const;
+
     float _radius = 0.0f;
     float _height = 0.0f;
     int _syncFlag = NODE_AND_NODE;

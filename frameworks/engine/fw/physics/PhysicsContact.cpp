@@ -51,17 +51,17 @@ void PhysicsContact::generateContactData()
 
 // Solver settings
 
-float PhysicsContactPreSolve::getRestitution() const
+float PhysicsContactSolve::getRestitution() const
 {
     return static_cast<float>(cpArbiterGetRestitution(_contactInfo));
 }
 
-float PhysicsContactPreSolve::getFriction() const
+float PhysicsContactSolve::getFriction() const
 {
     return static_cast<float>(cpArbiterGetFriction(_contactInfo));
 }
 
-Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const
+Vec2 PhysicsContactSolve::getSurfaceVelocity() const
 {
     return toVec2(cpArbiterGetSurfaceVelocity(_contactInfo));
 }
@@ -93,21 +93,6 @@ void PhysicsContactPreSolve::setSurfaceVelocity(const Vec2& velocity)
 void PhysicsContactPreSolve::ignore()
 {
     cpArbiterIgnore(_contactInfo);
-}
-
-float PhysicsContactPostSolve::getRestitution() const
-{
-    return static_cast<float>(cpArbiterGetRestitution(_contactInfo));
-}
-
-float PhysicsContactPostSolve::getFriction() const
-{
-    return static_cast<float>(cpArbiterGetFriction(_contactInfo));
-}
-
-Vec2 PhysicsContactPostSolve::getSurfaceVelocity() const
-{
-    return toVec2(cpArbiterGetSurfaceVelocity(_contactInfo));
 }
 
 // Listeners
@@ -220,14 +205,17 @@ bool samePair(const T* x, const T* y, const T* a, const T* b)
 
 } // namespace
 
-EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::create(PhysicsBody* bodyA,
-                                                                                     PhysicsBody* bodyB)
+template <typename Derived, typename Member>
+Derived* EventListenerPhysicsContactWithPair<Derived, Member>::create(Member* a, Member* b)
 {
-    return createListener<EventListenerPhysicsContactWithBodies>([&](EventListenerPhysicsContactWithBodies* l) {
-        l->_a = bodyA;
-        l->_b = bodyB;
+    return createListener<Derived>([&](Derived* listener) {
+        listener->_a = a;
+        listener->_b = b;
     });
 }
+
+template class EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithBodies, PhysicsBody>;
+template class EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithShapes, PhysicsShape>;
 
 bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
 {
@@ -238,28 +226,9 @@ bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, Physic
     return samePair(shapeA->getBody(), shapeB->getBody(), _a, _b);
 }
 
-EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::clone()
-{
-    return withCallbacksCopied(create(_a, _b));
-}
-
-EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::create(PhysicsShape* shapeA,
-                                                                                     PhysicsShape* shapeB)
-{
-    return createListener<EventListenerPhysicsContactWithShapes>([&](EventListenerPhysicsContactWithShapes* l) {
-        l->_a = shapeA;
-        l->_b = shapeB;
-    });
-}
-
 bool EventListenerPhysicsContactWithShapes::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
 {
     return samePair(shapeA, shapeB, _a, _b);
-}
-
-EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::clone()
-{
-    return withCallbacksCopied(create(_a, _b));
 }
 
 EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::create(int group)

@@ -69,32 +69,33 @@ private:
     PhysicsContactData* _preContactData = nullptr;
 };
 
-// The pair's solver settings, open to change for the current step.
-class PhysicsContactPreSolve {
+// The pair's solver settings as the current step has them.
+class PhysicsContactSolve {
 public:
-    explicit PhysicsContactPreSolve(cpArbiter* arbiter) : _contactInfo(arbiter) {}
+    explicit PhysicsContactSolve(cpArbiter* arbiter) : _contactInfo(arbiter) {}
     float getRestitution() const;
     float getFriction() const;
     Vec2 getSurfaceVelocity() const;
+
+protected:
+    cpArbiter* _contactInfo;
+};
+
+// Before the solver runs the settings are open to change for the step.
+class PhysicsContactPreSolve : public PhysicsContactSolve {
+public:
+    using PhysicsContactSolve::PhysicsContactSolve;
     void setRestitution(float restitution);
     void setFriction(float friction);
     void setSurfaceVelocity(const Vec2& velocity);
     // The pair is ignored until it separates.
     void ignore();
-
-private:
-    cpArbiter* _contactInfo;
 };
 
-class PhysicsContactPostSolve {
+// After the solver ran they can only be read.
+class PhysicsContactPostSolve : public PhysicsContactSolve {
 public:
-    explicit PhysicsContactPostSolve(cpArbiter* arbiter) : _contactInfo(arbiter) {}
-    float getRestitution() const;
-    float getFriction() const;
-    Vec2 getSurfaceVelocity() const;
-
-private:
-    cpArbiter* _contactInfo;
+    using PhysicsContactSolve::PhysicsContactSolve;
 };
 
 // Hears the contact events. An unset callback counts as "collide"; with
@@ -132,27 +133,34 @@ protected:
     }
 };
 
-class EventListenerPhysicsContactWithBodies : public EventListenerPhysicsContact {
+// A listener about one pair of members (bodies or shapes) in either order;
+// Derived's hitTest says what of a contact's shapes is compared with them.
+template <typename Derived, typename Member>
+class EventListenerPhysicsContactWithPair : public EventListenerPhysicsContact {
 public:
-    static EventListenerPhysicsContactWithBodies* create(PhysicsBody* bodyA, PhysicsBody* bodyB);
-    bool hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB) override;
-    EventListenerPhysicsContactWithBodies* clone() override;
+    static Derived* create(Member* a, Member* b);
+    // (A copy is a Derived; Derived is not complete here to say so.)
+    EventListenerPhysicsContactWithPair* clone() override { return withCallbacksCopied(create(_a, _b)); }
 
 protected:
-    PhysicsBody* _a = nullptr;
-    PhysicsBody* _b = nullptr;
+    Member* _a = nullptr;
+    Member* _b = nullptr;
 };
 
-class EventListenerPhysicsContactWithShapes : public EventListenerPhysicsContact {
+class EventListenerPhysicsContactWithBodies
+    : public EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithBodies, PhysicsBody> {
 public:
-    static EventListenerPhysicsContactWithShapes* create(PhysicsShape* shapeA, PhysicsShape* shapeB);
     bool hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB) override;
-    EventListenerPhysicsContactWithShapes* clone() override;
-
-protected:
-    PhysicsShape* _a = nullptr;
-    PhysicsShape* _b = nullptr;
 };
+
+class EventListenerPhysicsContactWithShapes
+    : public EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithShapes, PhysicsShape> {
+public:
+    bool hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB) override;
+};
+
+extern template class EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithBodies, PhysicsBody>;
+extern template class EventListenerPhysicsContactWithPair<EventListenerPhysicsContactWithShapes, PhysicsShape>;
 
 class EventListenerPhysicsContactWithGroup : public EventListenerPhysicsContact {
 public:

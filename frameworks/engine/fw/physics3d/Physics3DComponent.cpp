@@ -106,13 +106,18 @@ void Physics3DComponent::addToPhysicsWorld(Physics3DWorld* world)
     world->addPhysics3DComponent(this);
 }
 
-void Physics3DComponent::syncNodeToPhysics()
+bool Physics3DComponent::followsNode() const
 {
     if (!_physics3DObject || !_owner) {
-        return;
+        return false;
     }
     const Physics3DObject::ObjectType type = _physics3DObject->getObjType();
-    if (type != Physics3DObject::ObjectType::RIGID_BODY && type != Physics3DObject::ObjectType::COLLIDER) {
+    return type == Physics3DObject::ObjectType::RIGID_BODY || type == Physics3DObject::ObjectType::COLLIDER;
+}
+
+void Physics3DComponent::syncNodeToPhysics()
+{
+    if (!followsNode()) {
         return;
     }
     Mat4 world = _owner->getNodeToWorldTransform();
@@ -127,7 +132,7 @@ void Physics3DComponent::syncNodeToPhysics()
     _refusedTransform = false;
     normalizeAxes(&world);
     const btTransform transform = convertMat4TobtTransform(world * _inversePhysicsOffset);
-    if (type == Physics3DObject::ObjectType::RIGID_BODY) {
+    if (_physics3DObject->getObjType() == Physics3DObject::ObjectType::RIGID_BODY) {
         btRigidBody* body = static_cast<Physics3DRigidBody*>(_physics3DObject)->getRigidBody();
         btMotionState* motionState = body->getMotionState();
         motionState->setWorldTransform(transform);
@@ -140,11 +145,7 @@ void Physics3DComponent::syncNodeToPhysics()
 
 void Physics3DComponent::syncPhysicsToNode()
 {
-    if (!_physics3DObject || !_owner) {
-        return;
-    }
-    const Physics3DObject::ObjectType type = _physics3DObject->getObjType();
-    if (type != Physics3DObject::ObjectType::RIGID_BODY && type != Physics3DObject::ObjectType::COLLIDER) {
+    if (!followsNode()) {
         return;
     }
     const Node* parent = _owner->getParent();

@@ -68,6 +68,10 @@ public:
 private:
     friend class Physics3DWorld;
 
+    // Whether there are a node and an object that moves with it (a rigid
+    // body or a collider) to sync.
+    bool followsNode() const;
+
     Mat4 _physicsOffset = Mat4::IDENTITY;
     Mat4 _inversePhysicsOffset = Mat4::IDENTITY;
     Physics3DObject* _physics3DObject = nullptr;

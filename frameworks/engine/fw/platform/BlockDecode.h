@@ -2,6 +2,7 @@
 // write of one decoded 4×4 block and the walk over a level's blocks. Internal to the platform module.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fw {
@@ -103,6 +104,57 @@ void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidt
             decode(block, out);
         }
     }
+}
+
+// The alpha block a kind of block leads with, if any.
+enum class AlphaBlock {
+    NONE,
+    EXPLICIT,
+    INTERPOLATED,
+};
+
+// One kind of a family's blocks, by the flag that names it.
+template <class Flag>
+struct BlockKind {
+    Flag flag;
+    AlphaBlock alpha;
+};
+
+// Decodes a level of the family whose kinds are listed. Each block is the
+// kind's 8-byte alpha block, if it has one, and an 8-byte colour block: two
+// 16-bit colours and 2-bit palette indices. makePalette(colour 0, colour 1,
+// flag, paletteAlpha, palette) fills the four colours, paletteAlpha being
+// opaque for a kind without alpha block and 0 otherwise. A flag the family
+// does not list writes nothing.
+template <class Flag, size_t N, class MakePalette>
+void decodeLevel(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
+                 const BlockKind<Flag> (&kinds)[N], Flag flag, MakePalette makePalette)
+{
+    const BlockKind<Flag>* kind = nullptr;
+    for (const BlockKind<Flag>& candidate : kinds) {
+        if (candidate.flag == flag) {
+            kind = &candidate;
+        }
+    }
+    if (kind == nullptr) {
+        return;
+    }
+    const AlphaBlock alphaBlock = kind->alpha;
+    const int blockSize = alphaBlock == AlphaBlock::NONE ? 8 : 16;
+    const uint32_t paletteAlpha = alphaBlock == AlphaBlock::NONE ? 0xFF000000u : 0u;
+    forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize, [&](const uint8_t* block, uint8_t* out) {
+        uint32_t alpha[16] = {};
+        if (alphaBlock == AlphaBlock::EXPLICIT) {
+            explicitAlpha(block, alpha);
+            block += 8;
+        } else if (alphaBlock == AlphaBlock::INTERPOLATED) {
+            interpolatedAlpha(block, alpha);
+            block += 8;
+        }
+        uint32_t palette[4];
+        makePalette(readLE16(block), readLE16(block + 2), flag, paletteAlpha, palette);
+        writeBlock(out, pixelsWidth, palette, readLE32(block + 4), alpha);
+    });
 }
 
 } // namespace blockdecode

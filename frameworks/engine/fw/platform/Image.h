@@ -108,10 +108,11 @@ protected:
     void premultipliedAlpha();
     // Drops whatever a failed loader left, so the image is empty again.
     void resetData();
-    // Takes over the bytes of a block-compressed chain (width and height of
-    // 0 count as 1, as the chain's levels do).
-    void adoptLevels(uint32_t width, uint32_t height, PixelFormat format, unsigned char* data, ssize_t dataLen,
-                     int levels);
+    // Reads a DDS or KTX chain of block-compressed levels as family (the
+    // loader's description of its format) says and takes it over.
+    template <typename Family>
+    bool adoptBlockChain(const unsigned char* blocks, int64_t available, uint32_t width, uint32_t height,
+                         uint32_t mipmapCount, int64_t sizeWordGap, const Family& family);
 
     unsigned char* _data = nullptr;
     ssize_t _dataLen = 0;

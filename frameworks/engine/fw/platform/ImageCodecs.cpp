@@ -15,6 +15,7 @@
 #include <webp/decode.h>
 
 #include "platform/ImageLimits.h"
+#include "platform/JpegErrorUnwind.h"
 
 namespace fw {
 
@@ -150,19 +151,6 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 // ---------------------------------------------------------------- JPEG
 
 namespace {
-struct JpegErrorManager {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-// The standard error exit ends the process; this one unwinds to the loader.
-void jpegErrorExit(j_common_ptr cinfo)
-{
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
-}
-
 struct JpegResult {
     unsigned char* pixels = nullptr;
     size_t length = 0;
@@ -173,8 +161,7 @@ struct JpegResult {
 
 bool decodeJpeg(jpeg_decompress_struct* cinfo, const unsigned char* data, size_t size, JpegResult* result)
 {
-    JpegErrorManager* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (setjmp(err->jump)) {
+    if (setjmp(JpegErrorUnwind::of(cinfo)->jump)) {
         return false;
     }
     jpeg_create_decompress(cinfo);
@@ -215,9 +202,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_decompress_struct cinfo;
     // Zeroed, so destroying it is safe even when creation never ran.
     std::memset(&cinfo, 0, sizeof(cinfo));
-    JpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
+    JpegErrorUnwind err;
+    err.install(&cinfo);
     JpegResult result;
     const bool ok = decodeJpeg(&cinfo, data, static_cast<size_t>(dataLen), &result);
     jpeg_destroy_decompress(&cinfo);

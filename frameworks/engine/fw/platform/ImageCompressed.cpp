@@ -529,14 +529,103 @@ bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockL
     return true;
 }
 
-// What DDS and KTX share after their headers: the levels whose blocks are
-// there, kept or decoded as the device's configuration says (supports is
-// the configuration's test for the family).
-template <typename Decode>
-bool readBlockChain(const unsigned char* blocks, int64_t available, uint32_t width, uint32_t height,
-                    uint32_t mipmapCount, int blockSize, int64_t sizeWordGap, bool (Configuration::*supports)() const,
-                    PixelFormat compressedFormat, Decode decode, MipmapInfo* mipmaps, BlockChain* out)
+// One format of a block-compressed family as DDS and KTX name it: the code in
+// the header, the format the GPU takes, the software decoder's flag for it
+// and the bytes of one 4x4 block.
+template <typename Flag>
+struct BlockFormatRow {
+    uint32_t code;
+    PixelFormat compressedFormat;
+    Flag flag;
+    int blockSize;
+};
+
+// The row of the code; null for a code the family does not have (which
+// would load as a blank image: it is refused instead).
+template <typename Flag, size_t N>
+const BlockFormatRow<Flag>* findBlockFormat(const BlockFormatRow<Flag> (&rows)[N], uint32_t code)
 {
+    for (const BlockFormatRow<Flag>& row : rows) {
+        if (row.code == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// How a family is read once its header is: the row of its format, the
+// configuration's test for the family and the software decoder.
+template <typename Flag>
+struct BlockFamily {
+    const BlockFormatRow<Flag>* format;
+    bool (Configuration::*supported)() const;
+    void (*decode)(const uint8_t*, uint8_t*, int, int, Flag);
+};
+
+// The four letters of a DDS format code, as they read little-endian.
+constexpr uint32_t fourCC(const char (&code)[5])
+{
+    return uint32_t(uint8_t(code[0])) | (uint32_t(uint8_t(code[1])) << 8) | (uint32_t(uint8_t(code[2])) << 16) |
+           (uint32_t(uint8_t(code[3])) << 24);
+}
+
+// Where a DDS or KTX header keeps the numbers the loaders read: its size
+// and the byte offsets of the little-endian words.
+struct BlockHeaderLayout {
+    int size;
+    int width;
+    int height;
+    int mipmapCount;
+    int formatCode;
+};
+
+struct BlockHeader {
+    uint32_t width;
+    uint32_t height;
+    uint32_t mipmapCount;
+    uint32_t formatCode;
+};
+
+// False when the data is shorter than the header.
+bool readBlockHeader(const unsigned char* data, ssize_t dataLen, const BlockHeaderLayout& layout, BlockHeader* out)
+{
+    if (dataLen < layout.size) {
+        return false;
+    }
+    *out = BlockHeader{readCompressedLE32(data + layout.width), readCompressedLE32(data + layout.height),
+                       readCompressedLE32(data + layout.mipmapCount), readCompressedLE32(data + layout.formatCode)};
+    return true;
+}
+
+constexpr BlockHeaderLayout kDDSHeader{128, 16, 12, 28, 84};
+constexpr BlockHeaderLayout kKTXHeader{64, 36, 40, 56, 28};
+
+constexpr BlockFormatRow<S3TCDecodeFlag> kS3TCFormats[] = {
+    {fourCC("DXT1"), PixelFormat::S3TC_DXT1, S3TCDecodeFlag::DXT1, 8},
+    {fourCC("DXT3"), PixelFormat::S3TC_DXT3, S3TCDecodeFlag::DXT3, 16},
+    {fourCC("DXT5"), PixelFormat::S3TC_DXT5, S3TCDecodeFlag::DXT5, 16},
+};
+
+constexpr BlockFormatRow<ATITCDecodeFlag> kATITCFormats[] = {
+    {0x8C92, PixelFormat::ATC_RGB, ATITCDecodeFlag::ATC_RGB, 8},
+    {0x8C93, PixelFormat::ATC_EXPLICIT_ALPHA, ATITCDecodeFlag::ATC_EXPLICIT_ALPHA, 16},
+    {0x87EE, PixelFormat::ATC_INTERPOLATED_ALPHA, ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA, 16},
+};
+
+} // namespace
+
+// What DDS and KTX share after their headers: the header's numbers are
+// checked, then the levels whose blocks are there are kept or decoded as the
+// device's configuration says, and the image takes them over (width and
+// height of 0 count as 1, as the chain's levels do).
+template <typename Family>
+bool Image::adoptBlockChain(const unsigned char* blocks, int64_t available, uint32_t width, uint32_t height,
+                            uint32_t mipmapCount, int64_t sizeWordGap, const Family& family)
+{
+    if (family.format == nullptr || !blockChainHeaderAcceptable(width, height, &mipmapCount)) {
+        return false;
+    }
+    const int blockSize = family.format->blockSize;
     BlockLevel levels[Image::MIPMAP_MAX];
     const int n = blockLevels(width, height, mipmapCount, blockSize, available, sizeWordGap, levels);
     if (n == 0) {
@@ -546,112 +635,52 @@ bool readBlockChain(const unsigned char* blocks, int64_t available, uint32_t wid
     if (conf == nullptr) {
         return false;
     }
-    return fillBlockChain(blocks, available, levels, n, blockSize, (conf->*supports)(), compressedFormat, decode,
-                          mipmaps, out);
-}
-} // namespace
-
-void Image::adoptLevels(uint32_t width, uint32_t height, PixelFormat format, unsigned char* data, ssize_t dataLen,
-                        int levels)
-{
+    const auto decode = [&family](const unsigned char* source, unsigned char* target, int w, int h) {
+        family.decode(source, target, w, h, family.format->flag);
+    };
+    BlockChain chain;
+    if (!fillBlockChain(blocks, available, levels, n, blockSize, (conf->*family.supported)(),
+                        family.format->compressedFormat, decode, _mipmaps, &chain)) {
+        return false;
+    }
     _width = static_cast<int>(std::max<uint32_t>(width, 1));
     _height = static_cast<int>(std::max<uint32_t>(height, 1));
-    _renderFormat = format;
-    _data = data;
-    _dataLen = dataLen;
-    _numberOfMipmaps = levels;
+    _renderFormat = chain.renderFormat;
+    _data = chain.data;
+    _dataLen = chain.dataLen;
+    _numberOfMipmaps = chain.levels;
+    return true;
 }
 
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
 {
-    constexpr int kHeaderSize = 128;
-    if (dataLen < kHeaderSize) {
+    BlockHeader header;
+    if (!readBlockHeader(data, dataLen, kDDSHeader, &header)) {
         return false;
     }
-    const uint32_t height = readCompressedLE32(data + 12);
-    const uint32_t width = readCompressedLE32(data + 16);
-    uint32_t mipmapCount = readCompressedLE32(data + 28);
-    PixelFormat compressedFormat;
-    S3TCDecodeFlag flag;
-    if (std::memcmp(data + 84, "DXT1", 4) == 0) {
-        compressedFormat = PixelFormat::S3TC_DXT1;
-        flag = S3TCDecodeFlag::DXT1;
-    } else if (std::memcmp(data + 84, "DXT3", 4) == 0) {
-        compressedFormat = PixelFormat::S3TC_DXT3;
-        flag = S3TCDecodeFlag::DXT3;
-    } else if (std::memcmp(data + 84, "DXT5", 4) == 0) {
-        compressedFormat = PixelFormat::S3TC_DXT5;
-        flag = S3TCDecodeFlag::DXT5;
-    } else {
-        // Any other code would load as a blank image; say so instead.
-        return false;
-    }
-    if (!blockChainHeaderAcceptable(width, height, &mipmapCount)) {
-        return false;
-    }
-    const int blockSize = flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
-        s3tc_decode(source, target, w, h, flag);
-    };
-    BlockChain chain;
-    if (!readBlockChain(data + kHeaderSize, dataLen - kHeaderSize, width, height, mipmapCount, blockSize, 0,
-                        &Configuration::supportsS3TC, compressedFormat, decode, _mipmaps, &chain)) {
-        return false;
-    }
-    adoptLevels(width, height, chain.renderFormat, chain.data, chain.dataLen, chain.levels);
-    return true;
+    const BlockFamily<S3TCDecodeFlag> family{findBlockFormat(kS3TCFormats, header.formatCode),
+                                             &Configuration::supportsS3TC, s3tc_decode};
+    return adoptBlockChain(data + kDDSHeader.size, dataLen - kDDSHeader.size, header.width, header.height,
+                           header.mipmapCount, 0, family);
 }
 
 bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 {
-    constexpr int kHeaderSize = 64;
-    if (dataLen < kHeaderSize) {
-        return false;
-    }
-    const uint32_t internalFormat = readCompressedLE32(data + 28);
-    const uint32_t width = readCompressedLE32(data + 36);
-    const uint32_t height = readCompressedLE32(data + 40);
-    uint32_t mipmapCount = readCompressedLE32(data + 56);
-    const uint32_t keyValueLength = readCompressedLE32(data + 60);
-
-    PixelFormat compressedFormat;
-    ATITCDecodeFlag flag;
-    switch (internalFormat) {
-    case 0x8C92:
-        compressedFormat = PixelFormat::ATC_RGB;
-        flag = ATITCDecodeFlag::ATC_RGB;
-        break;
-    case 0x8C93:
-        compressedFormat = PixelFormat::ATC_EXPLICIT_ALPHA;
-        flag = ATITCDecodeFlag::ATC_EXPLICIT_ALPHA;
-        break;
-    case 0x87EE:
-        compressedFormat = PixelFormat::ATC_INTERPOLATED_ALPHA;
-        flag = ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA;
-        break;
-    default:
-        return false;
-    }
-    if (!blockChainHeaderAcceptable(width, height, &mipmapCount)) {
+    BlockHeader header;
+    if (!readBlockHeader(data, dataLen, kKTXHeader, &header)) {
         return false;
     }
     // The first level's data starts after the header, the key/value data
     // and that level's 4-byte size word.
-    const int64_t firstLevel = int64_t(kHeaderSize) + keyValueLength + 4;
+    const uint32_t keyValueLength = readCompressedLE32(data + 60);
+    const int64_t firstLevel = int64_t(kKTXHeader.size) + keyValueLength + 4;
     if (firstLevel > dataLen) {
         return false;
     }
-    const int blockSize = flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
-    const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
-        atitc_decode(source, target, w, h, flag);
-    };
-    BlockChain chain;
-    if (!readBlockChain(data + firstLevel, dataLen - firstLevel, width, height, mipmapCount, blockSize, 4,
-                        &Configuration::supportsATITC, compressedFormat, decode, _mipmaps, &chain)) {
-        return false;
-    }
-    adoptLevels(width, height, chain.renderFormat, chain.data, chain.dataLen, chain.levels);
-    return true;
+    const BlockFamily<ATITCDecodeFlag> family{findBlockFormat(kATITCFormats, header.formatCode),
+                                              &Configuration::supportsATITC, atitc_decode};
+    return adoptBlockChain(data + firstLevel, dataLen - firstLevel, header.width, header.height, header.mipmapCount, 4,
+                           family);
 }
 
 bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)

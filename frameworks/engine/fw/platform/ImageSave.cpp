@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "plat/AtomicFile.h"
+#include "platform/JpegErrorUnwind.h"
 
 namespace fw {
 
@@ -60,18 +61,6 @@ bool encodePng(png_structp png, png_infop info, PngOutput* out, png_bytep* rows,
     return true;
 }
 
-struct JpegSaveErrorManager {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-void jpegSaveErrorExit(j_common_ptr cinfo)
-{
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    longjmp(reinterpret_cast<JpegSaveErrorManager*>(cinfo->err)->jump, 1);
-}
-
 struct JpegOutput {
     unsigned char* data = nullptr;
     unsigned long size = 0;
@@ -79,7 +68,7 @@ struct JpegOutput {
 
 bool encodeJpeg(jpeg_compress_struct* cinfo, JpegOutput* out, const unsigned char* rgb, int width, int height)
 {
-    if (setjmp(reinterpret_cast<JpegSaveErrorManager*>(cinfo->err)->jump)) {
+    if (setjmp(JpegErrorUnwind::of(cinfo)->jump)) {
         return false;
     }
     jpeg_create_compress(cinfo);
@@ -100,37 +89,38 @@ bool encodeJpeg(jpeg_compress_struct* cinfo, JpegOutput* out, const unsigned cha
     return true;
 }
 
-// R, G, B of each 4-byte pixel, for 24-bit output of an RGBA image.
-unsigned char* dropAlpha(const unsigned char* rgba, size_t pixels)
+// A new buffer of outBytes per pixel, each written by convert(the RGBA
+// pixel, its place in the buffer); null when memory runs out.
+template <typename Convert>
+unsigned char* convertPixels(const unsigned char* rgba, size_t pixels, size_t outBytes, Convert convert)
 {
-    unsigned char* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
-    if (rgb == nullptr) {
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(pixels * outBytes));
+    if (out == nullptr) {
         return nullptr;
     }
     for (size_t i = 0; i < pixels; ++i) {
-        rgb[i * 3 + 0] = rgba[i * 4 + 0];
-        rgb[i * 3 + 1] = rgba[i * 4 + 1];
-        rgb[i * 3 + 2] = rgba[i * 4 + 2];
+        convert(rgba + i * 4, out + i * outBytes);
     }
-    return rgb;
+    return out;
+}
+
+// R, G, B of each 4-byte pixel, for 24-bit output of an RGBA image.
+unsigned char* dropAlpha(const unsigned char* rgba, size_t pixels)
+{
+    return convertPixels(rgba, pixels, 3, [](const unsigned char* in, unsigned char* out) { std::copy_n(in, 3, out); });
 }
 
 // PNG stores straight alpha: premultiplied pixels are divided back out.
 unsigned char* unpremultiply(const unsigned char* rgba, size_t pixels)
 {
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(pixels * 4));
-    if (out == nullptr) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < pixels; ++i) {
-        const unsigned int a = rgba[i * 4 + 3];
+    return convertPixels(rgba, pixels, 4, [](const unsigned char* in, unsigned char* out) {
+        const unsigned int a = in[3];
         for (int c = 0; c < 3; ++c) {
-            const unsigned int v = rgba[i * 4 + c];
-            out[i * 4 + c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a));
+            const unsigned int v = in[c];
+            out[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a));
         }
-        out[i * 4 + 3] = static_cast<unsigned char>(a);
-    }
-    return out;
+        out[3] = static_cast<unsigned char>(a);
+    });
 }
 } // namespace
 
@@ -201,9 +191,8 @@ bool Image::saveImageToJPG(const std::string& filePath)
     }
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof(cinfo));
-    JpegSaveErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegSaveErrorExit;
+    JpegErrorUnwind err;
+    err.install(&cinfo);
     // The output buffer is ours and big enough for any JPEG of this size, so
     // the library never swaps it for one of its own (whose ownership would
     // be unclear if encoding failed half-way).

@@ -19,10 +19,11 @@
 
 namespace fw {
 
-UserDefault* UserDefault::s_userDefault = nullptr;
 std::string UserDefault::s_filePath;
 
 namespace {
+
+LazyInstance<UserDefault> s_userDefault;
 
 const char* const kLegacyFileName = "UserDefault.xml";
 
@@ -224,16 +225,12 @@ UserDefault* UserDefault::getInstance()
     if (s_filePath.empty()) {
         s_filePath = plat::DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
     }
-    if (s_userDefault == nullptr) {
-        s_userDefault = new (std::nothrow) UserDefault();
-    }
-    return s_userDefault;
+    return s_userDefault.get();
 }
 
 void UserDefault::destroyInstance()
 {
-    delete s_userDefault;
-    s_userDefault = nullptr;
+    s_userDefault.destroy();
 }
 
 const std::string& UserDefault::getXMLFilePath()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Data.h"
+#include "base/SharedInstance.h"
 
 namespace fw {
 
@@ -44,10 +45,10 @@ public:
     static bool isXMLFileExist();
 
 protected:
+    friend class LazyInstance<UserDefault>;
     UserDefault();
 
 private:
-    static UserDefault* s_userDefault;
     static std::string s_filePath;
 };
 

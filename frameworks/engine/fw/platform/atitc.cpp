@@ -7,6 +7,13 @@ namespace fw {
 using namespace blockdecode;
 
 namespace {
+// The family's kinds and the alpha block each leads with.
+constexpr BlockKind<ATITCDecodeFlag> kAtitcKinds[] = {
+    {ATITCDecodeFlag::ATC_RGB, AlphaBlock::NONE},
+    {ATITCDecodeFlag::ATC_EXPLICIT_ALPHA, AlphaBlock::EXPLICIT},
+    {ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA, AlphaBlock::INTERPOLATED},
+};
+
 uint32_t widenG6(uint32_t g6)
 {
     return (g6 << 2) | (g6 >> 4);
@@ -30,25 +37,11 @@ uint32_t widenColor1(uint16_t c)
     return r | (g << 8) | (b << 16);
 }
 
-void decodeAtitcBlock(const uint8_t* block, uint8_t* out, int rowStride, ATITCDecodeFlag flag)
+// An ATC colour block's four colours.
+void atitcPalette(uint16_t c0, uint16_t c1, ATITCDecodeFlag, uint32_t paletteAlpha, uint32_t palette[4])
 {
-    uint32_t alpha[16] = {};
-    if (flag == ATITCDecodeFlag::ATC_EXPLICIT_ALPHA) {
-        explicitAlpha(block, alpha);
-        block += 8;
-    } else if (flag == ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA) {
-        interpolatedAlpha(block, alpha);
-        block += 8;
-    }
-
-    uint16_t c0 = readLE16(block);
-    uint16_t c1 = readLE16(block + 2);
-    uint32_t indices = readLE32(block + 4);
-    uint32_t paletteAlpha = flag == ATITCDecodeFlag::ATC_RGB ? 0xFF000000u : 0u;
     uint32_t w0 = widenColor0(c0);
     uint32_t w1 = widenColor1(c1);
-
-    uint32_t palette[4];
     if (c0 & 0x8000) {
         // Mode bit set: transparent black, colour 0 minus a quarter of
         // colour 1, then the two colours.
@@ -64,21 +57,13 @@ void decodeAtitcBlock(const uint8_t* block, uint8_t* out, int rowStride, ATITCDe
         palette[2] = twoThirds(w1, w0) | paletteAlpha;
         palette[3] = w1 | paletteAlpha;
     }
-    writeBlock(out, rowStride, palette, indices, alpha);
 }
 } // namespace
 
 void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                   ATITCDecodeFlag decodeFlag)
 {
-    if (decodeFlag != ATITCDecodeFlag::ATC_RGB && decodeFlag != ATITCDecodeFlag::ATC_EXPLICIT_ALPHA &&
-        decodeFlag != ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA) {
-        return;
-    }
-    const int blockSize = decodeFlag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
-    blockdecode::forEachBlock(
-        encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
-        [&](const uint8_t* block, uint8_t* out) { decodeAtitcBlock(block, out, pixelsWidth, decodeFlag); });
+    decodeLevel(encodeData, decodeData, pixelsWidth, pixelsHeight, kAtitcKinds, decodeFlag, atitcPalette);
 }
 
 } // namespace fw

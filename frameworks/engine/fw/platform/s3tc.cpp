@@ -7,6 +7,13 @@ namespace fw {
 using namespace blockdecode;
 
 namespace {
+// The family's kinds and the alpha block each leads with.
+constexpr BlockKind<S3TCDecodeFlag> kS3tcKinds[] = {
+    {S3TCDecodeFlag::DXT1, AlphaBlock::NONE},
+    {S3TCDecodeFlag::DXT3, AlphaBlock::EXPLICIT},
+    {S3TCDecodeFlag::DXT5, AlphaBlock::INTERPOLATED},
+};
+
 // RGB565 widened to R in byte 0, G in byte 1, B in byte 2.
 uint32_t widen565(uint16_t c)
 {
@@ -16,24 +23,10 @@ uint32_t widen565(uint16_t c)
     return (r << 3) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) << 16);
 }
 
-void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, S3TCDecodeFlag flag)
+// An S3TC colour block's four colours; in DXT1 the colours carry the
+// (opaque) alpha, DXT3 and DXT5 add theirs per pixel.
+void s3tcPalette(uint16_t c0, uint16_t c1, S3TCDecodeFlag flag, uint32_t paletteAlpha, uint32_t palette[4])
 {
-    uint32_t alpha[16] = {};
-    if (flag == S3TCDecodeFlag::DXT3) {
-        explicitAlpha(block, alpha);
-        block += 8;
-    } else if (flag == S3TCDecodeFlag::DXT5) {
-        interpolatedAlpha(block, alpha);
-        block += 8;
-    }
-
-    uint16_t c0 = readLE16(block);
-    uint16_t c1 = readLE16(block + 2);
-    uint32_t indices = readLE32(block + 4);
-    // In DXT1 the colours carry the (opaque) alpha; DXT3/5 add theirs per pixel.
-    uint32_t paletteAlpha = flag == S3TCDecodeFlag::DXT1 ? 0xFF000000u : 0u;
-
-    uint32_t palette[4];
     palette[0] = widen565(c0) | paletteAlpha;
     palette[1] = widen565(c1) | paletteAlpha;
     if (flag == S3TCDecodeFlag::DXT1 && c0 <= c1) {
@@ -48,21 +41,13 @@ void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, S3TCDecodeFl
         palette[2] = twoThirds(palette[0], palette[1]) | paletteAlpha;
         palette[3] = twoThirds(palette[1], palette[0]) | paletteAlpha;
     }
-    writeBlock(out, rowStride, palette, indices, alpha);
 }
 } // namespace
 
 void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                  S3TCDecodeFlag decodeFlag)
 {
-    if (decodeFlag != S3TCDecodeFlag::DXT1 && decodeFlag != S3TCDecodeFlag::DXT3 &&
-        decodeFlag != S3TCDecodeFlag::DXT5) {
-        return;
-    }
-    const int blockSize = decodeFlag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    blockdecode::forEachBlock(
-        encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
-        [&](const uint8_t* block, uint8_t* out) { decodeBlock(block, out, pixelsWidth, decodeFlag); });
+    decodeLevel(encodeData, decodeData, pixelsWidth, pixelsHeight, kS3tcKinds, decodeFlag, s3tcPalette);
 }
 
 } // namespace fw

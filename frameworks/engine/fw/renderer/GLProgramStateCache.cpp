@@ -7,20 +7,18 @@
 
 namespace fw {
 
-GLProgramStateCache* GLProgramStateCache::s_instance = nullptr;
+namespace {
+LazyInstance<GLProgramStateCache> s_programStateCache;
+} // namespace
 
 GLProgramStateCache* GLProgramStateCache::getInstance()
 {
-    if (!s_instance) {
-        s_instance = new (std::nothrow) GLProgramStateCache();
-    }
-    return s_instance;
+    return s_programStateCache.get();
 }
 
 void GLProgramStateCache::destroyInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    s_programStateCache.destroy();
 }
 
 GLProgramStateCache::~GLProgramStateCache()

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/SharedInstance.h"
+
 namespace fw {
 
 class GLProgram;
@@ -33,6 +35,7 @@ public:
     GLProgramState* getKeyedGLProgramState(GLProgram* program, uint64_t key, bool* created);
 
 private:
+    friend class LazyInstance<GLProgramStateCache>;
     GLProgramStateCache() = default;
     ~GLProgramStateCache();
 
@@ -45,8 +48,6 @@ private:
         }
     };
     std::unordered_map<std::pair<GLProgram*, uint64_t>, GLProgramState*, KeyHash> _keyedStates;
-
-    static GLProgramStateCache* s_instance;
 };
 
 } // namespace fw

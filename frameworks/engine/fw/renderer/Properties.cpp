@@ -670,6 +670,26 @@ void Properties::setVariable(const char* name, const char* value)
 
 // Typed getters --------------------------------------------------------------
 
+namespace {
+
+// A property's value read as a decimal number; 0 when there is none, and 0
+// with the failure logged as not being `what` when it does not start with one.
+long parsePropertyLong(const char* value, const char* name, const char* what)
+{
+    if (value == nullptr) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long result = std::strtol(value, &end, 10);
+    if (end == value) {
+        log("Properties: error attempting to parse property '%s' as %s", name != nullptr ? name : "", what);
+        return 0;
+    }
+    return result;
+}
+
+} // namespace
+
 bool Properties::getBool(const char* name, bool defaultValue) const
 {
     const char* value = getString(name);
@@ -681,16 +701,7 @@ bool Properties::getBool(const char* name, bool defaultValue) const
 
 int Properties::getInt(const char* name) const
 {
-    const char* value = getString(name);
-    if (value == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    long result = std::strtol(value, &end, 10);
-    if (end == value) {
-        log("Properties: error attempting to parse property '%s' as an integer", name != nullptr ? name : "");
-        return 0;
-    }
+    const long result = parsePropertyLong(getString(name), name, "an integer");
     return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, result)));
 }
 
@@ -710,17 +721,7 @@ float Properties::getFloat(const char* name) const
 
 long Properties::getLong(const char* name) const
 {
-    const char* value = getString(name);
-    if (value == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    long result = std::strtol(value, &end, 10);
-    if (end == value) {
-        log("Properties: error attempting to parse property '%s' as a long integer", name != nullptr ? name : "");
-        return 0;
-    }
-    return result;
+    return parsePropertyLong(getString(name), name, "a long integer");
 }
 
 bool Properties::getMat4(const char* name, Mat4* out) const
@@ -741,36 +742,6 @@ bool Properties::getMat4(const char* name, Mat4* out) const
     return false;
 }
 
-bool Properties::getVec2(const char* name, Vec2* out) const
-{
-    return parseVec2(getString(name), out);
-}
-
-bool Properties::getVec3(const char* name, Vec3* out) const
-{
-    return parseVec3(getString(name), out);
-}
-
-bool Properties::getVec4(const char* name, Vec4* out) const
-{
-    return parseVec4(getString(name), out);
-}
-
-bool Properties::getQuaternionFromAxisAngle(const char* name, Quaternion* out) const
-{
-    return parseAxisAngle(getString(name), out);
-}
-
-bool Properties::getColor(const char* name, Vec3* out) const
-{
-    return parseColor(getString(name), out);
-}
-
-bool Properties::getColor(const char* name, Vec4* out) const
-{
-    return parseColor(getString(name), out);
-}
-
 namespace {
 
 // Reads the first `count` (at most 4) of a comma-separated list of numbers
@@ -784,12 +755,27 @@ bool scanPropertyFloats(const char* str, int count, float (&v)[4])
     return ok;
 }
 
-// A vector of `count` components from the list; all zeros when it does not read.
+// "#" and two hex digits for each of `count` components, each read as a
+// fraction of 255 into v; on failure v is all zeros.
+bool scanPropertyHexColor(const char* str, int count, float (&v)[4])
+{
+    unsigned int color = 0;
+    const bool ok = str != nullptr && std::strlen(str) == size_t(1 + 2 * count) && str[0] == '#' &&
+                    std::sscanf(str + 1, "%x", &color) == 1;
+    for (int i = 0; i < 4; ++i) {
+        v[i] = ok && i < count ? ((color >> (8 * (count - 1 - i))) & 0xFF) / 255.0f : 0.0f;
+    }
+    return ok;
+}
+
+// A vector of `count` components that scan reads from the string; all zeros
+// when it does not read.
 template <typename Vector>
-bool parsePropertyVector(const char* str, int count, Vector* out)
+bool parsePropertyVector(const char* str, int count, Vector* out,
+                         bool (*scan)(const char*, int, float (&)[4]) = scanPropertyFloats)
 {
     float v[4] = {};
-    const bool ok = scanPropertyFloats(str, count, v);
+    const bool ok = scan(str, count, v);
     if (out != nullptr) {
         out->set(v);
     }
@@ -829,31 +815,12 @@ bool Properties::parseAxisAngle(const char* str, Quaternion* out)
 
 bool Properties::parseColor(const char* str, Vec3* out)
 {
-    unsigned int color = 0;
-    bool ok = str != nullptr && std::strlen(str) == 7 && str[0] == '#' && std::sscanf(str + 1, "%x", &color) == 1;
-    if (out != nullptr) {
-        if (ok) {
-            out->set(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f);
-        } else {
-            out->set(0.0f, 0.0f, 0.0f);
-        }
-    }
-    return ok;
+    return parsePropertyVector(str, 3, out, scanPropertyHexColor);
 }
 
 bool Properties::parseColor(const char* str, Vec4* out)
 {
-    unsigned int color = 0;
-    bool ok = str != nullptr && std::strlen(str) == 9 && str[0] == '#' && std::sscanf(str + 1, "%x", &color) == 1;
-    if (out != nullptr) {
-        if (ok) {
-            out->set(((color >> 24) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                     (color & 0xFF) / 255.0f);
-        } else {
-            out->set(0.0f, 0.0f, 0.0f, 0.0f);
-        }
-    }
-    return ok;
+    return parsePropertyVector(str, 4, out, scanPropertyHexColor);
 }
 
 // Copies and inheritance -------------------------------------------------------

@@ -64,12 +64,16 @@ public:
     float getFloat(const char* name = nullptr) const;
     long getLong(const char* name = nullptr) const;
     bool getMat4(const char* name, Mat4* out) const;
-    bool getVec2(const char* name, Vec2* out) const;
-    bool getVec3(const char* name, Vec3* out) const;
-    bool getVec4(const char* name, Vec4* out) const;
-    bool getQuaternionFromAxisAngle(const char* name, Quaternion* out) const;
-    bool getColor(const char* name, Vec3* out) const;
-    bool getColor(const char* name, Vec4* out) const;
+    // The named string through the parser of the same name below.
+    bool getVec2(const char* name, Vec2* out) const { return parseVec2(getString(name), out); }
+    bool getVec3(const char* name, Vec3* out) const { return parseVec3(getString(name), out); }
+    bool getVec4(const char* name, Vec4* out) const { return parseVec4(getString(name), out); }
+    bool getQuaternionFromAxisAngle(const char* name, Quaternion* out) const
+    {
+        return parseAxisAngle(getString(name), out);
+    }
+    bool getColor(const char* name, Vec3* out) const { return parseColor(getString(name), out); }
+    bool getColor(const char* name, Vec4* out) const { return parseColor(getString(name), out); }
 
     // Innermost definition from this namespace up to the root.
     const char* getVariable(const char* name, const char* defaultValue = nullptr) const;

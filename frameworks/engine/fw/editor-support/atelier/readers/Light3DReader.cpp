@@ -49,12 +49,13 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
             float intensity = 1.0f;
             float range = 5.0f;
             float outerAngle = 30.0f;
+            const XmlChoice typeWords{&type, {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"}};
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
                 if (is(a->Name(), "Flag")) {
                     flag = Node3DReader::lightFlagFromName(a->Value(), flag);
                 } else {
                     readXmlOption(a->Name(), a->Value(),
-                                  {{"Type", XmlChoice{&type, {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"}}},
+                                  {{"Type", &typeWords},
                                    {"Intensity", &intensity},
                                    {"Range", &range},
                                    {"OuterAngle", &outerAngle},

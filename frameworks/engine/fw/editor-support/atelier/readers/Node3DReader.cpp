@@ -124,9 +124,10 @@ flatbuffers::Offset<ResourceRefTable> Node3DReader::buildFileDataFromXml(const t
 {
     std::string path;
     int32_t type = 0;
+    const XmlChoice typeWords{&type, {"Default", "Normal"}};
     for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
          e = e->NextSiblingElement("FileData")) {
-        readXmlOptions(e, {{"Path", &path}, {"Type", XmlChoice{&type, {"Default", "Normal"}}}});
+        readXmlOptions(e, {{"Path", &path}, {"Type", &typeWords}});
     }
     return CreateResourceRefTableDirect(*builder, path.c_str(), "", type);
 }

@@ -17,12 +17,12 @@ struct StoreXmlValue {
     void operator()(uint8_t* field) const { *field = xmlvalue::byte(text); }
     void operator()(float* field) const { *field = xmlvalue::number(text); }
     void operator()(std::string* field) const { *field = text ? text : ""; }
-    void operator()(const XmlChoice& choice) const
+    void operator()(const XmlChoice* choice) const
     {
-        int32_t place = choice.first;
-        for (const char* word : choice.words) {
+        int32_t place = choice->first;
+        for (const char* word : choice->words) {
             if (is(text, word)) {
-                *choice.field = place;
+                *choice->field = place;
                 return;
             }
             ++place;

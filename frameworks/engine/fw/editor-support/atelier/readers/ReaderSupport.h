@@ -78,7 +78,8 @@ private:
 
 // A value the editor writes as one of a list of words: the field takes the
 // word's place in the list counted from `first`; a word not in the list
-// leaves the field as it was. The list lives as long as the call reading it.
+// leaves the field as it was. Options name a choice by its address: a
+// choice is declared beside the fields it fills.
 struct XmlChoice {
     int32_t* field;
     std::initializer_list<const char*> words;
@@ -90,7 +91,7 @@ struct XmlChoice {
 // integer, an integer's low byte or a number as the editor's XML spells them
 // (see XmlValues.h), the text as written, or a word of a choice.
 struct XmlOption {
-    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*, XmlChoice>;
+    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*, const XmlChoice*>;
     const char* name;
     Field field;
 };

@@ -73,8 +73,8 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::buildOptionsFromXml(co
     int direction = 0;
     bool bounce = false, barEnabled = true, barAutoHide = true;
     float barAutoHideTime = 0.2f;
-    readXmlOptions(objectData, {{"ScrollDirectionType",
-                                 XmlChoice{&direction, {"Vertical", "Horizontal", "Vertical_Horizontal"}, 1}},
+    const XmlChoice directionWords{&direction, {"Vertical", "Horizontal", "Vertical_Horizontal"}, 1};
+    readXmlOptions(objectData, {{"ScrollDirectionType", &directionWords},
                                 {"IsBounceEnabled", &bounce},
                                 {"BarEnabled", &barEnabled},
                                 {"BarAutoHide", &barAutoHide},

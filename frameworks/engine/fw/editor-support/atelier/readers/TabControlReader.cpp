@@ -29,7 +29,8 @@ flatbuffers::Offset<flatbuffers::Table> TabControlReader::buildOptionsFromXml(co
             int place = 0, width = 50, height = 20, selected = 0;
             float zoom = 0.0f;
             bool ignoreTextureSize = true;
-            readXmlOptions(objectData, {{"HeaderPlace", XmlChoice{&place, {"TOP", "LEFT", "BOTTOM", "RIGHT"}}},
+            const XmlChoice placeWords{&place, {"TOP", "LEFT", "BOTTOM", "RIGHT"}};
+            readXmlOptions(objectData, {{"HeaderPlace", &placeWords},
                                         {"HeaderWidth", &width},
                                         {"HeaderHeight", &height},
                                         {"SelectedTabZoom", &zoom},

@@ -116,23 +116,24 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
             std::string labelText = "Text Label", fontName;
             int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0;
             XmlTextEffects effects;
+            const XmlChoice hAlignWords{&hAlign, {"HT_Left", "HT_Center", "HT_Right"}};
+            const XmlChoice vAlignWords{&vAlign, {"VT_Top", "VT_Center", "VT_Bottom"}};
 
             for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
                 const char* name = a->Name();
                 const char* value = a->Value();
                 if (!effects.readAttribute(name, value)) {
-                    readXmlOption(
-                        name, value,
-                        {{"HorizontalAlignmentType", XmlChoice{&hAlign, {"HT_Left", "HT_Center", "HT_Right"}}},
-                         {"VerticalAlignmentType", XmlChoice{&vAlign, {"VT_Top", "VT_Center", "VT_Bottom"}}},
-                         {"TouchScaleChangeAble", &touchScale},
-                         {"LabelText", &labelText},
-                         {"IsLocalized", &localized},
-                         {"FontSize", &size},
-                         {"FontName", &fontName},
-                         {"AreaWidth", &areaWidth},
-                         {"AreaHeight", &areaHeight},
-                         {"IsCustomSize", &customSize}});
+                    readXmlOption(name, value,
+                                  {{"HorizontalAlignmentType", &hAlignWords},
+                                   {"VerticalAlignmentType", &vAlignWords},
+                                   {"TouchScaleChangeAble", &touchScale},
+                                   {"LabelText", &labelText},
+                                   {"IsLocalized", &localized},
+                                   {"FontSize", &size},
+                                   {"FontName", &fontName},
+                                   {"AreaWidth", &areaWidth},
+                                   {"AreaHeight", &areaHeight},
+                                   {"IsCustomSize", &customSize}});
                 }
             }
             for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;

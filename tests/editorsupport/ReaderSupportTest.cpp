@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 
 namespace fw::test {
@@ -74,6 +75,64 @@ TEST(ReaderSupportTest, NamesOutsideTheTableStoreNothing)
     // A missing element reads as one without attributes.
     readXmlOptions(nullptr, {{"Int", &f.integer}});
     EXPECT_EQ(f.integer, 5);
+}
+
+TEST(ReaderSupportTest, AChoiceTakesItsWordsPlaceCountedFromItsFirst)
+{
+    struct Case {
+        const char* value;
+        int32_t first;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Left", 0, 0},
+        {"Right", 0, 2},
+        {"Right", 1, 3},
+        // Words are matched whole and as written; anything else keeps the field.
+        {"right", 0, -1},
+        {"Centre", 0, -1},
+        {"", 0, -1},
+        {nullptr, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(null)");
+        int32_t field = -1;
+        const atelier::XmlChoice align{&field, {"Left", "Center", "Right"}, c.first};
+        EXPECT_TRUE(readXmlOption("Align", c.value, {{"Align", &align}}));
+        EXPECT_EQ(field, c.expected);
+    }
+}
+
+TEST(ReaderSupportTest, ATextureSlotOutsideTheTableLoadsTheLastSlot)
+{
+    struct Slots {
+        std::string loaded;
+    };
+    const atelier::TextureSlotLoad<Slots> slots[] = {
+        [](Slots* s, const std::string& path, fw::ui::TextureSource) { s->loaded = "back:" + path; },
+        [](Slots* s, const std::string& path, fw::ui::TextureSource) { s->loaded = "cross:" + path; },
+        [](Slots* s, const std::string& path, fw::ui::TextureSource source) {
+            s->loaded = (source == fw::ui::TextureSource::SPRITE_FRAME ? "frame:" : "disabled:") + path;
+        },
+    };
+    struct Case {
+        int which;
+        fw::ui::TextureSource source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, fw::ui::TextureSource::LOCAL_FILE, "back:a.png"},
+        {1, fw::ui::TextureSource::LOCAL_FILE, "cross:a.png"},
+        {2, fw::ui::TextureSource::SPRITE_FRAME, "frame:a.png"},
+        {3, fw::ui::TextureSource::LOCAL_FILE, "disabled:a.png"},
+        {-1, fw::ui::TextureSource::LOCAL_FILE, "disabled:a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        Slots widget;
+        atelier::loadTextureSlot(slots, &widget, c.which, "a.png", c.source);
+        EXPECT_EQ(widget.loaded, c.expected);
+    }
 }
 
 TEST(ReaderSupportTest, AColourIsReadOverItsStartAndItsAlphaOnlyWhenAsked)

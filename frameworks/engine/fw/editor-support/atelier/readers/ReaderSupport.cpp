@@ -19,6 +19,9 @@ struct StoreXmlValue {
     void operator()(std::string* field) const { *field = text ? text : ""; }
     void operator()(const XmlChoice* choice) const
     {
+        if (!text) {
+            return;
+        }
         int32_t place = choice->first;
         for (const char* word : choice->words) {
             if (is(text, word)) {

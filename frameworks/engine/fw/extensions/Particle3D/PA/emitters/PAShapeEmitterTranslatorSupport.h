@@ -196,6 +196,15 @@ template <class Target, class Value>
 ChoiceRow(std::initializer_list<const char*>, std::initializer_list<WordChoice<std::decay_t<Value>>>,
           void (Target::*)(Value)) -> ChoiceRow<Target, Value>;
 
+// A row for a setting whose value has a reader of its own: read answers
+// whether the value read and went to the owner.
+template <class Target>
+struct ReaderRow {
+    std::initializer_list<const char*> names;
+    bool (*read)(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                 Target* owner);
+};
+
 template <class Owner, class Target, class Value>
 std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
                             Owner* owner, const SettingRow<Target, Value>& row)
@@ -208,6 +217,16 @@ std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* co
                             Owner* owner, const ChoiceRow<Target, Value>& row)
 {
     return readChoice(translator, compiler, prop, row.names, row.choices, owner, row.set);
+}
+
+template <class Owner, class Target>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const ReaderRow<Target>& row)
+{
+    if (!PAScriptTranslator::isAny(prop->name, row.names)) {
+        return std::nullopt;
+    }
+    return row.read(translator, compiler, prop, owner);
 }
 
 // When node is a property of an Owner's section that one of rows names: the

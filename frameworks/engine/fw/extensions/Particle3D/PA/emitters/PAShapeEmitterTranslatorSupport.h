@@ -196,6 +196,15 @@ template <class Target, class Value>
 ChoiceRow(std::initializer_list<const char*>, std::initializer_list<WordChoice<std::decay_t<Value>>>,
           void (Target::*)(Value)) -> ChoiceRow<Target, Value>;
 
+// A row for a setting kept in a public field rather than behind a setter.
+template <class Target, class Value>
+struct FieldRow {
+    std::initializer_list<const char*> names;
+    Value Target::*field;
+};
+template <class Target, class Value>
+FieldRow(std::initializer_list<const char*>, Value Target::*) -> FieldRow<Target, Value>;
+
 // A row for a setting whose value has a reader of its own: read answers
 // whether the value read and went to the owner.
 template <class Target>
@@ -217,6 +226,21 @@ std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* co
                             Owner* owner, const ChoiceRow<Target, Value>& row)
 {
     return readChoice(translator, compiler, prop, row.names, row.choices, owner, row.set);
+}
+
+template <class Owner, class Target, class Value>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const FieldRow<Target, Value>& row)
+{
+    if (!PAScriptTranslator::isAny(prop->name, row.names)) {
+        return std::nullopt;
+    }
+    Value value{};
+    if (!readValue(translator, compiler, prop, &value)) {
+        return false;
+    }
+    owner->*row.field = value;
+    return true;
 }
 
 template <class Owner, class Target>

@@ -64,6 +64,21 @@ inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler
     return readVector3(translator, compiler, prop, value);
 }
 
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Quaternion* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::QUATERNION) &&
+           PAScriptTranslator::getQuaternion(prop->values.begin(), prop->values.end(), value);
+}
+
+// The settings of four reals are colours: three or four channels.
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Vec4* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::COLOUR) &&
+           PAScriptTranslator::getVector4(prop->values.begin(), prop->values.end(), value);
+}
+
 // A real for a setting held in double precision.
 inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
                       double* value)
@@ -253,9 +268,19 @@ std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* co
     return row.read(translator, compiler, prop, owner);
 }
 
-// When node is a property of an Owner's section that one of rows names: the
-// first such row reads it into the owner, answering whether its value read.
-// Otherwise answers nothing, so the caller tries its own or its base's.
+// When prop is one that one of rows names: the first such row reads it into
+// owner, answering whether its value read. Otherwise answers nothing, so
+// the caller tries its own or its base's.
+template <class Owner, class... Rows>
+std::optional<bool> readRows(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                             Owner* owner, const Rows&... rows)
+{
+    std::optional<bool> read;
+    static_cast<void>(((read = readRow(translator, compiler, prop, owner, rows)).has_value() || ...));
+    return read;
+}
+
+// As readRows, when node is a property of an Owner's section.
 template <class Owner, class... Rows>
 std::optional<bool> readSettings(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAAbstractNode* node,
                                  const Rows&... rows)
@@ -264,9 +289,7 @@ std::optional<bool> readSettings(PAScriptTranslator& translator, PAScriptCompile
     if (!prop) {
         return std::nullopt;
     }
-    std::optional<bool> read;
-    static_cast<void>(((read = readRow(translator, compiler, prop, owner, rows)).has_value() || ...));
-    return read;
+    return readRows(translator, compiler, prop, owner, rows...);
 }
 
 } // namespace fw::shape_translation

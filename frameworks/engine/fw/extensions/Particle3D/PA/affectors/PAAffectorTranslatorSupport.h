@@ -20,6 +20,7 @@ using pa_component::replaceAttribute;
 using shape_translation::ChoiceRow;
 using shape_translation::readBool;
 using shape_translation::readChoice;
+using shape_translation::ReaderRow;
 using shape_translation::readFixed;
 using shape_translation::readReal;
 using shape_translation::readSetting;
@@ -44,24 +45,39 @@ inline PAObjectAbstractNode* sectionOf(PAAbstractNode* node)
     return node && node->type == PAAbstractNodeType::OBJECT ? static_cast<PAObjectAbstractNode*>(node) : nullptr;
 }
 
-// When node is a nested attribute section named one of names in an Owner's
-// section: the attribute it makes, handed to the owner through set. True
-// when it made one.
+// When node is a nested attribute section of an Owner's section that one of
+// rows names: the attribute it makes, handed to the owner through the first
+// such row's setter. True when it made one.
+template <class Owner, class... Targets>
+bool readAttributeSettings(PAScriptCompiler* compiler, PAAbstractNode* node,
+                           const SettingRow<Targets, PADynamicAttribute*>&... rows)
+{
+    auto* owner = sectionOwnerOf<Owner>(node);
+    PAObjectAbstractNode* section = sectionOf(node);
+    if (!owner || !section) {
+        return false;
+    }
+    bool made = false;
+    auto readRow = [&](const auto& row) {
+        if (!PAScriptTranslator::isAny(section->className, row.names)) {
+            return false;
+        }
+        if (PADynamicAttribute* attribute = readAttributeSection(compiler, section)) {
+            (owner->*row.set)(attribute);
+            made = true;
+        }
+        return true;
+    };
+    static_cast<void>((readRow(rows) || ...));
+    return made;
+}
+
+// As readAttributeSettings, for an owner with one such setting.
 template <class Owner, class Target>
 bool readAttributeSetting(PAScriptCompiler* compiler, PAAbstractNode* node, std::initializer_list<const char*> names,
                           void (Target::*set)(PADynamicAttribute*))
 {
-    auto* owner = sectionOwnerOf<Owner>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!owner || !section || !PAScriptTranslator::isAny(section->className, names)) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    (owner->*set)(attribute);
-    return true;
+    return readAttributeSettings<Owner>(compiler, node, SettingRow<Target, PADynamicAttribute*>{names, set});
 }
 
 } // namespace fw::affector_support

@@ -13,18 +13,9 @@ PAGeometryRotator* PAGeometryRotator::create()
     return pa_component::autoreleasedOfType(new (std::nothrow) PAGeometryRotator(), "GeometryRotator");
 }
 
-PAGeometryRotator::PAGeometryRotator() : _dynRotationSpeed(fixedAttribute(10.0f))
-{
-}
-
-PAGeometryRotator::~PAGeometryRotator()
-{
-    delete _dynRotationSpeed;
-}
-
 void PAGeometryRotator::setRotationSpeed(PADynamicAttribute* attribute)
 {
-    replaceAttribute(_dynRotationSpeed, attribute);
+    _dynRotationSpeed.reset(attribute);
 }
 
 void PAGeometryRotator::setRotationAxis(const Vec3& axis)
@@ -49,14 +40,14 @@ void PAGeometryRotator::initEmittedParticle(PAParticle3D* particle)
         particle->geometryRotationAxis.normalize();
     }
     if (_useOwnRotationSpeed) {
-        particle->geometryRotationSpeed = evaluateAttribute(_dynRotationSpeed, particle->lifeFraction, 0.0f);
+        particle->geometryRotationSpeed = _dynRotationSpeed.value(particle->lifeFraction, 0.0f);
     }
 }
 
 void PAGeometryRotator::affectParticle(PAParticle3D* particle, float deltaTime)
 {
-    const float speed = _useOwnRotationSpeed ? particle->geometryRotationSpeed
-                                             : evaluateAttribute(_dynRotationSpeed, particle->lifeFraction, 0.0f);
+    const float speed =
+        _useOwnRotationSpeed ? particle->geometryRotationSpeed : _dynRotationSpeed.value(particle->lifeFraction, 0.0f);
     _scaledRotationSpeed = speed * deltaTime;
     Quaternion turn;
     turn.set(_rotationAxisSet ? _rotationAxis : particle->geometryRotationAxis, speed * deltaTime);
@@ -68,7 +59,7 @@ void PAGeometryRotator::copyInto(PAAffector* affector)
     PAAffector::copyInto(affector);
     auto* target = static_cast<PAGeometryRotator*>(affector);
     if (target != this) {
-        target->setRotationSpeed(cloneAttribute(_dynRotationSpeed));
+        target->setRotationSpeed(_dynRotationSpeed.clone());
     }
     pa_component::copyMembers(this, target, &PAGeometryRotator::_useOwnRotationSpeed, &PAGeometryRotator::_rotationAxis,
                               &PAGeometryRotator::_rotationAxisSet);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/system/PAOwnedAttribute.h"
 
 namespace fw {
 
@@ -11,7 +12,6 @@ class PADynamicAttribute;
 class PAGeometryRotator : public PAAffector {
 public:
     static PAGeometryRotator* create();
-    ~PAGeometryRotator() override;
 
     void affectParticle(PAParticle3D* particle, float deltaTime) override;
     void initEmittedParticle(PAParticle3D* particle) override;
@@ -19,7 +19,7 @@ public:
 
     // Takes ownership.
     void setRotationSpeed(PADynamicAttribute* attribute);
-    PADynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed; }
+    PADynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed.get(); }
     // Puts the common axis in force.
     void setRotationAxis(const Vec3& axis);
     const Vec3& getRotationAxis() const { return _rotationAxis; }
@@ -28,11 +28,11 @@ public:
     void setUseOwnRotationSpeed(bool useOwn) { _useOwnRotationSpeed = useOwn; }
 
 protected:
-    PAGeometryRotator();
+    PAGeometryRotator() = default;
 
     float _scaledRotationSpeed = 0.0f;
     bool _useOwnRotationSpeed = false;
-    PADynamicAttribute* _dynRotationSpeed;
+    PAOwnedAttribute _dynRotationSpeed{10.0f};
     Vec3 _rotationAxis;
     bool _rotationAxisSet = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/system/PAOwnedAttribute.h"
 
 namespace fw {
 
@@ -11,20 +12,19 @@ class PADynamicAttribute;
 class PAJetAffector : public PAAffector {
 public:
     static PAJetAffector* create();
-    ~PAJetAffector() override;
 
     void affectParticle(PAParticle3D* particle, float deltaTime) override;
     void copyInto(PAAffector* affector) override;
 
     // Takes ownership and deletes the one it replaces.
     void setDynAcceleration(PADynamicAttribute* attribute);
-    PADynamicAttribute* getDynAcceleration() const { return _dynAcceleration; }
+    PADynamicAttribute* getDynAcceleration() const { return _dynAcceleration.get(); }
 
 protected:
-    PAJetAffector();
+    PAJetAffector() = default;
 
     float _scaled = 0.0f;
-    PADynamicAttribute* _dynAcceleration;
+    PAOwnedAttribute _dynAcceleration{1.0f};
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/system/PAOwnedAttribute.h"
 
 namespace fw {
 
@@ -11,7 +12,6 @@ class PADynamicAttribute;
 class PATextureRotator : public PAAffector {
 public:
     static PATextureRotator* create();
-    ~PATextureRotator() override;
 
     void affectParticle(PAParticle3D* particle, float deltaTime) override;
     void initEmittedParticle(PAParticle3D* particle) override;
@@ -20,20 +20,20 @@ public:
     // Each takes ownership.
     void setRotation(PADynamicAttribute* attribute);
     void setRotationSpeed(PADynamicAttribute* attribute);
-    PADynamicAttribute* getRotation() const { return _dynRotation; }
-    PADynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed; }
+    PADynamicAttribute* getRotation() const { return _dynRotation.get(); }
+    PADynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed.get(); }
     bool isUseOwnRotationSpeed() const { return _useOwnRotationSpeed; }
     void setUseOwnRotationSpeed(bool useOwn) { _useOwnRotationSpeed = useOwn; }
 
 protected:
-    PATextureRotator();
+    PATextureRotator() = default;
 
     bool _useOwnRotationSpeed = false;
     float _scaledRotationSpeed = 0.0f;
     // 2 pi as a single-precision float.
     float _twoPiRad = 6.2831855f;
-    PADynamicAttribute* _dynRotation;
-    PADynamicAttribute* _dynRotationSpeed;
+    PAOwnedAttribute _dynRotation{0.0f};
+    PAOwnedAttribute _dynRotationSpeed{10.0f};
 };
 
 } // namespace fw

@@ -7,34 +7,30 @@ namespace fw {
 
 using namespace shape_translation;
 
+namespace {
+
+// Three reals; values beyond them are ignored. The property counts as read
+// even when they do not read.
+bool readCircleNormal(PAScriptTranslator&, PAScriptCompiler*, PAPropertyAbstractNode* prop, PACircleEmitter* emitter)
+{
+    Vec3 normal;
+    if (PAScriptTranslator::getVector3(prop->values.begin(), prop->values.end(), &normal)) {
+        emitter->setNormal(normal);
+    }
+    return true;
+}
+
+} // namespace
+
 bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto [emitter, prop] = sectionPropertyOf<PACircleEmitter>(node);
-    if (!prop) {
-        return false;
-    }
-    const std::string& key = prop->name;
-    if (takeSetting(*this, compiler, prop, {"radius", "circle_em_radius"}, emitter, &PACircleEmitter::setRadius)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"step", "circle_em_step"}, emitter, &PACircleEmitter::setStep)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"circle_em_angle"}, emitter, &PACircleEmitter::setCircleAngle)) {
-        return true;
-    }
-    if (takeSetting(*this, compiler, prop, {"emit_random", "circle_em_random"}, emitter, &PACircleEmitter::setRandom)) {
-        return true;
-    }
-    if (isAny(key, {"normal", "circle_em_normal"})) {
-        // Three reals; values beyond them are ignored.
-        Vec3 normal;
-        if (getVector3(prop->values.begin(), prop->values.end(), &normal)) {
-            emitter->setNormal(normal);
-        }
-        return true;
-    }
-    return false;
+    return readSettings<PACircleEmitter>(*this, compiler, node,
+                                         SettingRow{{"radius", "circle_em_radius"}, &PACircleEmitter::setRadius},
+                                         SettingRow{{"step", "circle_em_step"}, &PACircleEmitter::setStep},
+                                         SettingRow{{"circle_em_angle"}, &PACircleEmitter::setCircleAngle},
+                                         SettingRow{{"emit_random", "circle_em_random"}, &PACircleEmitter::setRandom},
+                                         ReaderRow<PACircleEmitter>{{"normal", "circle_em_normal"}, &readCircleNormal})
+        .has_value();
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/script/PADynamicAttributeTranslator.h"
 #include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
@@ -42,6 +43,36 @@ const DynamicSetting* dynamicSetting(const std::string& keyword)
         }
     }
     return nullptr;
+}
+
+// What the emitter emits, a kind word and, for the kinds that are named
+// parts of the system, that part's name.
+bool readEmits(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+               PAEmitter* emitter)
+{
+    if (!translator.passValidatePropertyNumberOfValuesRange(compiler, prop, prop->name, 1, 2)) {
+        return true;
+    }
+    std::string kind;
+    if (PAScriptTranslator::getString(*prop->values.front(), &kind)) {
+        static constexpr shape_translation::WordChoice<PAEmitter::EmitsType> kKinds[] = {
+            {"visual_particle", PAEmitter::EmitsType::VisualParticle},
+            {"technique_particle", PAEmitter::EmitsType::Technique},
+            {"emitter_particle", PAEmitter::EmitsType::Emitter},
+            {"affector_particle", PAEmitter::EmitsType::Affector},
+            {"system_particle", PAEmitter::EmitsType::System},
+        };
+        for (const auto& choice : kKinds) {
+            if (kind == choice.word) {
+                emitter->setEmitsType(choice.value);
+            }
+        }
+    }
+    std::string emitsName;
+    if (prop->values.size() == 2 && PAScriptTranslator::getString(*prop->values.back(), &emitsName)) {
+        emitter->setEmitsName(emitsName);
+    }
+    return true;
 }
 
 } // namespace
@@ -94,112 +125,34 @@ bool PAEmitterTranslator::translateCommonObject(PAScriptCompiler* compiler, PAOb
 
 bool PAEmitterTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAPropertyAbstractNode* prop)
 {
-    const std::string& key = prop->name;
+    // Every one of these counts as read, whether or not its value does.
     PAEmitter* emitter = _emitter;
-    auto valid = [&](PAValidateType type) { return passValidateProperty(compiler, prop, key, type); };
-    const auto begin = prop->values.begin();
-    const auto end = prop->values.end();
-
-    if (const DynamicSetting* setting = dynamicSetting(key)) {
-        float value = 0.0f;
-        if (valid(PAValidateType::REAL) && getFloat(*prop->values.front(), &value)) {
-            (emitter->*setting->setter)(pa_component::fixedAttribute(value));
+    if (const DynamicSetting* setting = dynamicSetting(prop->name)) {
+        if (PADynamicAttribute* attribute = shape_translation::readFixed(*this, compiler, prop)) {
+            (emitter->*setting->setter)(attribute);
         }
         return true;
     }
-    if (isAny(key, {"enabled", "auto_direction", "keep_local", "force_emission"})) {
-        bool value = false;
-        if (valid(PAValidateType::BOOL) && getBoolean(*prop->values.front(), &value)) {
-            if (key == "enabled") {
-                emitter->setEnabled(value);
-            } else if (key == "auto_direction") {
-                emitter->setAutoDirection(value);
-            } else if (key == "keep_local") {
-                emitter->setKeepLocal(value);
-            } else {
-                emitter->setForceEmission(value);
-            }
-        }
-        return true;
-    }
-    if (isAny(key, {"position", "direction"})) {
-        Vec3 value;
-        if (valid(PAValidateType::VECTOR3) && getVector3(begin, end, &value)) {
-            key == "position" ? emitter->setPosition(value) : emitter->setParticleDirection(value);
-        }
-        return true;
-    }
-    if (isAny(key, {"orientation", "start_orientation_range", "range_start_orientation", "end_orientation_range",
-                    "range_end_orientation"})) {
-        Quaternion value;
-        if (valid(PAValidateType::QUATERNION) && getQuaternion(begin, end, &value)) {
-            if (key == "orientation") {
-                emitter->setParticleOrientation(value);
-            } else if (key == "start_orientation_range" || key == "range_start_orientation") {
-                emitter->setOrientationRangeStart(value);
-            } else {
-                emitter->setOrientationRangeEnd(value);
-            }
-        }
-        return true;
-    }
-    if (isAny(key, {"start_texture_coords_range", "start_texture_coords", "end_texture_coords_range",
-                    "end_texture_coords", "texture_coords"})) {
-        unsigned int value = 0;
-        if (valid(PAValidateType::UINT) && getUInt(*prop->values.front(), &value)) {
-            const auto index = static_cast<unsigned short>(value & 0xFFFFu);
-            if (key == "texture_coords") {
-                emitter->setParticleTextureCoords(index);
-            } else if (key.compare(0, 6, "start_") == 0) {
-                emitter->setTextureCoordsRangeStart(index);
-            } else {
-                emitter->setTextureCoordsRangeEnd(index);
-            }
-        }
-        return true;
-    }
-    if (isAny(key, {"start_colour_range", "end_colour_range", "colour"})) {
-        Vec4 value;
-        if (valid(PAValidateType::COLOUR) && getVector4(begin, end, &value)) {
-            if (key == "colour") {
-                emitter->setParticleColour(value);
-            } else if (key == "start_colour_range") {
-                emitter->setColourRangeStart(value);
-            } else {
-                emitter->setColourRangeEnd(value);
-            }
-        }
-        return true;
-    }
-    if (key == "emits") {
-        if (!passValidatePropertyNumberOfValuesRange(compiler, prop, key, 1, 2)) {
-            return true;
-        }
-        std::string kind;
-        if (getString(*prop->values.front(), &kind)) {
-            static constexpr struct {
-                const char* word;
-                PAEmitter::EmitsType type;
-            } kKinds[] = {
-                {"visual_particle", PAEmitter::EmitsType::VisualParticle},
-                {"technique_particle", PAEmitter::EmitsType::Technique},
-                {"emitter_particle", PAEmitter::EmitsType::Emitter},
-                {"affector_particle", PAEmitter::EmitsType::Affector},
-                {"system_particle", PAEmitter::EmitsType::System},
-            };
-            for (const auto& entry : kKinds) {
-                if (kind == entry.word) {
-                    emitter->setEmitsType(entry.type);
-                }
-            }
-        }
-        std::string emitsName;
-        if (prop->values.size() == 2 && getString(*prop->values.back(), &emitsName)) {
-            emitter->setEmitsName(emitsName);
-        }
-        return true;
-    }
-    return false;
+    using shape_translation::SettingRow;
+    return shape_translation::readRows(
+               *this, compiler, prop, emitter, SettingRow{{"enabled"}, &PAEmitter::setEnabled},
+               SettingRow{{"auto_direction"}, &PAEmitter::setAutoDirection},
+               SettingRow{{"keep_local"}, &PAEmitter::setKeepLocal},
+               SettingRow{{"force_emission"}, &PAEmitter::setForceEmission},
+               SettingRow{{"position"}, &PAEmitter::setPosition},
+               SettingRow{{"direction"}, &PAEmitter::setParticleDirection},
+               SettingRow{{"orientation"}, &PAEmitter::setParticleOrientation},
+               SettingRow{{"start_orientation_range", "range_start_orientation"}, &PAEmitter::setOrientationRangeStart},
+               SettingRow{{"end_orientation_range", "range_end_orientation"}, &PAEmitter::setOrientationRangeEnd},
+               SettingRow{{"texture_coords"}, &PAEmitter::setParticleTextureCoords},
+               SettingRow{{"start_texture_coords_range", "start_texture_coords"},
+                          &PAEmitter::setTextureCoordsRangeStart},
+               SettingRow{{"end_texture_coords_range", "end_texture_coords"}, &PAEmitter::setTextureCoordsRangeEnd},
+               SettingRow{{"colour"}, &PAEmitter::setParticleColour},
+               SettingRow{{"start_colour_range"}, &PAEmitter::setColourRangeStart},
+               SettingRow{{"end_colour_range"}, &PAEmitter::setColourRangeEnd},
+               shape_translation::ReaderRow<PAEmitter>{{"emits"}, &readEmits})
+        .has_value();
 }
 
 } // namespace fw

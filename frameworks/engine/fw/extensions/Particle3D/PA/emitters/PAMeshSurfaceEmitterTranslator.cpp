@@ -7,39 +7,51 @@ namespace fw {
 
 using namespace shape_translation;
 
-bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+namespace {
+
+// The mesh is looked up and built as soon as it is named.
+bool readSurfaceMeshName(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                         PAMeshSurfaceEmitter* emitter)
 {
-    auto [emitter, prop] = sectionPropertyOf<PAMeshSurfaceEmitter>(node);
-    if (!prop) {
+    std::string name;
+    if (!readValue(translator, compiler, prop, &name)) {
         return false;
     }
-    const std::string& key = prop->name;
+    emitter->setMeshName(name, true);
+    return true;
+}
+
+// An unknown word keeps the distribution but still counts as read.
+bool readSurfaceDistribution(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                             PAMeshSurfaceEmitter* emitter)
+{
+    static constexpr WordChoice<PAMeshTriangleStore::SurfaceDistribution> kDistributions[] = {
+        {"homogeneous", PAMeshTriangleStore::Homogeneous},
+        {"heterogeneous_1", PAMeshTriangleStore::Heterogeneous1},
+        {"heterogeneous_2", PAMeshTriangleStore::Heterogeneous2},
+        {"edge", PAMeshTriangleStore::Edge},
+    };
     std::string word;
-    if (isAny(key, {"mesh_name", "mesh_surface_mesh_name"})) {
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word)) {
-            return false;
-        }
-        emitter->setMeshName(word, true);
-        return true;
+    if (!readValue(translator, compiler, prop, &word)) {
+        return false;
     }
-    if (key == "mesh_surface_distribution") {
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word)) {
-            return false;
+    for (const auto& choice : kDistributions) {
+        if (word == choice.word) {
+            emitter->setDistribution(choice.value);
         }
-        if (word == "homogeneous") {
-            emitter->setDistribution(PAMeshTriangleStore::Homogeneous);
-        } else if (word == "heterogeneous_1") {
-            emitter->setDistribution(PAMeshTriangleStore::Heterogeneous1);
-        } else if (word == "heterogeneous_2") {
-            emitter->setDistribution(PAMeshTriangleStore::Heterogeneous2);
-        } else if (word == "edge") {
-            emitter->setDistribution(PAMeshTriangleStore::Edge);
-        }
-        return true;
     }
-    return readSetting(*this, compiler, prop, {"mesh_surface_scale"}, emitter, &PAMeshSurfaceEmitter::setMeshScale)
+    return true;
+}
+
+} // namespace
+
+bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    return readSettings<PAMeshSurfaceEmitter>(
+               *this, compiler, node,
+               ReaderRow<PAMeshSurfaceEmitter>{{"mesh_name", "mesh_surface_mesh_name"}, &readSurfaceMeshName},
+               ReaderRow<PAMeshSurfaceEmitter>{{"mesh_surface_distribution"}, &readSurfaceDistribution},
+               SettingRow{{"mesh_surface_scale"}, &PAMeshSurfaceEmitter::setMeshScale})
         .value_or(false);
 }
 

@@ -64,6 +64,21 @@ inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler
     return readVector3(translator, compiler, prop, value);
 }
 
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Quaternion* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::QUATERNION) &&
+           PAScriptTranslator::getQuaternion(prop->values.begin(), prop->values.end(), value);
+}
+
+// The settings of four reals are colours: three or four channels.
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Vec4* value)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::COLOUR) &&
+           PAScriptTranslator::getVector4(prop->values.begin(), prop->values.end(), value);
+}
+
 // A real for a setting held in double precision.
 inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
                       double* value)
@@ -196,6 +211,24 @@ template <class Target, class Value>
 ChoiceRow(std::initializer_list<const char*>, std::initializer_list<WordChoice<std::decay_t<Value>>>,
           void (Target::*)(Value)) -> ChoiceRow<Target, Value>;
 
+// A row for a setting kept in a public field rather than behind a setter.
+template <class Target, class Value>
+struct FieldRow {
+    std::initializer_list<const char*> names;
+    Value Target::*field;
+};
+template <class Target, class Value>
+FieldRow(std::initializer_list<const char*>, Value Target::*) -> FieldRow<Target, Value>;
+
+// A row for a setting whose value has a reader of its own: read answers
+// whether the value read and went to the owner.
+template <class Target>
+struct ReaderRow {
+    std::initializer_list<const char*> names;
+    bool (*read)(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                 Target* owner);
+};
+
 template <class Owner, class Target, class Value>
 std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
                             Owner* owner, const SettingRow<Target, Value>& row)
@@ -210,9 +243,44 @@ std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* co
     return readChoice(translator, compiler, prop, row.names, row.choices, owner, row.set);
 }
 
-// When node is a property of an Owner's section that one of rows names: the
-// first such row reads it into the owner, answering whether its value read.
-// Otherwise answers nothing, so the caller tries its own or its base's.
+template <class Owner, class Target, class Value>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const FieldRow<Target, Value>& row)
+{
+    if (!PAScriptTranslator::isAny(prop->name, row.names)) {
+        return std::nullopt;
+    }
+    Value value{};
+    if (!readValue(translator, compiler, prop, &value)) {
+        return false;
+    }
+    owner->*row.field = value;
+    return true;
+}
+
+template <class Owner, class Target>
+std::optional<bool> readRow(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                            Owner* owner, const ReaderRow<Target>& row)
+{
+    if (!PAScriptTranslator::isAny(prop->name, row.names)) {
+        return std::nullopt;
+    }
+    return row.read(translator, compiler, prop, owner);
+}
+
+// When prop is one that one of rows names: the first such row reads it into
+// owner, answering whether its value read. Otherwise answers nothing, so
+// the caller tries its own or its base's.
+template <class Owner, class... Rows>
+std::optional<bool> readRows(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                             Owner* owner, const Rows&... rows)
+{
+    std::optional<bool> read;
+    static_cast<void>(((read = readRow(translator, compiler, prop, owner, rows)).has_value() || ...));
+    return read;
+}
+
+// As readRows, when node is a property of an Owner's section.
 template <class Owner, class... Rows>
 std::optional<bool> readSettings(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAAbstractNode* node,
                                  const Rows&... rows)
@@ -221,9 +289,7 @@ std::optional<bool> readSettings(PAScriptTranslator& translator, PAScriptCompile
     if (!prop) {
         return std::nullopt;
     }
-    std::optional<bool> read;
-    static_cast<void>(((read = readRow(translator, compiler, prop, owner, rows)).has_value() || ...));
-    return read;
+    return readRows(translator, compiler, prop, owner, rows...);
 }
 
 } // namespace fw::shape_translation

@@ -79,6 +79,7 @@ void PADoPlacementParticleEventHandler::onParticleEmitted(PAParticleSystem3D* sy
     const PAParticle3D& b = *_baseParticle;
     PAParticle3D& n = *particle;
     const bool visual = b.particleType == PAParticle3D::VISUAL && n.particleType == PAParticle3D::VISUAL;
+    using pa_component::copyMembers;
     if (_inheritPosition) {
         n.position = b.position;
         n.emissionPosition = b.position;
@@ -86,31 +87,24 @@ void PADoPlacementParticleEventHandler::onParticleEmitted(PAParticleSystem3D* sy
     if (_inheritDirection) {
         n.direction = b.direction;
         n.emissionDirection = b.direction;
-        n.emissionDirectionLength = b.emissionDirectionLength;
-        n.emissionSpeed = b.emissionSpeed;
-        n.scaledDirectionLength = b.scaledDirectionLength;
+        copyMembers(&b, &n, &PAParticle3D::emissionDirectionLength, &PAParticle3D::emissionSpeed,
+                    &PAParticle3D::scaledDirectionLength);
     }
     if (_inheritOrientation && visual) {
-        n.orientation = b.orientation;
-        n.emissionOrientation = b.emissionOrientation;
+        copyMembers(&b, &n, &PAParticle3D::orientation, &PAParticle3D::emissionOrientation);
     }
     if (_inheritTimeToLive) {
-        n.timeToLive = b.timeToLive;
-        n.totalTimeToLive = b.totalTimeToLive;
-        n.lifeFraction = b.lifeFraction;
+        copyMembers(&b, &n, &PAParticle3D::timeToLive, &PAParticle3D::totalTimeToLive, &PAParticle3D::lifeFraction);
     }
     if (_inheritMass) {
         n.mass = b.mass;
     }
     if (_inheritTextureCoordinate && visual) {
-        n.textureFrameTime = b.textureFrameTime;
-        n.textureFrameClock = b.textureFrameClock;
-        n.textureFrame = b.textureFrame;
-        n.textureFramesForward = b.textureFramesForward;
+        copyMembers(&b, &n, &PAParticle3D::textureFrameTime, &PAParticle3D::textureFrameClock,
+                    &PAParticle3D::textureFrame, &PAParticle3D::textureFramesForward);
     }
     if (_inheritColour && visual) {
-        n.color = b.color;
-        n.emissionColor = b.emissionColor;
+        copyMembers(&b, &n, &PAParticle3D::color, &PAParticle3D::emissionColor);
     }
     // One sizing for all three: a dimension not inherited is handed back as
     // it is, which the particle keeps.

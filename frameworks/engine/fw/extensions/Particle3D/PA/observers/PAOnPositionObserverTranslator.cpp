@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/observers/PAOnPositionObserverTranslator.h"
 
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAObserverTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAOnPositionObserver.h"
 
@@ -7,26 +8,33 @@ namespace fw {
 
 using namespace observer_translation;
 
-bool PAOnPositionObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+namespace {
+
+// The comparison and threshold of one axis; a pair that does not read
+// leaves the axis as it was.
+template <int Axis>
+bool readAxisThreshold(PAScriptTranslator&, PAScriptCompiler*, PAPropertyAbstractNode* prop,
+                       PAOnPositionObserver* observer)
 {
-    auto [observer, prop] = sectionPropertyOf<PAOnPositionObserver>(node);
-    if (!prop) {
+    ComparisonOperator op = observer->getAxisCompare(Axis);
+    float threshold = 0.0f;
+    if (!readThreshold(prop, &op, &threshold)) {
         return false;
     }
-    static const char* const kAxes[] = {"position_x", "position_y", "position_z"};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (prop->name != kAxes[axis]) {
-            continue;
-        }
-        ComparisonOperator op = observer->getAxisCompare(axis);
-        float threshold = 0.0f;
-        if (!readThreshold(prop, &op, &threshold)) {
-            return false;
-        }
-        observer->setAxisThreshold(axis, op, threshold);
-        return true;
-    }
-    return false;
+    observer->setAxisThreshold(Axis, op, threshold);
+    return true;
+}
+
+} // namespace
+
+bool PAOnPositionObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    return shape_translation::readSettings<PAOnPositionObserver>(
+               *this, compiler, node,
+               shape_translation::ReaderRow<PAOnPositionObserver>{{"position_x"}, &readAxisThreshold<0>},
+               shape_translation::ReaderRow<PAOnPositionObserver>{{"position_y"}, &readAxisThreshold<1>},
+               shape_translation::ReaderRow<PAOnPositionObserver>{{"position_z"}, &readAxisThreshold<2>})
+        .value_or(false);
 }
 
 } // namespace fw

@@ -33,6 +33,24 @@ bool is(const std::string& word, size_t keyword)
     return word == PAScriptKeywords[keyword];
 }
 
+// Translates each of nodes into target, handed to translator before each
+// (a section may re-enter it for another target). Afterwards translator
+// keeps no pointer to target, which may be released after loading: nothing
+// may write into it from a later section.
+template <class Translator, class Target>
+void translateEachInto(Translator& translator, void (Translator::*setTarget)(Target*), Target* target,
+                       const PAAbstractNodeList* nodes)
+{
+    if (!nodes) {
+        return;
+    }
+    for (PAAbstractNode* node : *nodes) {
+        (translator.*setTarget)(target);
+        translator.translate(PAScriptCompiler::getInstance(), node);
+    }
+    (translator.*setTarget)(nullptr);
+}
+
 } // namespace
 
 PATranslateManager* PATranslateManager::getInstance()
@@ -102,29 +120,12 @@ PAScriptTranslator* PATranslateManager::getTranslator(PAAbstractNode* node)
 
 void PATranslateManager::translateParticleSystem(PAParticleSystem3D* system, const PAAbstractNodeList* nodes)
 {
-    if (!nodes) {
-        return;
-    }
-    for (PAAbstractNode* node : *nodes) {
-        _systemTranslator->setParticleSystem3D(system);
-        _systemTranslator->translate(PAScriptCompiler::getInstance(), node);
-    }
-    // The system may be released after loading: nothing may write into it
-    // from a later section.
-    _systemTranslator->setParticleSystem3D(nullptr);
+    translateEachInto(*_systemTranslator, &PAParticleSystem3DTranslator::setParticleSystem3D, system, nodes);
 }
 
 void PATranslateManager::translateMaterialSystem(PAMaterialLibrary* library, const PAAbstractNodeList* nodes)
 {
-    if (!nodes) {
-        return;
-    }
-    for (PAAbstractNode* node : *nodes) {
-        _materialTranslator->setMaterialLibrary(library);
-        _materialTranslator->translate(PAScriptCompiler::getInstance(), node);
-    }
-    // Nothing may write into the library between loads.
-    _materialTranslator->setMaterialLibrary(nullptr);
+    translateEachInto(*_materialTranslator, &FWPAMaterialTranslator::setMaterialLibrary, library, nodes);
 }
 
 } // namespace fw

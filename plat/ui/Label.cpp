@@ -7,16 +7,15 @@
 
 namespace plat::ui {
 
-Label::Label()
+Label::Label() : TextHolder(17.0)
 {
     setUserInteractionEnabled(false);
 }
 
 void Label::setText(std::string text)
 {
-    _text = std::move(text);
     _runs.clear();
-    invalidateIntrinsicContentSize();
+    replaceText(std::move(text));
 }
 
 void Label::setAttributedText(std::string text, std::vector<TextRun> runs)
@@ -30,12 +29,6 @@ void Label::setAttributedText(std::string text, std::vector<TextRun> runs)
         run.length = std::min(run.length, _text.size() - run.location);
         _runs.push_back(std::move(run));
     }
-    invalidateIntrinsicContentSize();
-}
-
-void Label::setFont(const Font& font)
-{
-    _font = font;
     invalidateIntrinsicContentSize();
 }
 
@@ -67,7 +60,7 @@ Size Label::textSize(double maxWidth) const
         return Size{};
     }
     const double width = _numberOfLines == 1 ? std::numeric_limits<double>::infinity() : maxWidth;
-    return TextMetrics::current().measureWrapped(_text, _font, width, _numberOfLines, _lineSpacing);
+    return TextMetrics::current().measureWrapped(_text, font(), width, _numberOfLines, _lineSpacing);
 }
 
 Size Label::intrinsicContentSize() const

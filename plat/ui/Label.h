@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/ui/TextHolder.h"
 #include "plat/ui/View.h"
 
 namespace plat::ui {
@@ -23,21 +24,16 @@ struct TextRun {
     std::optional<Font> font;
 };
 
-class Label : public View {
+class Label : public TextHolder<View> {
 public:
     Label();
 
-    const std::string& text() const { return _text; }
     // Drops the runs.
     void setText(std::string text);
     const std::vector<TextRun>& runs() const { return _runs; }
     // Runs reaching past the text are cut at its end.
     void setAttributedText(std::string text, std::vector<TextRun> runs);
 
-    const Font& font() const { return _font; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return _textColor; }
-    void setTextColor(const Color& color) { _textColor = color; }
     TextAlignment textAlignment() const { return _alignment; }
     void setTextAlignment(TextAlignment alignment) { _alignment = alignment; }
     // 0 for as many as the text needs.
@@ -64,10 +60,7 @@ protected:
     virtual Rect textRect(const Rect& bounds) const { return bounds; }
 
 private:
-    std::string _text;
     std::vector<TextRun> _runs;
-    Font _font = Font::system(17.0);
-    Color _textColor = Color::black();
     TextAlignment _alignment = TextAlignment::Natural;
     int _numberOfLines = 1;
     double _lineSpacing = 0.0;

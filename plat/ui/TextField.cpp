@@ -5,23 +5,18 @@
 
 namespace plat::ui {
 
-TextField::TextField() = default;
+TextField::TextField() : TextHolder(17.0)
+{
+}
 
 void TextField::setText(std::string text)
 {
-    _text = std::move(text);
-    invalidateIntrinsicContentSize();
+    replaceText(std::move(text));
 }
 
 void TextField::setPlaceholder(std::string placeholder)
 {
     _placeholder = std::move(placeholder);
-    invalidateIntrinsicContentSize();
-}
-
-void TextField::setFont(const Font& font)
-{
-    _font = font;
     invalidateIntrinsicContentSize();
 }
 
@@ -110,7 +105,7 @@ void TextField::didResignFirstResponder()
 Size TextField::intrinsicContentSize() const
 {
     const std::string& shown = _text.empty() ? _placeholder : _text;
-    const Size text = TextMetrics::current().measure(shown, _font);
+    const Size text = TextMetrics::current().measure(shown, font());
     return Size{text.width, text.height};
 }
 

@@ -8,6 +8,7 @@
 
 #include "plat/ui/Control.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/TextHolder.h"
 
 namespace plat::ui {
 
@@ -38,18 +39,13 @@ public:
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 
-class TextField : public Control {
+class TextField : public TextHolder<Control> {
 public:
     TextField();
 
-    const std::string& text() const { return _text; }
     void setText(std::string text);
     const std::string& placeholder() const { return _placeholder; }
     void setPlaceholder(std::string placeholder);
-    const Font& font() const { return _font; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return _textColor; }
-    void setTextColor(const Color& color) { _textColor = color; }
     TextAlignment textAlignment() const { return _alignment; }
     void setTextAlignment(TextAlignment alignment) { _alignment = alignment; }
     bool isSecureTextEntry() const { return _secure; }
@@ -87,10 +83,7 @@ protected:
     void didResignFirstResponder() override;
 
 private:
-    std::string _text;
     std::string _placeholder;
-    Font _font = Font::system(17.0);
-    Color _textColor = Color::black();
     TextAlignment _alignment = TextAlignment::Natural;
     bool _secure = false;
     ReturnKeyType _returnKey = ReturnKeyType::Default;

@@ -8,18 +8,13 @@
 
 namespace plat::ui {
 
-TextView::TextView() = default;
+TextView::TextView() : TextHolder(12.0)
+{
+}
 
 void TextView::setText(std::string text)
 {
-    _text = std::move(text);
-    invalidateIntrinsicContentSize();
-}
-
-void TextView::setFont(const Font& font)
-{
-    _font = font;
-    invalidateIntrinsicContentSize();
+    replaceText(std::move(text));
 }
 
 void TextView::setEditable(bool editable)
@@ -85,7 +80,7 @@ Size TextView::sizeThatFits(Size size) const
     if (measured.empty() || measured.back() == '\n') {
         measured += ' ';
     }
-    const Size text = metrics.measureWrapped(measured, _font, width > 0.0 ? width : -1.0, 0, 0.0);
+    const Size text = metrics.measureWrapped(measured, font(), width > 0.0 ? width : -1.0, 0, 0.0);
     return Size{size.width, std::ceil(text.height) + _inset.top + _inset.bottom};
 }
 

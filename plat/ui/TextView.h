@@ -9,6 +9,7 @@
 
 #include "plat/ui/Label.h"
 #include "plat/ui/TextField.h"
+#include "plat/ui/TextHolder.h"
 
 namespace plat::ui {
 
@@ -30,17 +31,12 @@ public:
     virtual void textViewDidChange(TextView&) {}
 };
 
-class TextView : public View {
+class TextView : public TextHolder<View> {
 public:
     TextView();
 
-    const std::string& text() const { return _text; }
     // Tells the delegate nothing, as a program's change.
     void setText(std::string text);
-    const Font& font() const { return _font; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return _textColor; }
-    void setTextColor(const Color& color) { _textColor = color; }
     ReturnKeyType returnKeyType() const { return _returnKey; }
     void setReturnKeyType(ReturnKeyType type) { _returnKey = type; }
     bool isEditable() const { return _editable; }
@@ -82,9 +78,6 @@ protected:
     void didResignFirstResponder() override;
 
 private:
-    std::string _text;
-    Font _font = Font::system(12.0);
-    Color _textColor = Color::black();
     ReturnKeyType _returnKey = ReturnKeyType::Default;
     bool _editable = true;
     EdgeInsets _inset{8.0, 5.0, 8.0, 5.0};

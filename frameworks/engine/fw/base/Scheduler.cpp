@@ -45,6 +45,33 @@ struct tHashTimerEntry {
     UT_hash_handle hh;
 };
 
+namespace {
+
+// The timers entry of a target, or null when it has no timers.
+tHashTimerEntry* findTimerEntry(tHashTimerEntry* hash, const void* target)
+{
+    tHashTimerEntry* element = nullptr;
+    HASH_FIND_PTR(hash, &target, element);
+    return element;
+}
+
+// Where the entry's timer for a selector stands, or -1 when it has none.
+int64_t findSelectorTimer(const tHashTimerEntry* element, SEL_SCHEDULE selector)
+{
+    if (element->timers == nullptr) {
+        return -1;
+    }
+    for (int64_t i = 0; i < element->timers->num; ++i) {
+        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers->arr[i]);
+        if (timer && timer->getSelector() == selector) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- Timer
 
 void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay)
@@ -55,6 +82,13 @@ void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float del
     _useDelay = delay > 0.0f;
     _repeat = repeat;
     _runForever = repeat == FW_REPEAT_FOREVER;
+}
+
+bool Timer::initWithScheduler(Scheduler* scheduler, float seconds, unsigned int repeat, float delay)
+{
+    _scheduler = scheduler;
+    setupTimerWithInterval(seconds, repeat, delay);
+    return true;
 }
 
 void Timer::update(float dt)
@@ -104,11 +138,9 @@ void Timer::update(float dt)
 bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
                                            unsigned int repeat, float delay)
 {
-    _scheduler = scheduler;
     _target = target;
     _selector = selector;
-    setupTimerWithInterval(seconds, repeat, delay);
-    return true;
+    return initWithScheduler(scheduler, seconds, repeat, delay);
 }
 
 void TimerTargetSelector::trigger(float dt)
@@ -129,12 +161,10 @@ bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const std::func
                                            void* target, const std::string& key, float seconds, unsigned int repeat,
                                            float delay)
 {
-    _scheduler = scheduler;
     _target = target;
     _callback = callback;
     _key = key;
-    setupTimerWithInterval(seconds, repeat, delay);
-    return true;
+    return initWithScheduler(scheduler, seconds, repeat, delay);
 }
 
 void TimerTargetCallback::trigger(float dt)
@@ -261,12 +291,10 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
     if (!target || !selector) {
         return;
     }
-    void* key = target;
-    tHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &key, element);
+    tHashTimerEntry* element = findTimerEntry(_hashForTimers, target);
     if (!element) {
         element = static_cast<tHashTimerEntry*>(std::calloc(1, sizeof(tHashTimerEntry)));
-        element->target = key;
+        element->target = target;
         HASH_ADD_PTR(_hashForTimers, target, element);
         // Only a new element takes the flag; an existing one keeps its state.
         element->paused = paused;
@@ -275,12 +303,10 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
     if (element->timers == nullptr) {
         element->timers = fwArrayNew(10);
     } else {
-        for (int64_t i = 0; i < element->timers->num; ++i) {
-            auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers->arr[i]);
-            if (timer && timer->getSelector() == selector) {
-                timer->setInterval(interval);
-                return;
-            }
+        const int64_t existing = findSelectorTimer(element, selector);
+        if (existing != -1) {
+            static_cast<Timer*>(element->timers->arr[existing])->setInterval(interval);
+            return;
         }
         fwArrayEnsureExtraCapacity(element->timers, 1);
     }
@@ -325,25 +351,19 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
     if (!target || !selector) {
         return;
     }
-    void* key = target;
-    tHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &key, element);
+    tHashTimerEntry* element = findTimerEntry(_hashForTimers, target);
     if (!element) {
         return;
     }
-    for (int64_t i = 0; i < element->timers->num; ++i) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers->arr[i]);
-        if (timer && timer->getSelector() == selector) {
-            removeTimerAt(element, i);
-            return;
-        }
+    const int64_t index = findSelectorTimer(element, selector);
+    if (index != -1) {
+        removeTimerAt(element, index);
     }
 }
 
 void Scheduler::unscheduleTimer(Timer* timer, void* target)
 {
-    tHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
+    tHashTimerEntry* element = findTimerEntry(_hashForTimers, target);
     if (!element) {
         return;
     }
@@ -452,8 +472,7 @@ void Scheduler::unscheduleAllForTarget(void* target)
     if (!target) {
         return;
     }
-    tHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
+    tHashTimerEntry* element = findTimerEntry(_hashForTimers, target);
     if (element) {
         if (element->currentTimer && !element->currentTimerSalvaged &&
             fwArrayContainsObject(element->timers, element->currentTimer)) {
@@ -524,9 +543,7 @@ namespace {
 // Pauses or resumes both the timers and the update of one target.
 void setSchedulerTargetPaused(tHashTimerEntry* timers, tHashUpdateEntry* updates, void* target, bool paused)
 {
-    tHashTimerEntry* timerElement = nullptr;
-    HASH_FIND_PTR(timers, &target, timerElement);
-    if (timerElement) {
+    if (tHashTimerEntry* timerElement = findTimerEntry(timers, target)) {
         timerElement->paused = paused;
     }
     tHashUpdateEntry* updateElement = nullptr;
@@ -553,8 +570,7 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
     if (!target) {
         return false;
     }
-    tHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, element);
+    tHashTimerEntry* element = findTimerEntry(_hashForTimers, target);
     if (!element || !element->timers) {
         return false;
     }

@@ -43,6 +43,10 @@ public:
 protected:
     Timer() = default;
 
+    // What every kind's init ends with: the scheduler that cancels it, and
+    // its timing.
+    bool initWithScheduler(Scheduler* scheduler, float seconds, unsigned int repeat, float delay);
+
     Scheduler* _scheduler = nullptr;
     float _elapsed = -1.0f;
     bool _runForever = false;

@@ -298,28 +298,6 @@ struct Minors {
     float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
 };
 
-// The three of a column's four entries other than entry `skip`, against three
-// 2x2 minors, with the alternating signs of a cofactor expansion.
-inline float otherThree(const float* column, int skip, const float (&minors)[3])
-{
-    const int first = skip == 0 ? 1 : 0;
-    const int second = skip <= 1 ? 2 : 1;
-    const int third = skip <= 2 ? 3 : 2;
-    return column[first] * minors[0] - column[second] * minors[1] + column[third] * minors[2];
-}
-
-// Entries 4c to 4c + 3 of the adjugate: each expands one of m's columns,
-// less its entry c, against minors of the two columns it leaves out: the back
-// pair's (columns 2 and 3) for columns 0 and 1, the front pair's for 2 and 3.
-inline void adjugateColumn(const float* m, int c, const float (&back)[3], const float (&front)[3], float* out)
-{
-    const float sign = c % 2 == 0 ? 1.0f : -1.0f;
-    out[0] = sign * otherThree(m + 4, c, back);
-    out[1] = -sign * otherThree(m, c, back);
-    out[2] = sign * otherThree(m + 12, c, front);
-    out[3] = -sign * otherThree(m + 8, c, front);
-}
-
 } // namespace
 
 float Mat4::determinant() const
@@ -335,13 +313,26 @@ bool Mat4::inverse()
         return false;
     }
 
-    const float back[4][3] = {{k.b5, k.b4, k.b3}, {k.b5, k.b2, k.b1}, {k.b4, k.b2, k.b0}, {k.b3, k.b1, k.b0}};
-    const float front[4][3] = {{k.a5, k.a4, k.a3}, {k.a5, k.a2, k.a1}, {k.a4, k.a2, k.a0}, {k.a3, k.a1, k.a0}};
     float adj[16];
-    adjugateColumn(m, 0, back[0], front[0], adj);
-    adjugateColumn(m, 1, back[1], front[1], adj + 4);
-    adjugateColumn(m, 2, back[2], front[2], adj + 8);
-    adjugateColumn(m, 3, back[3], front[3], adj + 12);
+    adj[0] = m[5] * k.b5 - m[6] * k.b4 + m[7] * k.b3;
+    adj[1] = -m[1] * k.b5 + m[2] * k.b4 - m[3] * k.b3;
+    adj[2] = m[13] * k.a5 - m[14] * k.a4 + m[15] * k.a3;
+    adj[3] = -m[9] * k.a5 + m[10] * k.a4 - m[11] * k.a3;
+
+    adj[4] = -m[4] * k.b5 + m[6] * k.b2 - m[7] * k.b1;
+    adj[5] = m[0] * k.b5 - m[2] * k.b2 + m[3] * k.b1;
+    adj[6] = -m[12] * k.a5 + m[14] * k.a2 - m[15] * k.a1;
+    adj[7] = m[8] * k.a5 - m[10] * k.a2 + m[11] * k.a1;
+
+    adj[8] = m[4] * k.b4 - m[5] * k.b2 + m[7] * k.b0;
+    adj[9] = -m[0] * k.b4 + m[1] * k.b2 - m[3] * k.b0;
+    adj[10] = m[12] * k.a4 - m[13] * k.a2 + m[15] * k.a0;
+    adj[11] = -m[8] * k.a4 + m[9] * k.a2 - m[11] * k.a0;
+
+    adj[12] = -m[4] * k.b3 + m[5] * k.b1 - m[6] * k.b0;
+    adj[13] = m[0] * k.b3 - m[1] * k.b1 + m[2] * k.b0;
+    adj[14] = -m[12] * k.a3 + m[13] * k.a1 - m[14] * k.a0;
+    adj[15] = m[8] * k.a3 - m[9] * k.a1 + m[10] * k.a0;
 
     MathUtil::multiplyMatrix(adj, 1.0f / det, m);
     return true;

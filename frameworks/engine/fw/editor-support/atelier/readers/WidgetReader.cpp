@@ -56,6 +56,21 @@ struct ApplyWidgetBinaryValue {
     void operator()(void (fw::ui::Widget::*set)(float)) const { (widget->*set)(reader.textToFloat(value)); }
 };
 
+// The path a resource's text names by its type: type 0 a file beside the
+// layout, type 1 a sprite frame's name (not a file), any other type none.
+std::string widgetResourcePath(const std::string& text, int resourceType)
+{
+    switch (resourceType) {
+    case 0:
+        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
+                                                              : std::string();
+    case 1:
+        return text;
+    default:
+        return std::string();
+    }
+}
+
 } // namespace
 
 WidgetReader::WidgetReader()
@@ -415,16 +430,7 @@ std::string WidgetReader::resourcePathFromJson(const rapidjson::Value& options, 
     if (!text) {
         return std::string();
     }
-    switch (resourceType) {
-    case 0:
-        // A file beside the layout; type 1 names a sprite frame, not a file.
-        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
-                                                              : std::string();
-    case 1:
-        return text;
-    default:
-        return std::string();
-    }
+    return widgetResourcePath(text, resourceType);
 }
 
 std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, stExpAtelierNode* node,
@@ -437,15 +443,7 @@ std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, s
     if (text.size() <= 2) {
         return std::string();
     }
-    switch (resourceType) {
-    case 0:
-        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
-                                                              : std::string();
-    case 1:
-        return text;
-    default:
-        return std::string();
-    }
+    return widgetResourcePath(text, resourceType);
 }
 
 } // namespace atelier

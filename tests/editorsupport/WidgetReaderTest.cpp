@@ -206,9 +206,60 @@ TEST_F(WidgetReaderTest, BinaryJsonLayoutParameterMembers)
     EXPECT_EQ(relative->getRelativeToWidgetName(), "t");
     EXPECT_EQ(relative->getMargin().top, 3.0f);
 
+    ui::Widget* linearWidget = ui::Widget::create();
+    readBinary(
+        linearWidget,
+        {BinValue::object("layoutParameter", {BinValue::number("gravity", "3"), BinValue::number("marginLeft", "1"),
+                                              BinValue::number("marginTop", "2"), BinValue::number("marginRight", "3"),
+                                              BinValue::number("marginDown", "4"), BinValue::number("type", "1")})});
+    auto* linear = dynamic_cast<ui::LinearLayoutParameter*>(linearWidget->getLayoutParameter());
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(linear->getGravity(), ui::LinearLayoutParameter::LinearGravity::RIGHT);
+    const ui::Margin margin = linear->getMargin();
+    EXPECT_EQ(std::vector<float>({margin.left, margin.top, margin.right, margin.bottom}),
+              std::vector<float>({1, 2, 3, 4}));
+
     ui::Widget* none = ui::Widget::create();
     readBinary(none, {BinValue::object("layoutParameter", {BinValue::number("gravity", "1")})});
     EXPECT_EQ(none->getLayoutParameter(), nullptr);
+}
+
+TEST_F(WidgetReaderTest, BinaryKeyRowsReadTheValueAsTheirTargetTakesIt)
+{
+    int whole = 0;
+    uint8_t low = 0;
+    bool flag = false;
+    float number = 0.0f;
+    std::string text = "old";
+    const auto read = [&](const char* key, const char* value) {
+        return reader()->readBinaryKey(widget, key, value,
+                                       {{"whole", &whole},
+                                        {"low", &low},
+                                        {"flag", &flag},
+                                        {"number", &number},
+                                        {"text", &text},
+                                        {"tag", &ui::Widget::setTag},
+                                        {"flipX", &ui::Widget::setFlippedX},
+                                        {"scaleX", &ui::Widget::setScaleX}});
+    };
+    EXPECT_TRUE(read("whole", "-7x"));
+    EXPECT_EQ(whole, -7);
+    EXPECT_TRUE(read("low", "300"));
+    EXPECT_EQ(low, 44);
+    EXPECT_TRUE(read("flag", "1"));
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(read("number", "2.5"));
+    EXPECT_EQ(number, 2.5f);
+    EXPECT_TRUE(read("text", ""));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(read("tag", "12"));
+    EXPECT_EQ(widget->getTag(), 12);
+    EXPECT_TRUE(read("flipX", "1"));
+    EXPECT_TRUE(widget->isFlippedX());
+    EXPECT_TRUE(read("scaleX", "0.5"));
+    EXPECT_EQ(widget->getScaleX(), 0.5f);
+    EXPECT_FALSE(read("Tag", "3")) << "names match exactly";
+    EXPECT_EQ(widget->getTag(), 12);
 }
 
 // Records the setters the binary options call, defaults included.

@@ -15,41 +15,24 @@ constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = 2.5949094f; // kBack * 1.525
 constexpr float kDefaultInOutPeriod = 0.45f;
 
-// v multiplied by itself, left to right, as the power curves were first
-// written: the products must round the same way.
-template <int N>
-float power(float v)
-{
-    float r = v;
-    for (int i = 1; i < N; ++i) {
-        r *= v;
-    }
-    return r;
-}
-
-// The cubic, quartic and quintic curves differ only in their power. Out is
-// in mirrored about the middle, which for odd and even powers alike is
-// 1 - (1 - time)^N; in-out joins the two halves at 0.5.
-template <int N>
-float powerEaseOut(float time)
-{
-    return 1.0f - power<N>(1.0f - time);
-}
-
-template <int N>
-float powerEaseInOut(float time)
-{
-    const float u = time * 2.0f;
-    if (u < 1.0f) {
-        return 0.5f * power<N>(u);
-    }
-    return 0.5f * (2.0f - power<N>(2.0f - u));
-}
-
 // A square root taken in double precision, as the circular curves need.
 float sqrtDouble(float v)
 {
     return static_cast<float>(std::sqrt(static_cast<double>(v)));
+}
+
+// The elastic curves' swing at x: a sine of the period, a quarter period
+// late.
+float elasticSwing(float x, float period)
+{
+    const float s = period / 4.0f;
+    return std::sin((x - s) * kTwoPi / period);
+}
+
+// A period of 0 would divide by zero: the elastic curves take another.
+float periodOrElse(float period, float zeroPeriod)
+{
+    return period == 0.0f ? zeroPeriod : period;
 }
 
 } // namespace
@@ -166,51 +149,6 @@ float quadEaseInOut(float time)
     return -0.5f * ((u - 1.0f) * (u - 3.0f) - 1.0f);
 }
 
-float cubicEaseIn(float time)
-{
-    return power<3>(time);
-}
-
-float cubicEaseOut(float time)
-{
-    return powerEaseOut<3>(time);
-}
-
-float cubicEaseInOut(float time)
-{
-    return powerEaseInOut<3>(time);
-}
-
-float quartEaseIn(float time)
-{
-    return power<4>(time);
-}
-
-float quartEaseOut(float time)
-{
-    return powerEaseOut<4>(time);
-}
-
-float quartEaseInOut(float time)
-{
-    return powerEaseInOut<4>(time);
-}
-
-float quintEaseIn(float time)
-{
-    return power<5>(time);
-}
-
-float quintEaseOut(float time)
-{
-    return powerEaseOut<5>(time);
-}
-
-float quintEaseInOut(float time)
-{
-    return powerEaseInOut<5>(time);
-}
-
 float expoEaseIn(float time)
 {
     return time == 0.0f ? 0.0f : std::exp2(10.0f * (time - 1.0f)) - 0.001f;
@@ -256,12 +194,8 @@ float elasticEaseIn(float time, float period)
     if (time == 0.0f || time == 1.0f) {
         return time;
     }
-    if (period == 0.0f) {
-        period = DEFAULT_ELASTIC_PERIOD;
-    }
-    const float s = period / 4.0f;
     const float v = time - 1.0f;
-    return -std::exp2(10.0f * v) * std::sin((v - s) * kTwoPi / period);
+    return -std::exp2(10.0f * v) * elasticSwing(v, periodOrElse(period, DEFAULT_ELASTIC_PERIOD));
 }
 
 float elasticEaseOut(float time, float period)
@@ -269,27 +203,20 @@ float elasticEaseOut(float time, float period)
     if (time == 0.0f || time == 1.0f) {
         return time;
     }
-    if (period == 0.0f) {
-        period = DEFAULT_ELASTIC_PERIOD;
-    }
-    const float s = period / 4.0f;
-    return std::exp2(-10.0f * time) * std::sin((time - s) * kTwoPi / period) + 1.0f;
+    return std::exp2(-10.0f * time) * elasticSwing(time, periodOrElse(period, DEFAULT_ELASTIC_PERIOD)) + 1.0f;
 }
 
 float elasticEaseInOut(float time, float period)
 {
-    if (period == 0.0f) {
-        period = kDefaultInOutPeriod;
-    }
     if (time == 0.0f || time == 1.0f) {
         return time;
     }
-    const float s = period / 4.0f;
+    period = periodOrElse(period, kDefaultInOutPeriod);
     const float v = time * 2.0f - 1.0f;
     if (v < 0.0f) {
-        return -0.5f * std::exp2(10.0f * v) * std::sin((v - s) * kTwoPi / period);
+        return -0.5f * std::exp2(10.0f * v) * elasticSwing(v, period);
     }
-    return 0.5f * std::exp2(-10.0f * v) * std::sin((v - s) * kTwoPi / period) + 1.0f;
+    return 0.5f * std::exp2(-10.0f * v) * elasticSwing(v, period) + 1.0f;
 }
 
 float backEaseIn(float time)
@@ -299,8 +226,7 @@ float backEaseIn(float time)
 
 float backEaseOut(float time)
 {
-    const float v = time - 1.0f;
-    return v * v * ((kBack + 1.0f) * v + kBack) + 1.0f;
+    return detail::mirrored<backEaseIn>(time);
 }
 
 float backEaseInOut(float time)
@@ -332,7 +258,7 @@ float bounceTime(float time)
 
 float bounceEaseIn(float time)
 {
-    return 1.0f - bounceTime(1.0f - time);
+    return detail::mirrored<bounceTime>(time);
 }
 
 float bounceEaseOut(float time)

@@ -47,6 +47,42 @@ enum TweenType {
 // The period elastic curves use when none is given.
 constexpr float DEFAULT_ELASTIC_PERIOD = 0.3f;
 
+namespace detail {
+
+// v multiplied by itself, left to right, as the power curves were first
+// written: the products must round the same way.
+template <int N>
+inline float power(float v)
+{
+    float r = v;
+    for (int i = 1; i < N; ++i) {
+        r *= v;
+    }
+    return r;
+}
+
+// How a family's out and in-out curves are made from its in curve. Out is in
+// mirrored about the middle, 1 - in(1 - time).
+template <float (*In)(float)>
+inline float mirrored(float time)
+{
+    return 1.0f - In(1.0f - time);
+}
+
+// In-out runs in over the first half of the time and its mirror over the
+// second, each at half the height, joined at 0.5.
+template <float (*In)(float)>
+inline float joined(float time)
+{
+    const float u = time * 2.0f;
+    if (u < 1.0f) {
+        return 0.5f * In(u);
+    }
+    return 0.5f * (2.0f - In(2.0f - u));
+}
+
+} // namespace detail
+
 // Evaluates the curve of a tween type. The elastic types take their period
 // from params[0] (0.3 without one); the custom type reads eight values (four
 // control points, x and y each) and is linear with fewer. Every other type
@@ -63,17 +99,46 @@ float quadEaseIn(float time);
 float quadEaseOut(float time);
 float quadEaseInOut(float time);
 
-float cubicEaseIn(float time);
-float cubicEaseOut(float time);
-float cubicEaseInOut(float time);
+// The cubic, quartic and quintic curves: time^N, and out and in-out made from
+// it. Defined here so that the ease actions can inline them.
+inline float cubicEaseIn(float time)
+{
+    return detail::power<3>(time);
+}
+inline float cubicEaseOut(float time)
+{
+    return detail::mirrored<detail::power<3>>(time);
+}
+inline float cubicEaseInOut(float time)
+{
+    return detail::joined<detail::power<3>>(time);
+}
 
-float quartEaseIn(float time);
-float quartEaseOut(float time);
-float quartEaseInOut(float time);
+inline float quartEaseIn(float time)
+{
+    return detail::power<4>(time);
+}
+inline float quartEaseOut(float time)
+{
+    return detail::mirrored<detail::power<4>>(time);
+}
+inline float quartEaseInOut(float time)
+{
+    return detail::joined<detail::power<4>>(time);
+}
 
-float quintEaseIn(float time);
-float quintEaseOut(float time);
-float quintEaseInOut(float time);
+inline float quintEaseIn(float time)
+{
+    return detail::power<5>(time);
+}
+inline float quintEaseOut(float time)
+{
+    return detail::mirrored<detail::power<5>>(time);
+}
+inline float quintEaseInOut(float time)
+{
+    return detail::joined<detail::power<5>>(time);
+}
 
 // In ends at 0.999, not 1: 0.001 comes off every time but 0.
 float expoEaseIn(float time);

@@ -40,6 +40,37 @@ int leadingInt(const char* text)
     return fw::saturatingCast<int>(value);
 }
 
+// The step one row of a binary key table takes with a member's value text.
+struct ApplyWidgetBinaryValue {
+    const WidgetReader& reader;
+    fw::ui::Widget* widget;
+    const char* value;
+
+    void operator()(int* field) const { *field = reader.textToInt(value); }
+    void operator()(uint8_t* field) const { *field = lowByte(reader.textToInt(value)); }
+    void operator()(bool* field) const { *field = reader.textToBool(value); }
+    void operator()(float* field) const { *field = reader.textToFloat(value); }
+    void operator()(std::string* field) const { *field = value ? value : ""; }
+    void operator()(void (fw::ui::Widget::*set)(bool)) const { (widget->*set)(reader.textToBool(value)); }
+    void operator()(void (fw::ui::Widget::*set)(int)) const { (widget->*set)(reader.textToInt(value)); }
+    void operator()(void (fw::ui::Widget::*set)(float)) const { (widget->*set)(reader.textToFloat(value)); }
+};
+
+// The path a resource's text names by its type: type 0 a file beside the
+// layout, type 1 a sprite frame's name (not a file), any other type none.
+std::string widgetResourcePath(const std::string& text, int resourceType)
+{
+    switch (resourceType) {
+    case 0:
+        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
+                                                              : std::string();
+    case 1:
+        return text;
+    default:
+        return std::string();
+    }
+}
+
 } // namespace
 
 WidgetReader::WidgetReader()
@@ -179,17 +210,25 @@ void WidgetReader::endBinaryProperties(fw::ui::Widget* widget)
     widget->setAnchorPoint(_anchorPoint);
 }
 
-bool WidgetReader::readBinaryCapInset(const char* key, const char* value, fw::Rect* insets) const
+bool WidgetReader::readBinaryKey(fw::ui::Widget* widget, const char* key, const char* value,
+                                 std::initializer_list<BinaryKey> keys) const
 {
-    const char* const keys[] = {"capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight"};
-    float* const fields[] = {&insets->origin.x, &insets->origin.y, &insets->size.width, &insets->size.height};
-    for (int i = 0; i < 4; ++i) {
-        if (is(key, keys[i])) {
-            *fields[i] = textToFloat(value);
+    for (const BinaryKey& row : keys) {
+        if (is(key, row.name)) {
+            std::visit(ApplyWidgetBinaryValue{*this, widget, value}, row.target);
             return true;
         }
     }
     return false;
+}
+
+bool WidgetReader::readBinaryCapInset(const char* key, const char* value, fw::Rect* insets) const
+{
+    return readBinaryKey(nullptr, key, value,
+                         {{"capInsetsX", &insets->origin.x},
+                          {"capInsetsY", &insets->origin.y},
+                          {"capInsetsWidth", &insets->size.width},
+                          {"capInsetsHeight", &insets->size.height}});
 }
 
 fw::Rect WidgetReader::capInsetsFromJson(const rapidjson::Value& options, float absentSize)
@@ -202,112 +241,91 @@ fw::Rect WidgetReader::capInsetsFromJson(const rapidjson::Value& options, float 
 
 bool WidgetReader::readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member)
 {
+    using fw::ui::Widget;
     const char* key = member->getName(loader);
     const char* value = member->getValue(loader);
-    if (is(key, "ignoreSize")) {
-        widget->ignoreContentAdaptWithSize(textToBool(value));
-    } else if (is(key, "sizeType")) {
-        widget->setSizeType(static_cast<fw::ui::Widget::SizeType>(textToInt(value)));
+    if (is(key, "sizeType")) {
+        widget->setSizeType(static_cast<Widget::SizeType>(textToInt(value)));
     } else if (is(key, "positionType")) {
-        widget->setPositionType(static_cast<fw::ui::Widget::PositionType>(textToInt(value)));
-    } else if (is(key, "sizePercentX")) {
-        _sizePercent.x = textToFloat(value);
-    } else if (is(key, "sizePercentY")) {
-        _sizePercent.y = textToFloat(value);
-    } else if (is(key, "positionPercentX")) {
-        _positionPercent.x = textToFloat(value);
-    } else if (is(key, "positionPercentY")) {
-        _positionPercent.y = textToFloat(value);
-    } else if (is(key, "width")) {
-        _width = textToFloat(value);
-    } else if (is(key, "height")) {
-        _height = textToFloat(value);
-    } else if (is(key, "tag")) {
-        widget->setTag(textToInt(value));
-    } else if (is(key, "actiontag")) {
-        widget->setActionTag(textToInt(value));
-    } else if (is(key, "touchAble")) {
-        widget->setTouchEnabled(textToBool(value));
+        widget->setPositionType(static_cast<Widget::PositionType>(textToInt(value)));
     } else if (is(key, "name")) {
         widget->setName(value[0] ? value : "default");
-    } else if (is(key, "x")) {
-        _position.x = textToFloat(value);
-    } else if (is(key, "y")) {
-        _position.y = textToFloat(value);
-    } else if (is(key, "scaleX")) {
-        widget->setScaleX(textToFloat(value));
-    } else if (is(key, "scaleY")) {
-        widget->setScaleY(textToFloat(value));
-    } else if (is(key, "rotation")) {
-        widget->setRotation(textToFloat(value));
-    } else if (is(key, "visible")) {
-        widget->setVisible(textToBool(value));
-    } else if (is(key, "ZOrder")) {
-        widget->setLocalZOrder(textToInt(value));
     } else if (is(key, "layoutParameter")) {
-        auto* linear = fw::ui::LinearLayoutParameter::create();
-        auto* relative = fw::ui::RelativeLayoutParameter::create();
-        fw::ui::Margin margin;
-        int type = -1;
-        stExpAtelierNode* fields = member->getChildArray(loader);
-        for (int i = 0; i < member->getChildNum(); ++i) {
-            const char* fieldKey = fields[i].getName(loader);
-            const char* fieldValue = fields[i].getValue(loader);
-            if (is(fieldKey, "type")) {
-                type = textToInt(fieldValue);
-            } else if (is(fieldKey, "gravity")) {
-                linear->setGravity(static_cast<fw::ui::LinearLayoutParameter::LinearGravity>(textToInt(fieldValue)));
-            } else if (is(fieldKey, "relativeName")) {
-                relative->setRelativeName(fieldValue);
-            } else if (is(fieldKey, "relativeToName")) {
-                relative->setRelativeToWidgetName(fieldValue);
-            } else if (is(fieldKey, "align")) {
-                relative->setAlign(static_cast<fw::ui::RelativeLayoutParameter::RelativeAlign>(textToInt(fieldValue)));
-            } else if (is(fieldKey, "marginLeft")) {
-                margin.left = textToFloat(fieldValue);
-            } else if (is(fieldKey, "marginTop")) {
-                margin.top = textToFloat(fieldValue);
-            } else if (is(fieldKey, "marginRight")) {
-                margin.right = textToFloat(fieldValue);
-            } else if (is(fieldKey, "marginDown")) {
-                margin.bottom = textToFloat(fieldValue);
-            }
-        }
-        linear->setMargin(margin);
-        relative->setMargin(margin);
-        if (type == 1) {
-            widget->setLayoutParameter(linear);
-        } else if (type == 2) {
-            widget->setLayoutParameter(relative);
-        }
+        readBinaryLayoutParameter(widget, loader, member);
     } else {
-        return false;
+        return readBinaryKey(widget, key, value,
+                             {{"ignoreSize", &Widget::ignoreContentAdaptWithSize},
+                              {"sizePercentX", &_sizePercent.x},
+                              {"sizePercentY", &_sizePercent.y},
+                              {"positionPercentX", &_positionPercent.x},
+                              {"positionPercentY", &_positionPercent.y},
+                              {"width", &_width},
+                              {"height", &_height},
+                              {"tag", &Widget::setTag},
+                              {"actiontag", &Widget::setActionTag},
+                              {"touchAble", &Widget::setTouchEnabled},
+                              {"x", &_position.x},
+                              {"y", &_position.y},
+                              {"scaleX", &Widget::setScaleX},
+                              {"scaleY", &Widget::setScaleY},
+                              {"rotation", &Widget::setRotation},
+                              {"visible", &Widget::setVisible},
+                              {"ZOrder", &Widget::setLocalZOrder}});
     }
     return true;
 }
 
+void WidgetReader::readBinaryLayoutParameter(fw::ui::Widget* widget, AtelierLoader* loader,
+                                             stExpAtelierNode* member) const
+{
+    int type = -1;
+    int gravity = 0;
+    int align = 0;
+    std::string relativeName;
+    std::string relativeToName;
+    fw::ui::Margin margin;
+    stExpAtelierNode* fields = member->getChildArray(loader);
+    for (int i = 0; i < member->getChildNum(); ++i) {
+        readBinaryKey(nullptr, fields[i].getName(loader), fields[i].getValue(loader),
+                      {{"type", &type},
+                       {"gravity", &gravity},
+                       {"relativeName", &relativeName},
+                       {"relativeToName", &relativeToName},
+                       {"align", &align},
+                       {"marginLeft", &margin.left},
+                       {"marginTop", &margin.top},
+                       {"marginRight", &margin.right},
+                       {"marginDown", &margin.bottom}});
+    }
+    if (type == 1) {
+        if (auto* linear = fw::ui::LinearLayoutParameter::create()) {
+            linear->setGravity(static_cast<fw::ui::LinearLayoutParameter::LinearGravity>(gravity));
+            linear->setMargin(margin);
+            widget->setLayoutParameter(linear);
+        }
+    } else if (type == 2) {
+        if (auto* relative = fw::ui::RelativeLayoutParameter::create()) {
+            relative->setRelativeName(relativeName);
+            relative->setRelativeToWidgetName(relativeToName);
+            relative->setAlign(static_cast<fw::ui::RelativeLayoutParameter::RelativeAlign>(align));
+            relative->setMargin(margin);
+            widget->setLayoutParameter(relative);
+        }
+    }
+}
+
 bool WidgetReader::readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value)
 {
-    if (is(key, "opacity")) {
-        _opacity = textToInt(value);
-    } else if (is(key, "colorR")) {
-        _colorR = lowByte(textToInt(value));
-    } else if (is(key, "colorG")) {
-        _colorG = lowByte(textToInt(value));
-    } else if (is(key, "colorB")) {
-        _colorB = lowByte(textToInt(value));
-    } else if (is(key, "anchorPointX")) {
-        _anchorPoint.x = textToFloat(value);
-    } else if (is(key, "anchorPointY")) {
-        _anchorPoint.y = textToFloat(value);
-    } else if (is(key, "flipX")) {
-        widget->setFlippedX(textToBool(value));
-    } else if (is(key, "flipY")) {
-        widget->setFlippedY(textToBool(value));
-    } else {
-        return false;
-    }
-    return true;
+    using fw::ui::Widget;
+    return readBinaryKey(widget, key, value,
+                         {{"opacity", &_opacity},
+                          {"colorR", &_colorR},
+                          {"colorG", &_colorG},
+                          {"colorB", &_colorB},
+                          {"anchorPointX", &_anchorPoint.x},
+                          {"anchorPointY", &_anchorPoint.y},
+                          {"flipX", &Widget::setFlippedX},
+                          {"flipY", &Widget::setFlippedY}});
 }
 
 void WidgetReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
@@ -412,16 +430,7 @@ std::string WidgetReader::resourcePathFromJson(const rapidjson::Value& options, 
     if (!text) {
         return std::string();
     }
-    switch (resourceType) {
-    case 0:
-        // A file beside the layout; type 1 names a sprite frame, not a file.
-        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
-                                                              : std::string();
-    case 1:
-        return text;
-    default:
-        return std::string();
-    }
+    return widgetResourcePath(text, resourceType);
 }
 
 std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, stExpAtelierNode* node,
@@ -434,15 +443,7 @@ std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, s
     if (text.size() <= 2) {
         return std::string();
     }
-    switch (resourceType) {
-    case 0:
-        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
-                                                              : std::string();
-    case 1:
-        return text;
-    default:
-        return std::string();
-    }
+    return widgetResourcePath(text, resourceType);
 }
 
 } // namespace atelier

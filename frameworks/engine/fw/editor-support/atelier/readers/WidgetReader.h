@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <variant>
 
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
@@ -93,6 +95,20 @@ public:
     void
     readBinaryMembers(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node,
                       const std::function<void(stExpAtelierNode* member, const char* key, const char* value)>& read);
+    // One key of an editor-binary-JSON member and where its value goes: a
+    // field, the text read as the field's type (an integer, its low byte, a
+    // flag or a number, through the text readers below, or the text as
+    // written), or a setter of the widget, called at once.
+    struct BinaryKey {
+        using Target = std::variant<int*, uint8_t*, bool*, float*, std::string*, void (fw::ui::Widget::*)(bool),
+                                    void (fw::ui::Widget::*)(int), void (fw::ui::Widget::*)(float)>;
+        const char* name;
+        Target target;
+    };
+    // Applies the value to the key so named; false (nothing done) when no
+    // key has that name. The widget may be null when no key is a setter.
+    bool readBinaryKey(fw::ui::Widget* widget, const char* key, const char* value,
+                       std::initializer_list<BinaryKey> keys) const;
     void applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options);
     // One of the four cap-inset keys of an editor-binary-JSON member, stored
     // in `insets`; false (nothing stored) for any other key.
@@ -125,6 +141,11 @@ protected:
     fw::Vec2 _position;
     bool _isAdaptScreen = false;
     fw::Vec2 _anchorPoint;
+
+private:
+    // A layoutParameter member's fields, read into the parameter of the kind
+    // its type names (1 linear, 2 relative; any other type sets none).
+    void readBinaryLayoutParameter(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member) const;
 };
 
 } // namespace atelier

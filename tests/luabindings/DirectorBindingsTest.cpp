@@ -173,6 +173,28 @@ TEST_F(DirectorBindingsTest, AnimationStopsAndStartsValidity)
                         "director:setDisplayStats(false) return on"));
 }
 
+TEST_F(DirectorBindingsTest, InitOnTheRunningDirectorAnswersTrueAndKeepsWhatRuns)
+{
+    ASSERT_EQ(errorOf("scene = fw.Scene:create() director:runWithScene(scene) director:setAnimationInterval(0.25)"),
+              "");
+    director->drawScene();
+    Scheduler* scheduler = director->getScheduler();
+    ActionManager* actions = director->getActionManager();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    const unsigned int frames = director->getTotalFrames();
+    ASSERT_NE(director->getRunningScene(), nullptr);
+
+    EXPECT_TRUE(boolean("return director:init() == true"));
+    EXPECT_TRUE(boolean("return rawequal(director:getRunningScene(), scene)"));
+    EXPECT_EQ(director->getScheduler(), scheduler);
+    EXPECT_EQ(director->getActionManager(), actions);
+    EXPECT_EQ(director->getEventDispatcher(), dispatcher);
+    EXPECT_EQ(director->getOpenGLView(), glview);
+    EXPECT_EQ(director->getTotalFrames(), frames);
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.25f);
+    EXPECT_TRUE(endsWith(errorOf("director:init(1)"), wrongCountText("fw.Director:init", 1, 0, " \n")));
+}
+
 TEST_F(DirectorBindingsTest, ServicesAreNeverReplacedByNothing)
 {
     Scheduler* scheduler = director->getScheduler();

@@ -80,7 +80,7 @@ void Layout::setCameraMask(unsigned short mask, bool applyChildren)
 
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible) {
+    if (!_visible || !_initialised) {
         return;
     }
     adaptRenderers();

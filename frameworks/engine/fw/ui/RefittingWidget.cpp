@@ -10,7 +10,7 @@ void RefittingWidget::onContentSizeChanged()
 
 void RefittingWidget::adaptRenderers()
 {
-    if (_refitPending) {
+    if (_refitPending && _initialised) {
         fitRenderers();
         _refitPending = false;
     }

@@ -41,6 +41,7 @@ bool Widget::init()
         return false;
     }
     initRenderer();
+    _initialised = true;
     setBright(true);
     onFocusChanged = [this](Widget* lost, Widget* got) { onFocusChange(lost, got); };
     onNextFocusedWidget = nullptr;
@@ -67,6 +68,11 @@ void Widget::setBright(bool bright)
     _bright = bright;
     if (_bright) {
         _brightStyle = BrightStyle::NORMAL;
+    }
+    if (!_initialised) {
+        return;
+    }
+    if (_bright) {
         showNormalState();
     } else {
         showDisabledState();
@@ -79,6 +85,9 @@ void Widget::setBrightStyle(BrightStyle style)
         return;
     }
     _brightStyle = style;
+    if (!_initialised) {
+        return;
+    }
     switch (_brightStyle) {
     case BrightStyle::NORMAL:
         showNormalState();
@@ -99,7 +108,7 @@ void Widget::setHighlighted(bool highlighted)
     _highlighted = highlighted;
     if (_bright) {
         setBrightStyle(_highlighted ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
-    } else {
+    } else if (_initialised) {
         showDisabledState();
     }
 }
@@ -121,13 +130,15 @@ void Widget::setContentSize(const Size& contentSize)
     }
     ProtectedNode::setContentSize(contentSize);
     _customSize = contentSize;
-    if (!_unifySize && _ignoreSize) {
+    if (!_unifySize && _ignoreSize && _initialised) {
         ProtectedNode::setContentSize(getVirtualRendererSize());
     }
     if (!_usingLayoutComponent && _running) {
         _sizePercent = percentOf(_customSize.width, _customSize.height, getParentReferenceSize());
     }
-    onContentSizeChanged();
+    if (_initialised) {
+        onContentSizeChanged();
+    }
 }
 
 void Widget::setSize(const Size& size)
@@ -198,7 +209,7 @@ void Widget::ignoreContentAdaptWithSize(bool ignore)
         return;
     }
     _ignoreSize = ignore;
-    setContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
+    setContentSize(_ignoreSize && _initialised ? getVirtualRendererSize() : _customSize);
 }
 
 void Widget::fitContentSize(const Size& rendererSize)
@@ -399,6 +410,9 @@ Widget* Widget::createCloneInstance()
 
 Widget* Widget::clone()
 {
+    if (!_initialised) {
+        return nullptr;
+    }
     Widget* copy = createCloneInstance();
     if (copy) {
         copy->copyProperties(this);
@@ -423,7 +437,7 @@ void Widget::cloneChildWidgets(Widget* model)
 
 void Widget::copyProperties(Widget* model)
 {
-    if (!model) {
+    if (!model || !model->_initialised || !_initialised) {
         return;
     }
     setEnabled(model->isEnabled());
@@ -561,7 +575,7 @@ void Widget::onExit()
 
 void Widget::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (_visible) {
+    if (_visible && _initialised) {
         adaptRenderers();
         ProtectedNode::visit(renderer, parentTransform, parentFlags);
     }

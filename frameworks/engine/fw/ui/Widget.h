@@ -372,6 +372,10 @@ protected:
     // Retained: a camera removed during a touch must not be used freed.
     void setHittingCamera(Camera* camera);
 
+    // Set once init has made the renderers. A widget never initialised (a
+    // script's "new" before its init) draws nothing, takes no touch, leaves
+    // the renderers it does not have alone and cannot be cloned.
+    bool _initialised = false;
     bool _usingLayoutComponent = false;
     bool _unifySize = false;
     bool _enabled = true;

@@ -31,7 +31,9 @@ void Widget::setTouchEnabled(bool enabled)
     _touchListener->retain();
     _touchListener->setSwallowTouches(true);
     // Through the virtual handlers, so that subclasses' overrides run.
-    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return handleTouchBegan(touch, event); };
+    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) {
+        return _initialised && handleTouchBegan(touch, event);
+    };
     _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { handleTouchMoved(touch, event); };
     _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { handleTouchEnded(touch, event); };
     _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { handleTouchCancelled(touch, event); };
@@ -162,7 +164,7 @@ void Widget::handleTouchCancelled(Touch* touch, Event* event)
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
     Widget* parent = getParentWidget();
-    if (!parent) {
+    if (!parent || !parent->_initialised) {
         return;
     }
     // The parent may leave the tree in its handling.

@@ -97,6 +97,9 @@ void ListView::initRenderer()
 
 void ListView::setChildrenActionType(int type)
 {
+    if (!_initialised) {
+        return;
+    }
     _innerContainer->setChildrenActionType(type);
 }
 
@@ -383,6 +386,9 @@ void ListView::fitInnerContainerToItems()
 
 void ListView::doLayout()
 {
+    if (!_initialised) {
+        return;
+    }
     if (!_refreshViewDirty) {
         return;
     }
@@ -416,6 +422,9 @@ void ListView::raiseSelectEvent(TouchEventType phase)
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
+    if (!_initialised) {
+        return;
+    }
     ScrollView::interceptTouchEvent(event, sender, touch);
     if (event == TouchEventType::MOVED || !_touchEnabled || !sender) {
         return;
@@ -450,6 +459,9 @@ Vec2 ListView::itemDestination(const Vec2& positionRatioInView, Widget* item, co
 
 void ListView::jumpToItem(ptrdiff_t index, const Vec2& positionRatioInView, const Vec2& itemAnchorPoint)
 {
+    if (!_initialised) {
+        return;
+    }
     Widget* item = getItem(index);
     if (!item) {
         return;
@@ -513,6 +525,9 @@ Widget* ListView::getClosestItemToPosition(const Vec2& targetPosition, const Vec
 
 Widget* ListView::getClosestItemToPositionInCurrentView(const Vec2& positionRatioInView, const Vec2& itemAnchorPoint)
 {
+    if (!_initialised) {
+        return nullptr;
+    }
     const Vec2& position = _innerContainer->getPosition();
     const Vec2 target(_contentSize.width * positionRatioInView.x - position.x,
                       _contentSize.height * positionRatioInView.y - position.y);
@@ -676,6 +691,9 @@ Vec2 ListView::getOutOfBoundaryAmount(const Vec2& addition)
 
 void ListView::startAutoScrollWithSpeed(const Vec2& delta, const Vec2& initialVelocity)
 {
+    if (!_initialised) {
+        return;
+    }
     if (_items.empty() || _magneticType == MagneticType::NONE) {
         ScrollView::startAutoScrollWithSpeed(delta, initialVelocity);
         return;
@@ -711,6 +729,9 @@ void ListView::handleRelease(Touch* touch)
 
 void ListView::snapToMagneticItem()
 {
+    if (!_initialised) {
+        return;
+    }
     if (_items.empty() || _magneticType == MagneticType::NONE) {
         return;
     }

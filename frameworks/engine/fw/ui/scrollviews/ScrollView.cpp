@@ -123,41 +123,65 @@ void ScrollView::addChild(Node* child, int localZOrder)
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag)
 {
+    if (!_initialised) {
+        return Layout::addChild(child, localZOrder, tag);
+    }
     _innerContainer->addChild(child, localZOrder, tag);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 {
+    if (!_initialised) {
+        return Layout::addChild(child, localZOrder, name);
+    }
     _innerContainer->addChild(child, localZOrder, name);
 }
 
 Node* ScrollView::getChildByTag(int tag) const
 {
+    if (!_initialised) {
+        return Layout::getChildByTag(tag);
+    }
     return _innerContainer->getChildByTag(tag);
 }
 
 Node* ScrollView::getChildByName(const std::string& name) const
 {
+    if (!_initialised) {
+        return Layout::getChildByName(name);
+    }
     return _innerContainer->getChildByName(name);
 }
 
 Vector<Node*>& ScrollView::getChildren()
 {
+    if (!_initialised) {
+        return Layout::getChildren();
+    }
     return _innerContainer->getChildren();
 }
 
 const Vector<Node*>& ScrollView::getChildren() const
 {
+    if (!_initialised) {
+        return Layout::getChildren();
+    }
     return static_cast<const Layout*>(_innerContainer)->getChildren();
 }
 
 ptrdiff_t ScrollView::getChildrenCount() const
 {
+    if (!_initialised) {
+        return Layout::getChildrenCount();
+    }
     return _innerContainer->getChildrenCount();
 }
 
 void ScrollView::removeChild(Node* child, bool cleanup)
 {
+    if (!_initialised) {
+        return Layout::removeChild(child, cleanup);
+    }
     _innerContainer->removeChild(child, cleanup);
 }
 
@@ -169,6 +193,9 @@ void ScrollView::removeAllChildren()
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (!_initialised) {
+        return Layout::removeAllChildrenWithCleanup(cleanup);
+    }
     _innerContainer->removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -176,11 +203,17 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 
 void ScrollView::setLayoutType(Type type)
 {
+    if (!_initialised) {
+        return Layout::setLayoutType(type);
+    }
     _innerContainer->setLayoutType(type);
 }
 
 Layout::Type ScrollView::getLayoutType() const
 {
+    if (!_initialised) {
+        return Layout::getLayoutType();
+    }
     return _innerContainer->getLayoutType();
 }
 
@@ -193,7 +226,7 @@ void ScrollView::doLayout()
 Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
     const Type type = getLayoutType();
-    if (type == Type::VERTICAL || type == Type::HORIZONTAL) {
+    if (_initialised && (type == Type::VERTICAL || type == Type::HORIZONTAL)) {
         return _innerContainer->findNextFocusedWidget(direction, current);
     }
     return Widget::findNextFocusedWidget(direction, current);
@@ -225,6 +258,9 @@ void ScrollView::onContentSizeChanged()
 
 void ScrollView::setInnerContainerSize(const Size& size)
 {
+    if (!_initialised) {
+        return;
+    }
     const Size fitted(std::max(size.width, _contentSize.width), std::max(size.height, _contentSize.height));
     _innerContainer->setContentSize(fitted);
     // The edges moved even when the position stays.
@@ -244,16 +280,25 @@ void ScrollView::setInnerContainerSize(const Size& size)
 
 const Size& ScrollView::getInnerContainerSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _innerContainer->getContentSize();
 }
 
 const Vec2& ScrollView::getInnerContainerPosition() const
 {
+    if (!_initialised) {
+        return Vec2::ZERO;
+    }
     return _innerContainer->getPosition();
 }
 
 void ScrollView::setInnerContainerPosition(const Vec2& position)
 {
+    if (!_initialised) {
+        return;
+    }
     if (position == _innerContainer->getPosition()) {
         return;
     }
@@ -272,6 +317,9 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
 
 Vec2 ScrollView::getOutOfBoundaryAmount(const Vec2& addition)
 {
+    if (!_initialised) {
+        return Vec2::ZERO;
+    }
     const bool zeroMove = addition == Vec2::ZERO;
     if (zeroMove && !_outOfBoundaryAmountDirty) {
         return _outOfBoundaryAmount;
@@ -315,6 +363,9 @@ bool ScrollView::isOutOfBoundaryAt(Edge edge)
 
 void ScrollView::moveInnerContainer(const Vec2& delta, bool canStartBounceBack)
 {
+    if (!_initialised) {
+        return;
+    }
     setInnerContainerPosition(_innerContainer->getPosition() + flattenByDirection(delta));
     notifyBarsScrolled(getOutOfBoundaryAmount(Vec2::ZERO));
     if (_bounceEnabled && canStartBounceBack) {
@@ -345,6 +396,9 @@ void ScrollView::raiseScrollEvent(EventType event)
 
 void ScrollView::jumpToPosition(const Vec2& destination)
 {
+    if (!_initialised) {
+        return;
+    }
     _autoScrolling = false;
     moveInnerContainer(destination - _innerContainer->getPosition(), true);
 }

@@ -31,6 +31,9 @@ float ScrollView::getAutoScrollEndTolerance() const
 
 void ScrollView::beginAutoScroll(const Vec2& delta, float timeInSec, bool attenuated)
 {
+    if (!_initialised) {
+        return;
+    }
     const Vec2 target = flattenByDirection(delta);
     _autoScrolling = true;
     _autoScrollTargetDelta = target;
@@ -55,6 +58,9 @@ void ScrollView::beginAutoScroll(const Vec2& delta, float timeInSec, bool attenu
 
 void ScrollView::beginAutoScrollTo(const Vec2& destination, float timeInSec, bool attenuated)
 {
+    if (!_initialised) {
+        return;
+    }
     beginAutoScroll(destination - _innerContainer->getPosition(), timeInSec, attenuated);
 }
 
@@ -102,6 +108,9 @@ Vec2 ScrollView::computeTouchVelocity() const
 
 bool ScrollView::needsAutoScrollBrake()
 {
+    if (!_initialised) {
+        return false;
+    }
     if (_autoScrollBraking) {
         return true;
     }
@@ -122,6 +131,9 @@ bool ScrollView::needsAutoScrollBrake()
 
 void ScrollView::stepAutoScroll(float dt)
 {
+    if (!_initialised) {
+        return;
+    }
     const float factor = needsAutoScrollBrake() ? kBrakingFactor : 1.0f;
     _autoScrollAccumulatedTime += dt * (1.0f / factor);
 

@@ -63,6 +63,9 @@ void ScrollView::handleTouchCancelled(Touch* touch, Event* event)
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
+    if (!_initialised) {
+        return;
+    }
     if (!_touchEnabled) {
         Layout::interceptTouchEvent(event, sender, touch);
         return;
@@ -149,6 +152,9 @@ void ScrollView::recordTouchMove(const Vec2& delta)
 
 void ScrollView::dragInnerContainer(const Vec2& delta)
 {
+    if (!_initialised) {
+        return;
+    }
     // Only the view's own axes: a sideways tremble of the finger in a
     // vertical view moves nothing and reaches no side edge.
     Vec2 d = flattenByDirection(delta);

@@ -78,6 +78,9 @@ void AbstractCheckButton::loadTextures(const std::string& backGround, const std:
 void AbstractCheckButton::loadPicture(Sprite* sprite, WidgetPicture& picture, const std::string& name,
                                       TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     picture.setSource(name, texType);
     picture.loaded = !name.empty();
     loadSprite(sprite, name, texType);
@@ -87,6 +90,9 @@ void AbstractCheckButton::loadPicture(Sprite* sprite, WidgetPicture& picture, co
 
 void AbstractCheckButton::loadTextureBackGround(const std::string& name, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     loadPicture(_backgroundRenderer, _backgroundPicture, name, texType);
     fitContentSize(_backgroundRenderer->getContentSize());
 }
@@ -153,7 +159,9 @@ void AbstractCheckButton::setSelected(bool selected)
         return;
     }
     _selected = selected;
-    _frontCrossRenderer->setVisible(selected);
+    if (_initialised) {
+        _frontCrossRenderer->setVisible(selected);
+    }
 }
 
 // ---------------------------------------------------------------- sizing
@@ -165,6 +173,9 @@ Node* AbstractCheckButton::getVirtualRenderer()
 
 Size AbstractCheckButton::getVirtualRendererSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _backgroundRenderer->getContentSize();
 }
 
@@ -183,6 +194,9 @@ void AbstractCheckButton::markPicturesDirty()
 
 void AbstractCheckButton::adaptRenderers()
 {
+    if (!_initialised) {
+        return;
+    }
     for (const auto& [sprite, picture] : pictureSlots()) {
         if (!picture->adaptDirty) {
             continue;

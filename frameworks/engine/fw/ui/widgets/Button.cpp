@@ -100,6 +100,9 @@ void Button::loadTextures(const std::string& normal, const std::string& selected
 
 void Button::loadTextureNormal(const std::string& normal, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     _normalPicture.setSource(normal, texType);
     const bool loaded = loadInto(_normalRenderer, normal, texType);
     // A button that sizes itself by its custom size and has none takes the
@@ -112,12 +115,18 @@ void Button::loadTextureNormal(const std::string& normal, TextureSource texType)
 
 void Button::loadTexturePressed(const std::string& selected, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     _pressedPicture.setSource(selected, texType);
     applyPicture(_pressedRenderer, _pressedPicture, _pressedTextureSize, loadInto(_pressedRenderer, selected, texType));
 }
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     _disabledPicture.setSource(disabled, texType);
     applyPicture(_disabledRenderer, _disabledPicture, _disabledTextureSize,
                  loadInto(_disabledRenderer, disabled, texType));
@@ -189,6 +198,9 @@ TextureResource Button::getDisabledFile() const
 
 void Button::setScale9Enabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     if (enabled == _scale9Enabled) {
         return;
     }
@@ -237,7 +249,7 @@ Size Button::getNormalStateSize() const
     if (_titleLabel) {
         title = _titleLabel->getContentSize();
     }
-    const Size& image = _normalRenderer->getContentSize();
+    const Size image = _normalRenderer ? _normalRenderer->getContentSize() : Size::ZERO;
     return Size(std::max(title.width, image.width), std::max(title.height, image.height));
 }
 
@@ -300,6 +312,9 @@ void Button::markPicturesDirty()
 
 void Button::adaptRenderers()
 {
+    if (!_initialised) {
+        return;
+    }
     const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
     for (const auto& [renderer, picture] :
          {std::pair{_normalRenderer, &_normalPicture}, std::pair{_pressedRenderer, &_pressedPicture},

@@ -51,13 +51,17 @@ std::string ImageView::getDescription() const
 void ImageView::setGLProgram(GLProgram* program)
 {
     Widget::setGLProgram(program);
-    _pictureRenderer->setGLProgram(program);
+    if (_initialised) {
+        _pictureRenderer->setGLProgram(program);
+    }
 }
 
 void ImageView::setGLProgramState(GLProgramState* state)
 {
     Widget::setGLProgramState(state);
-    _pictureRenderer->setGLProgramState(state);
+    if (_initialised) {
+        _pictureRenderer->setGLProgramState(state);
+    }
 }
 
 void ImageView::initRenderer()
@@ -69,6 +73,9 @@ void ImageView::initRenderer()
 
 void ImageView::loadTexture(const std::string& fileName, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     if (fileName.empty()) {
         return;
     }
@@ -87,6 +94,9 @@ void ImageView::applyImageTexture()
 
 void ImageView::setTextureRect(const Rect& rect)
 {
+    if (!_initialised) {
+        return;
+    }
     if (!_scale9Enabled) {
         _pictureRenderer->getSprite()->setTextureRect(rect);
     }

@@ -52,6 +52,9 @@ void LoadingBar::initRenderer()
 
 void LoadingBar::loadTexture(const std::string& texture, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     if (texture.empty()) {
         return;
     }
@@ -132,6 +135,9 @@ void LoadingBar::placeBarEnd()
 
 void LoadingBar::setDirection(BarDirection direction)
 {
+    if (!_initialised) {
+        return;
+    }
     if (_direction == direction) {
         return;
     }

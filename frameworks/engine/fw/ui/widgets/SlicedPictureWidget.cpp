@@ -7,6 +7,9 @@ namespace fw::ui {
 
 void SlicedPictureWidget::setScale9Enabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     if (_scale9Enabled == enabled) {
         return;
     }

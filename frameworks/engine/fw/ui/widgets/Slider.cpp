@@ -104,6 +104,9 @@ void Slider::initRenderer()
 
 void Slider::loadBarTexture(const std::string& fileName, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     _barPicture.setSource(fileName, texType);
     loadBarPicture(_barRenderer, fileName, texType);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
@@ -124,6 +127,9 @@ void Slider::adoptBarTexture()
 
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     _progressBarPicture.setSource(fileName, texType);
     loadBarPicture(_progressBarRenderer, fileName, texType);
     adoptProgressBarTexture();
@@ -148,6 +154,9 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
 
 void Slider::loadBallLook(Sprite* ball, WidgetPicture& picture, const std::string& name, TextureSource texType)
 {
+    if (!_initialised) {
+        return;
+    }
     picture.setSource(name, texType);
     picture.loaded = loadBallPicture(ball, name, texType);
     refreshDisplayedColor();
@@ -172,6 +181,9 @@ void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureSou
 
 void Slider::setScale9Enabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     if (_scale9Enabled == enabled) {
         return;
     }
@@ -198,12 +210,18 @@ void Slider::setCapInsets(const Rect& capInsets)
 
 void Slider::setCapInsetsBarRenderer(const Rect& capInsets)
 {
+    if (!_initialised) {
+        return;
+    }
     _capInsetsBarRenderer = fitCutCapInsets(_barRenderer, _scale9Enabled, capInsets, _barRenderer->getContentSize(),
                                             _originalBarRect, _barTextureSize);
 }
 
 void Slider::setCapInsetProgressBarRenderer(const Rect& capInsets)
 {
+    if (!_initialised) {
+        return;
+    }
     _capInsetsProgressBarRenderer =
         fitCutCapInsets(_progressBarRenderer, _scale9Enabled, capInsets, _progressBarRenderer->getContentSize(),
                         _originalProgressBarRect, _progressBarTextureSize);
@@ -216,6 +234,9 @@ void Slider::setPercent(int percent)
     _percent = std::max(std::min(percent, _maxPercent), 0);
     // A maximum of 0 has no share to show: the ball rests at the start and
     // the progress bar is empty.
+    if (!_initialised) {
+        return;
+    }
     const float ratio = _maxPercent == 0 ? 0.0f : static_cast<float>(static_cast<double>(_percent) / _maxPercent);
     const float distance = _barLength * ratio;
     _slidBallRenderer->setPosition(distance, _contentSize.height / 2.0f);
@@ -251,6 +272,9 @@ void Slider::raiseSliderEvent(EventType type)
 
 bool Slider::hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const
 {
+    if (!_initialised) {
+        return false;
+    }
     (void)hit;
     const Size ball = _slidBallNormalRenderer->getContentSize();
     if (Camera::isScreenPointInRect(point, camera, _slidBallNormalRenderer->getWorldToNodeTransform(),
@@ -306,6 +330,9 @@ Node* Slider::getVirtualRenderer()
 
 Size Slider::getVirtualRendererSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _barRenderer->getContentSize();
 }
 
@@ -318,6 +345,9 @@ void Slider::onContentSizeChanged()
 
 void Slider::adaptRenderers()
 {
+    if (!_initialised) {
+        return;
+    }
     if (_barPicture.adaptDirty) {
         fitBarRenderer();
         _barPicture.adaptDirty = false;

@@ -11,6 +11,9 @@ namespace {
 // Editor files create texts by class name.
 const ObjectFactory::TInfo s_textType("Text", &Text::createInstance);
 
+// What a text never initialised shows: nothing.
+const std::string kNoText;
+
 } // namespace
 
 Text* Text::create()
@@ -60,6 +63,9 @@ void Text::labelChanged()
 
 void Text::setString(const std::string& text)
 {
+    if (!_initialised) {
+        return;
+    }
     if (text == _labelRenderer->getString()) {
         return;
     }
@@ -69,16 +75,25 @@ void Text::setString(const std::string& text)
 
 const std::string& Text::getString() const
 {
+    if (!_initialised) {
+        return kNoText;
+    }
     return _labelRenderer->getString();
 }
 
 int Text::getStringLength()
 {
+    if (!_initialised) {
+        return 0;
+    }
     return _labelRenderer->getStringLength();
 }
 
 void Text::setFontName(const std::string& name)
 {
+    if (!_initialised) {
+        return;
+    }
     _type = applyLabelFontName(_labelRenderer, name, _fontSize, _type);
     _fontName = name;
     labelChanged();
@@ -86,6 +101,9 @@ void Text::setFontName(const std::string& name)
 
 void Text::setFontSize(float size)
 {
+    if (!_initialised) {
+        return;
+    }
     applyLabelFontSize(_labelRenderer, size, _type);
     _fontSize = size;
     labelChanged();
@@ -93,6 +111,9 @@ void Text::setFontSize(float size)
 
 void Text::setTextAreaSize(const Size& size)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->setDimensions(size.width, size.height);
     if (!_ignoreSize) {
         _customSize = size;
@@ -102,36 +123,57 @@ void Text::setTextAreaSize(const Size& size)
 
 const Size& Text::getTextAreaSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _labelRenderer->getDimensions();
 }
 
 void Text::setTextHorizontalAlignment(TextHAlignment alignment)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
 }
 
 TextHAlignment Text::getTextHorizontalAlignment() const
 {
+    if (!_initialised) {
+        return TextHAlignment::LEFT;
+    }
     return _labelRenderer->getHorizontalAlignment();
 }
 
 void Text::setTextVerticalAlignment(TextVAlignment alignment)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
 }
 
 TextVAlignment Text::getTextVerticalAlignment() const
 {
+    if (!_initialised) {
+        return TextVAlignment::TOP;
+    }
     return _labelRenderer->getVerticalAlignment();
 }
 
 void Text::setTextColor(const Color4B& color)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->setTextColor(color);
 }
 
 const Color4B& Text::getTextColor() const
 {
+    if (!_initialised) {
+        return Color4B::WHITE;
+    }
     return _labelRenderer->getTextColor();
 }
 
@@ -139,17 +181,26 @@ const Color4B& Text::getTextColor() const
 
 void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
 }
 
 void Text::enableOutline(const Color4B& outlineColor, int outlineSize)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->enableOutline(outlineColor, outlineSize);
     labelChanged();
 }
 
 void Text::enableGlow(const Color4B& glowColor)
 {
+    if (!_initialised) {
+        return;
+    }
     if (_type == Type::TTF) {
         _labelRenderer->enableGlow(glowColor);
     }
@@ -157,12 +208,18 @@ void Text::enableGlow(const Color4B& glowColor)
 
 void Text::disableEffect()
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->disableEffect();
     labelChanged();
 }
 
 void Text::disableEffect(TextEffect effect)
 {
+    if (!_initialised) {
+        return;
+    }
     _labelRenderer->disableEffect(effect);
     if (effect == TextEffect::OUTLINE) {
         labelChanged();
@@ -171,36 +228,57 @@ void Text::disableEffect(TextEffect effect)
 
 bool Text::isShadowEnabled() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _labelRenderer->isShadowEnabled();
 }
 
 Size Text::getShadowOffset() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _labelRenderer->getShadowOffset();
 }
 
 float Text::getShadowBlurRadius() const
 {
+    if (!_initialised) {
+        return 0.0f;
+    }
     return _labelRenderer->getShadowBlurRadius();
 }
 
 Color4B Text::getShadowColor() const
 {
+    if (!_initialised) {
+        return Color4B::BLACK;
+    }
     return Color4B(_labelRenderer->getShadowColor());
 }
 
 int Text::getOutlineSize() const
 {
+    if (!_initialised) {
+        return 0;
+    }
     return _labelRenderer->getOutlineSize();
 }
 
 TextEffect Text::getLabelEffectType() const
 {
+    if (!_initialised) {
+        return TextEffect::NORMAL;
+    }
     return _labelRenderer->getLabelEffectType();
 }
 
 Color4B Text::getEffectColor() const
 {
+    if (!_initialised) {
+        return Color4B::BLACK;
+    }
     return Color4B(_labelRenderer->getEffectColor());
 }
 
@@ -230,11 +308,17 @@ Node* Text::getVirtualRenderer()
 
 Size Text::getVirtualRendererSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _labelRenderer->getContentSize();
 }
 
 Size Text::getAutoRenderSize()
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return naturalLabelSize(_labelRenderer, _ignoreSize, _contentSize);
 }
 
@@ -246,6 +330,9 @@ void Text::onContentSizeChanged()
 
 void Text::adaptRenderers()
 {
+    if (!_initialised) {
+        return;
+    }
     if (_labelRendererAdaptDirty) {
         updateLabelScale();
         _labelRendererAdaptDirty = false;

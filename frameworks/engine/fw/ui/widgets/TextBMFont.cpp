@@ -40,6 +40,9 @@ void fitLabel(Label* label, bool ignoreSize, const Size& size)
 
 int PictureTextWidget::getStringLength()
 {
+    if (!_initialised) {
+        return 0;
+    }
     return _labelRenderer->getStringLength();
 }
 
@@ -50,6 +53,9 @@ Node* PictureTextWidget::getVirtualRenderer()
 
 Size PictureTextWidget::getVirtualRendererSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _labelRenderer->getContentSize();
 }
 
@@ -66,6 +72,9 @@ void PictureTextWidget::initRenderer()
 
 void PictureTextWidget::setString(const std::string& value)
 {
+    if (!_initialised) {
+        return;
+    }
     if (value == _labelRenderer->getString()) {
         return;
     }
@@ -106,6 +115,9 @@ std::string TextBMFont::getDescription() const
 
 void TextBMFont::setFntFile(const std::string& fileName)
 {
+    if (!_initialised) {
+        return;
+    }
     if (fileName.empty()) {
         return;
     }
@@ -121,6 +133,9 @@ TextureResource TextBMFont::getRenderFile() const
 
 void TextBMFont::resetRender()
 {
+    if (!_initialised) {
+        return;
+    }
     removeProtectedChild(_labelRenderer, true);
     initRenderer();
 }
@@ -162,6 +177,9 @@ void TextAtlas::initRenderer()
 void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
                             int itemHeight, const std::string& startCharMap)
 {
+    if (!_initialised) {
+        return;
+    }
     _stringValue = stringValue;
     _charMapFileName = charMapFile;
     _itemWidth = itemWidth;
@@ -176,6 +194,9 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
 
 std::string TextAtlas::getString() const
 {
+    if (!_initialised) {
+        return std::string();
+    }
     return _labelRenderer->getString();
 }
 

@@ -18,6 +18,8 @@ const ObjectFactory::TInfo s_textFieldType("TextField", &TextField::createInstan
 const char* const kDefaultPlaceHolder = "input words here";
 const char* const kDefaultFontName = "Thonburi";
 constexpr float kDefaultRendererFontSize = 20.0f;
+// What a field never initialised holds: nothing.
+const std::string kNoFieldText;
 
 // Characters as the field counts them: every byte that does not continue a
 // sequence starts one, so malformed text cannot slip past the limit.
@@ -190,6 +192,9 @@ void TextField::onEnter()
 
 void TextField::rendererChanged()
 {
+    if (!_initialised) {
+        return;
+    }
     markRefit();
     fitContentSize(_textFieldRenderer->getContentSize());
 }
@@ -198,6 +203,9 @@ void TextField::rendererChanged()
 
 void TextField::setString(const std::string& text)
 {
+    if (!_initialised) {
+        return;
+    }
     std::string shown = text;
     if (_textFieldRenderer->isMaxLengthEnabled()) {
         const auto limit = static_cast<size_t>(_textFieldRenderer->getMaxLength());
@@ -217,52 +225,82 @@ void TextField::setString(const std::string& text)
 
 const std::string& TextField::getString() const
 {
+    if (!_initialised) {
+        return kNoFieldText;
+    }
     return _textFieldRenderer->getInputText();
 }
 
 int TextField::getStringLength()
 {
+    if (!_initialised) {
+        return 0;
+    }
     return _textFieldRenderer->getStringLength();
 }
 
 void TextField::setPlaceHolder(const std::string& text)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setPlaceHolder(text);
     rendererChanged();
 }
 
 const std::string& TextField::getPlaceHolder() const
 {
+    if (!_initialised) {
+        return kNoFieldText;
+    }
     return _textFieldRenderer->getPlaceHolder();
 }
 
 void TextField::setPlaceHolderColor(const Color3B& color)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setPlaceHolderColor(color);
 }
 
 void TextField::setPlaceHolderColor(const Color4B& color)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setPlaceHolderColor(color);
 }
 
 const Color4B& TextField::getPlaceHolderColor() const
 {
+    if (!_initialised) {
+        return Color4B::WHITE;
+    }
     return _textFieldRenderer->getPlaceHolderColor();
 }
 
 void TextField::setTextColor(const Color4B& color)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setTextColor(color);
 }
 
 const Color4B& TextField::getTextColor() const
 {
+    if (!_initialised) {
+        return Color4B::WHITE;
+    }
     return _textFieldRenderer->getTextColor();
 }
 
 void TextField::setFontName(const std::string& name)
 {
+    if (!_initialised) {
+        return;
+    }
     _fontType = applyLabelFontName(_textFieldRenderer, name, static_cast<float>(_fontSize), _fontType);
     _fontName = name;
     rendererChanged();
@@ -270,6 +308,9 @@ void TextField::setFontName(const std::string& name)
 
 void TextField::setFontSize(int size)
 {
+    if (!_initialised) {
+        return;
+    }
     applyLabelFontSize(_textFieldRenderer, static_cast<float>(size), _fontType);
     _fontSize = size;
     rendererChanged();
@@ -282,21 +323,33 @@ void TextField::setTextAreaSize(const Size& size)
 
 void TextField::setTextHorizontalAlignment(TextHAlignment alignment)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setAlignment(alignment, _textFieldRenderer->getVerticalAlignment());
 }
 
 TextHAlignment TextField::getTextHorizontalAlignment() const
 {
+    if (!_initialised) {
+        return TextHAlignment::LEFT;
+    }
     return _textFieldRenderer->getHorizontalAlignment();
 }
 
 void TextField::setTextVerticalAlignment(TextVAlignment alignment)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setAlignment(_textFieldRenderer->getHorizontalAlignment(), alignment);
 }
 
 TextVAlignment TextField::getTextVerticalAlignment() const
 {
+    if (!_initialised) {
+        return TextVAlignment::TOP;
+    }
     return _textFieldRenderer->getVerticalAlignment();
 }
 
@@ -304,43 +357,67 @@ TextVAlignment TextField::getTextVerticalAlignment() const
 
 void TextField::setMaxLengthEnabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setMaxLengthEnabled(enabled);
 }
 
 bool TextField::isMaxLengthEnabled() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->isMaxLengthEnabled();
 }
 
 void TextField::setMaxLength(int length)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setMaxLength(length);
     setString(getString());
 }
 
 int TextField::getMaxLength() const
 {
+    if (!_initialised) {
+        return 0;
+    }
     return _textFieldRenderer->getMaxLength();
 }
 
 void TextField::setPasswordEnabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setPasswordEnabled(enabled);
 }
 
 bool TextField::isPasswordEnabled() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->isPasswordEnabled();
 }
 
 void TextField::setPasswordStyleText(const std::string& text)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setPasswordStyleText(text);
     setString(getString());
 }
 
 const std::string& TextField::getPasswordStyleText() const
 {
+    if (!_initialised) {
+        return kNoFieldText;
+    }
     return _textFieldRenderer->getPasswordStyleText();
 }
 
@@ -348,46 +425,73 @@ const std::string& TextField::getPasswordStyleText() const
 
 void TextField::setAttachWithIME(bool pending)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setAttachWithIME(pending);
 }
 
 bool TextField::getAttachWithIME() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->getAttachWithIME();
 }
 
 void TextField::setDetachWithIME(bool pending)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setDetachWithIME(pending);
 }
 
 bool TextField::getDetachWithIME() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->getDetachWithIME();
 }
 
 void TextField::setInsertText(bool pending)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setInsertText(pending);
 }
 
 bool TextField::getInsertText() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->getInsertText();
 }
 
 void TextField::setDeleteBackward(bool pending)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setDeleteBackward(pending);
 }
 
 bool TextField::getDeleteBackward() const
 {
+    if (!_initialised) {
+        return false;
+    }
     return _textFieldRenderer->getDeleteBackward();
 }
 
 void TextField::update(float)
 {
+    if (!_initialised) {
+        return;
+    }
     // One pending keyboard action: its flag, the event that reports it, and
     // whether it changed the text, so that the field is refitted before the
     // listener hears of it.
@@ -426,26 +530,41 @@ void TextField::dispatchEvent(EventType type)
 
 void TextField::attachWithIME()
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->attachWithIME();
 }
 
 void TextField::didNotSelectSelf()
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->detachWithIME();
 }
 
 void TextField::setCursorEnabled(bool enabled)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setCursorEnabled(enabled);
 }
 
 void TextField::setCursorChar(char cursor)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setCursorChar(cursor);
 }
 
 void TextField::setCursorPosition(int position)
 {
+    if (!_initialised) {
+        return;
+    }
     if (position >= 0) {
         _textFieldRenderer->setCursorPosition(static_cast<size_t>(position));
     }
@@ -453,6 +572,9 @@ void TextField::setCursorPosition(int position)
 
 void TextField::setCursorFromPoint(const Vec2& point, const Camera* camera)
 {
+    if (!_initialised) {
+        return;
+    }
     _textFieldRenderer->setCursorFromPoint(point, camera);
 }
 
@@ -471,6 +593,9 @@ Size TextField::getTouchSize() const
 
 bool TextField::hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const
 {
+    if (!_initialised) {
+        return false;
+    }
     if (!_useTouchArea) {
         return Widget::hitTest(point, camera, hit);
     }
@@ -481,6 +606,9 @@ bool TextField::hitTest(const Vec2& point, const Camera* camera, Vec3* hit) cons
 
 bool TextField::handleTouchBegan(Touch* touch, Event* event)
 {
+    if (!_initialised) {
+        return false;
+    }
     Retained keep(this);
     const bool claimed = Widget::handleTouchBegan(touch, event);
     if (_hit) {
@@ -503,11 +631,17 @@ Node* TextField::getVirtualRenderer()
 
 Size TextField::getVirtualRendererSize() const
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return _textFieldRenderer->getContentSize();
 }
 
 Size TextField::getAutoRenderSize()
 {
+    if (!_initialised) {
+        return Size::ZERO;
+    }
     return naturalLabelSize(_textFieldRenderer, _ignoreSize, _contentSize);
 }
 

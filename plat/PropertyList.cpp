@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include "plat/AtomicFile.h"
+#include "plat/Log.h"
 #include "plat/Text.h"
 #include "plat/TextCodec.h"
 #include "plat/XmlScan.h"
@@ -26,7 +27,14 @@ constexpr int kMaxDepth = 256;
 
 struct Reader {
     PropertyListDates dates = PropertyListDates::AsText;
+    bool largeIntegersAsBits = false;
+    std::string source;
+    std::function<void(const std::string&)> log;
     std::string error;
+    // Why the value just read is to be left out of its container; empty
+    // when it is kept.
+    std::string leftOut;
+    PropertyListPath path;
 
     bool fail(const tinyxml2::XMLElement* e, const std::string& what)
     {
@@ -79,13 +87,44 @@ struct Reader {
         }
         uint64_t magnitude = 0;
         auto r = std::from_chars(s, end, magnitude, base);
-        if (s == end || r.ptr != end || r.ec != std::errc()) {
+        if (s == end || r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
             return fail(e, "<integer> holds \"" + t + "\"");
         }
-        if (negative ? magnitude > uint64_t(INT64_MAX) + 1 : magnitude > uint64_t(INT64_MAX)) {
-            return fail(e, "<integer> " + t + " is out of range");
+        // A number past 64 bits is a well-formed list all the same: only
+        // that value is lost.
+        if (r.ec == std::errc::result_out_of_range || (negative && magnitude > uint64_t(INT64_MAX) + 1)) {
+            leftOut = "<integer> " + t + " is out of range";
+            *out = Value();
+            return true;
         }
-        *out = Value(negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude));
+        if (negative) {
+            *out = Value(static_cast<long long>(0 - magnitude));
+        } else if (magnitude > uint64_t(INT64_MAX) && !largeIntegersAsBits) {
+            *out = Value(static_cast<unsigned long long>(magnitude));
+        } else {
+            *out = Value(static_cast<long long>(magnitude));
+        }
+        return true;
+    }
+
+    // Reads a value of an array or a dictionary: false when the list is
+    // broken; *kept false when this value is left out of its container.
+    bool readItem(const tinyxml2::XMLElement* e, int depth, Value* out, bool* kept)
+    {
+        if (!read(e, depth, out)) {
+            return false;
+        }
+        *kept = leftOut.empty();
+        if (!*kept) {
+            const std::string line = (source.empty() ? std::string("a property list") : source) + ": at \"" +
+                                     path.text() + "\": " + leftOut + "; the value is left out";
+            if (log) {
+                log(line);
+            } else {
+                plat::log("PropertyList: %s", line.c_str());
+            }
+            leftOut.clear();
+        }
         return true;
     }
 
@@ -140,10 +179,16 @@ struct Reader {
                 return fail(k, "<key> " + key + " has no value");
             }
             Value value;
-            if (!read(v, depth + 1, &value)) {
+            bool kept = false;
+            path.enterKey(key);
+            const bool readOk = readItem(v, depth + 1, &value, &kept);
+            path.leave();
+            if (!readOk) {
                 return false;
             }
-            items[key] = std::move(value);
+            if (kept) {
+                items[key] = std::move(value);
+            }
             k = v;
         }
         *out = Value(std::move(items));
@@ -161,12 +206,19 @@ struct Reader {
         }
         if (std::strcmp(name, "array") == 0) {
             Value::Array items;
+            size_t index = 0;
             for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
                 Value item;
-                if (!read(c, depth + 1, &item)) {
+                bool kept = false;
+                path.enterIndex(index++);
+                const bool readOk = readItem(c, depth + 1, &item, &kept);
+                path.leave();
+                if (!readOk) {
                     return false;
                 }
-                items.push_back(std::move(item));
+                if (kept) {
+                    items.push_back(std::move(item));
+                }
             }
             *out = Value(std::move(items));
             return true;
@@ -325,7 +377,27 @@ struct Writer {
 
 } // namespace
 
+std::string PropertyListPath::text() const
+{
+    std::string out;
+    for (const Step& step : _steps) {
+        if (step.key) {
+            out += (out.empty() ? "" : ".") + *step.key;
+        } else {
+            out += "[" + std::to_string(step.index) + "]";
+        }
+    }
+    return out;
+}
+
 bool readPropertyList(std::string_view text, Value* out, std::string* error, PropertyListDates dates)
+{
+    PropertyListReading how;
+    how.dates = dates;
+    return readPropertyList(text, out, error, how);
+}
+
+bool readPropertyList(std::string_view text, Value* out, std::string* error, const PropertyListReading& how)
 {
     // Property lists carry no attributes worth the name; an element with
     // thousands would take the XML reader far too long.
@@ -359,11 +431,21 @@ bool readPropertyList(std::string_view text, Value* out, std::string* error, Pro
         return false;
     }
     Reader reader;
-    reader.dates = dates;
+    reader.dates = how.dates;
+    reader.largeIntegersAsBits = how.largeIntegersAsBits;
+    reader.source = how.source;
+    reader.log = how.log;
     Value value;
     if (!reader.read(root, 0, &value)) {
         if (error) {
             *error = reader.error;
+        }
+        return false;
+    }
+    // A list whose one value is left out has nothing to give.
+    if (!reader.leftOut.empty()) {
+        if (error) {
+            *error = "line " + std::to_string(root->GetLineNum()) + ": " + reader.leftOut;
         }
         return false;
     }
@@ -387,7 +469,9 @@ bool readPropertyListFile(const std::string& path, Value* out, std::string* erro
         }
         return false;
     }
-    return readPropertyList(text, out, error);
+    PropertyListReading how;
+    how.source = path;
+    return readPropertyList(text, out, error, how);
 }
 
 bool writePropertyList(const Value& value, std::string* out, std::string* error, PropertyListDoctype doctype)

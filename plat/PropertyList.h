@@ -3,8 +3,10 @@
 // and written from them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plat/Value.h"
 
@@ -14,11 +16,47 @@ namespace plat {
 // keeps no dates.
 enum class PropertyListDates { AsText, AsNull };
 
+// How a list is read. Every <integer> from -2^63 to 2^64 - 1 is read (the
+// range binary lists hold); one outside it is left out of its array or
+// dictionary, with a log line naming the list and the key, and the rest is
+// read.
+struct PropertyListReading {
+    PropertyListDates dates = PropertyListDates::AsText;
+    // Integers past 2^63 - 1 become a Real, as Value keeps unsigned numbers
+    // past its integers; with this set they keep their 64 bits in an Integer
+    // instead (2^64 - 1 as -1), for a reader that cuts integers to fewer
+    // bits the way it cuts those of binary lists.
+    bool largeIntegersAsBits = false;
+    // The list's name in log lines ("a property list" when empty).
+    std::string source;
+    // Where those log lines go (plat's log when empty).
+    std::function<void(const std::string& line)> log;
+};
+
 // Parses an XML property list into *out. False, with a message in *error
-// naming the line, when the text is not a well-formed property list.
+// naming the line, when the text is not a well-formed property list (or its
+// one value is an integer left out).
 bool readPropertyList(std::string_view text, Value* out, std::string* error = nullptr,
                       PropertyListDates dates = PropertyListDates::AsText);
+bool readPropertyList(std::string_view text, Value* out, std::string* error, const PropertyListReading& how);
+// Log lines name the file.
 bool readPropertyListFile(const std::string& path, Value* out, std::string* error = nullptr);
+
+// The place of a value in a list as it is read, for log lines: "list[2].name".
+class PropertyListPath {
+public:
+    void enterKey(const std::string& key) { _steps.push_back({&key, 0}); }
+    void enterIndex(size_t index) { _steps.push_back({nullptr, index}); }
+    void leave() { _steps.pop_back(); }
+    std::string text() const;
+
+private:
+    struct Step {
+        const std::string* key; // null for an array index
+        size_t index;
+    };
+    std::vector<Step> _steps;
+};
 
 // Whether a written list names its document type after the XML declaration,
 // as the engine's files always have.

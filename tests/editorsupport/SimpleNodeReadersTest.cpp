@@ -206,8 +206,9 @@ TEST_F(SimpleReadersTest, TileMapWhoseVisibleLayerShowsNoTileBecomesALabelledNod
     writeText("hidden.tmx", mapOf("orthogonal", 2, 2,
                                   tmxLayer("ground", 2, 2, {1, 2, 3, 4}) +
                                       tmxLayer("empty", 2, 2, {0, 0, 0, 0}, TmxEncoding::Csv, "visible=\"0\"")));
-    // Only flip bits: the tile's own gid is 0, below the tileset's first.
-    writeText("flipped.tmx", mapOf("orthogonal", 2, 2, tmxLayer("odd", 2, 2, {0x80000000u, 0, 0, 0})));
+    // Only flip bits and a hexagonal turn: the tile's own gid is 0, below
+    // the tileset's first.
+    writeText("flipped.tmx", mapOf("orthogonal", 2, 2, tmxLayer("odd", 2, 2, {0x80000000u, 0x10000000u, 0, 0})));
     auto* reader = atelier::GameMapReader::getInstance();
 
     Node* blank = build(reader, R"(<O Name="map" Tag="2"><FileData Path="blank.tmx"/></O>)");

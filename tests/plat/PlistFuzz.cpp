@@ -43,6 +43,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                            {"r", 0.5},
                            {"d", plat::Value::data("xyz")}}));
     add(plat::Value::array({"a", plat::Value::array({})}));
+    const std::string wide = "<plist><array><integer>18446744073709551615</integer><integer>18446744073709551616"
+                             "</integer><dict><key>k</key><integer>-9223372036854775809</integer></dict></array>"
+                             "</plist>";
+    seeds.emplace_back(wide.begin(), wide.end());
     return seeds;
 }
 

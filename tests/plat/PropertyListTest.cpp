@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "plat/PropertyList.h"
 
@@ -95,7 +97,8 @@ TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
         {plist("<dict><string>a</string></dict>"), "where a <key> belongs"},
         {plist("<integer>12a</integer>"), "<integer> holds"},
         {plist("<integer></integer>"), "<integer> holds"},
-        {plist("<integer>9223372036854775808</integer>"), "out of range"},
+        {plist("<integer>18446744073709551616</integer>"), "out of range"},
+        {plist("<integer>-9223372036854775809</integer>"), "out of range"},
         {plist("<real>one</real>"), "<real> holds"},
         {plist("<real>+-1</real>"), "<real> holds"},
         {plist("<data>A</data>"), "not Base64"},
@@ -114,6 +117,43 @@ TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
     Value v;
     EXPECT_FALSE(plat::readPropertyList(plist("<array>\n<integer>x</integer></array>"), &v, &error));
     EXPECT_EQ(error.rfind("line 4:", 0), 0u) << error;
+}
+
+TEST(PropertyList, IntegersPast64BitsAreLeftOutAloneWithALogLine)
+{
+    const std::string text = plist("<dict><key>max</key><integer>18446744073709551615</integer>"
+                                   "<key>name</key><string>n</string>"
+                                   "<key>list</key><array><integer>1</integer><integer>99999999999999999999</integer>"
+                                   "<integer>-0x10</integer><dict><key>low</key><integer>-9223372036854775809</integer>"
+                                   "<key>min</key><integer>-9223372036854775808</integer></dict></array></dict>");
+    struct Case {
+        bool asBits;
+        Value max;
+    };
+    const Case cases[] = {
+        {false, Value(18446744073709551615.0)},
+        {true, Value(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asBits);
+        std::vector<std::string> lines;
+        plat::PropertyListReading how;
+        how.largeIntegersAsBits = c.asBits;
+        how.source = "levels.plist";
+        how.log = [&](const std::string& line) { lines.push_back(line); };
+        Value v;
+        std::string error;
+        ASSERT_TRUE(plat::readPropertyList(text, &v, &error, how)) << error;
+        EXPECT_EQ(v, Value::dict({{"max", c.max},
+                                  {"name", "n"},
+                                  {"list", Value::array({1, -16, Value::dict({{"min", Value(INT64_MIN)}})})}}));
+        EXPECT_EQ(v.find("max")->isInteger(), c.asBits);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "levels.plist: at \"list[1]\": <integer> 99999999999999999999 is out of range; the value "
+                            "is left out");
+        EXPECT_EQ(lines[1], "levels.plist: at \"list[3].low\": <integer> -9223372036854775809 is out of range; the "
+                            "value is left out");
+    }
 }
 
 TEST(PropertyList, AnElementWithThousandsOfAttributesIsRefusedBeforeTheXmlReader)

@@ -25,6 +25,8 @@ public:
         }
         return addRaw(bytes);
     }
+    // A 16-byte integer given as its high and low 8 bytes.
+    int addInt128(uint64_t high, uint64_t low) { return addRaw("\x14" + bigEndian(high, 8) + bigEndian(low, 8)); }
     int addFloat(float v)
     {
         uint32_t bits;

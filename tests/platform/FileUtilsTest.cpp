@@ -11,6 +11,7 @@
 
 #include "BinaryPlistBuilder.h"
 #include "FileCallCounts.h"
+#include "LogCapture.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
@@ -598,6 +599,26 @@ TEST_F(FileUtilsTest, BinaryPropertyListsAreReadToo)
     ValueMap map = fu->getValueMapFromFile("bin.plist");
     ASSERT_EQ(map.count("scale"), 1u);
     EXPECT_EQ(map.at("scale").getType(), Value::Type::FLOAT);
+}
+
+TEST_F(FileUtilsTest, AnIntegerPast64BitsCostsOnlyItsOwnEntry)
+{
+    bundleFile("ids.plist", "<plist><array><integer>18446744073709551615</integer><string>a</string>"
+                            "<integer>18446744073709551616</integer><integer>3</integer></array></plist>");
+    bundleFile("ids-map.plist", "<plist><dict><key>max</key><integer>18446744073709551615</integer>"
+                                "<key>past</key><integer>-9223372036854775809</integer><key>a</key><true/></dict>"
+                                "</plist>");
+    fw::test::LogCapture logs;
+    const ValueVector list = fu->getValueVectorFromFile("ids.plist");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].asInt(), -1);
+    EXPECT_EQ(list[1].asString(), "a");
+    EXPECT_EQ(list[2].asInt(), 3);
+    const ValueMap map = fu->getValueMapFromFile("ids-map.plist");
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at("max").asInt(), -1);
+    EXPECT_EQ(logs.countContaining("ids.plist: at \"[2]\""), 1u);
+    EXPECT_EQ(logs.countContaining("ids-map.plist: at \"past\""), 1u);
 }
 
 TEST_F(FileUtilsTest, UnusablePropertyListsGiveEmptyResults)

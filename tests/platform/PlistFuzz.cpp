@@ -43,6 +43,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                          {b.addAscii("data"), b.addData("xy")}});
     add(b.build(top));
     add(b.build(top, 2, 4));
+
+    // Integers at and past the ends of 64 bits, in both forms.
+    add("<plist><array><integer>18446744073709551615</integer><integer>18446744073709551616</integer>"
+        "<dict><key>k</key><integer>-9223372036854775809</integer></dict></array></plist>");
+    fwtest::BinaryPlistBuilder wide;
+    add(wide.build(wide.addArray({wide.addInt128(0, ~uint64_t(0)), wide.addInt128(1, 0),
+                                  wide.addDict({{wide.addAscii("k"), wide.addInt128(~uint64_t(0), 1)}})})));
     return seeds;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BinaryPlistBuilder.h"
+#include "LogCapture.h"
 #include "platform/ios/PropertyList.h"
 
 using fw::PropertyList;
@@ -111,6 +112,10 @@ TEST(PropertyListXml, ElementsBecomeTheirValueTypes)
         {"<integer>2147483648</integer>", "int -2147483648"},
         {"<integer>9223372036854775807</integer>", "int -1"},
         {"<integer>-9223372036854775808</integer>", "int 0"},
+        // Past the signed range, cut as a binary list's 64 bits are.
+        {"<integer>9223372036854775808</integer>", "int 0"},
+        {"<integer>18446744073709551615</integer>", "int -1"},
+        {"<integer>0xFFFFFFFF00000002</integer>", "int 2"},
         {"<real>1.5</real>", "double 1.5"},
         {"<real> -2.25e2 </real>", "double -225"},
         {"<real>+0.5</real>", "double 0.5"},
@@ -201,15 +206,14 @@ TEST(PropertyListXml, MalformedListsAreRefused)
         wrap(nested(98)),
         wrap(nested(150)),
         wrap(attributes),
-        // More than one value, elements inside texts, integers past 64 bits,
-        // reals the text form of a number does not allow and data that is not
-        // Base64: no writer makes these.
+        // More than one value, elements inside texts, a lone integer past 64
+        // bits, reals the text form of a number does not allow and data that
+        // is not Base64: no writer makes these.
         wrap("<string>a</string><string>b</string>"),
         wrap("<string>a<b/>c</string>"),
         wrap("<dict><key>a<b/></key><true/></dict>"),
         wrap("<integer>5<b/></integer>"),
-        wrap("<integer>18446744073709551615</integer>"),
-        wrap("<integer>9223372036854775808</integer>"),
+        wrap("<integer>18446744073709551616</integer>"),
         wrap("<integer>-9223372036854775809</integer>"),
         wrap("<real>0x1p3</real>"),
         wrap("<real>\v1</real>"),
@@ -270,6 +274,43 @@ TEST(PropertyListBinary, ObjectsBecomeTheirValueTypes)
     EXPECT_TRUE(m.at("null").isNull());
     ASSERT_EQ(m.at("many").asValueVector().size(), 20u);
     EXPECT_EQ(m.at("many").asValueVector()[19].asInt(), 19);
+}
+
+// Both forms take integers up to 2^64 - 1 and cut them alike; a value past
+// 64 bits is left out of its container, which keeps everything else.
+TEST(PropertyListBinary, IntegersPastTheSignedRangeReadAsInTheXmlForm)
+{
+    const std::string xml = wrap("<dict><key>max</key><integer>18446744073709551615</integer>"
+                                 "<key>name</key><string>n</string>"
+                                 "<key>list</key><array><integer>1</integer><integer>18446744073709551616</integer>"
+                                 "<integer>-16</integer><dict><key>low</key><integer>-9223372036854775809</integer>"
+                                 "<key>min</key><integer>-9223372036854775808</integer></dict></array></dict>");
+    BinaryPlistBuilder b;
+    const int inner = b.addDict({{b.addAscii("low"), b.addInt128(~uint64_t(0), uint64_t(INT64_MAX))},
+                                 {b.addAscii("min"), b.addInt(INT64_MIN)}});
+    const int list = b.addArray({b.addInt(1, 1), b.addInt128(1, 0), b.addInt(-16, 8), inner});
+    const int top = b.addDict({{b.addAscii("max"), b.addInt128(0, ~uint64_t(0))},
+                               {b.addAscii("name"), b.addAscii("n")},
+                               {b.addAscii("list"), list}});
+    const std::string binary = b.build(top);
+
+    for (const std::string* bytes : {&xml, &binary}) {
+        SCOPED_TRACE(bytes == &xml ? "xml" : "binary");
+        fw::test::LogCapture logs;
+        Value v;
+        ASSERT_TRUE(PropertyList::read(bytes->data(), bytes->size(), &v, "levels.plist"));
+        EXPECT_EQ(show(v), "{list: [int 1, int -16, {min: int 0}], max: int -1, name: string \"n\"}");
+        EXPECT_EQ(logs.countContaining("PropertyList: levels.plist: at \"list[1]\""), 1u);
+        EXPECT_EQ(logs.countContaining("PropertyList: levels.plist: at \"list[3].low\""), 1u);
+        EXPECT_EQ(logs.countContaining("left out"), 2u);
+    }
+
+    // A lone value left out leaves nothing to read.
+    BinaryPlistBuilder lone;
+    const std::string past = lone.build(lone.addInt128(2, 0));
+    Value v(1);
+    EXPECT_FALSE(PropertyList::read(past.data(), past.size(), &v));
+    EXPECT_TRUE(v.isNull());
 }
 
 TEST(PropertyListBinary, BrokenListsAreRefusedWithoutHarm)

@@ -83,6 +83,20 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                               tmxProperty("fw_vertexz", "automatic") + "</properties>" +
                               tmxData(cells, 3, TmxEncoding::Csv) + "</layer>" +
                               tmxLayer("c", 3, 2, cells, TmxEncoding::Xml)));
+    // What the reader refuses or skips beside what it reads: an offset
+    // tileset, turned ids, an image layer, an image collection, chunks and
+    // zstd data.
+    maps.push_back(
+        tmxMap("orthogonal", 3, 2, 8, 8,
+               tmxTileset(1, 8, 8, "tiles.png", 32, 8, "", "<tileoffset x=\"4\" y=\"-2\"/>") +
+                   "<imagelayer name=\"sky\"><image source=\"tiles.png\"/></imagelayer>" +
+                   "<tileset firstgid=\"9\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" columns=\"0\"><tile id=\"0\" "
+                   "x=\"0\" y=\"0\" width=\"8\" height=\"8\"><image source=\"tiles.png\"/></tile></tileset>" +
+                   tmxLayer("a", 3, 2, {1 | TMXTileHexagonalTurnFlag, 2, 9, 0, 3, 4}) +
+                   "<layer name=\"b\" width=\"3\" height=\"2\"><data encoding=\"csv\"><chunk x=\"0\" y=\"0\" "
+                   "width=\"1\" height=\"1\">1</chunk></data></layer><layer name=\"z\" width=\"3\" height=\"2\">"
+                   "<data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data></layer>",
+               "infinite=\"1\""));
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& map : maps) {
         seeds.emplace_back(map.begin(), map.end());

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "2d/Sprite.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/FastTMXTiledMap.h"
 #include "2d/tilemaps/TMXLayer.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "TileMapTestSupport.h"
@@ -276,6 +278,65 @@ TEST_F(LayerFixture, HexagonalColumnLayersFindTheirCellsQuads)
     EXPECT_EQ(atlas(layer)->getTotalQuads(), 7);
     EXPECT_EQ(layer->getTileAt(Vec2(1, 0)), nullptr);
     EXPECT_NE(layer->getTileAt(Vec2(0, 0)), nullptr);
+}
+
+TEST_F(LayerFixture, ATilesetsOffsetMovesItsTilesOnEveryOrientation)
+{
+    // Three pixels right and five down, in the file's downward y.
+    const std::string offset = "<tileoffset x=\"3\" y=\"5\"/>";
+    const struct {
+        const char* orientation;
+        const char* extra;
+    } cases[] = {
+        {"orthogonal", ""},
+        {"isometric", ""},
+        {"staggered", ""},
+        {"hexagonal", "hexsidelength=\"4\" staggeraxis=\"y\" staggerindex=\"odd\""},
+        {"hexagonal", "hexsidelength=\"4\" staggeraxis=\"x\" staggerindex=\"even\""},
+    };
+    writeTilePicture();
+    for (const auto& c : cases) {
+        auto xml = [&](const std::string& inner) {
+            return tmxMap(c.orientation, 3, 3, 8, 8,
+                          tmxTileset(1, 8, 8, "tiles.png", 32, 8, "", inner) + tmxLayer("l", 3, 3, filled(9)), c.extra);
+        };
+        for (int kind = 0; kind < 2; ++kind) {
+            SCOPED_TRACE(std::string(c.orientation) + " " + c.extra + (kind == 0 ? ", classic" : ", fast"));
+            auto positionAt = [&](const std::string& inner, const Vec2& cell) {
+                if (kind == 0) {
+                    TMXTiledMap* m = TMXTiledMap::createWithXML(xml(inner), folder);
+                    return m && m->getLayer("l") ? m->getLayer("l")->getPositionAt(cell) : Vec2(-1000, -1000);
+                }
+                auto* m = experimental::TMXTiledMap::createWithXML(xml(inner), folder);
+                return m && m->getLayer("l") ? m->getLayer("l")->getPositionAt(cell) : Vec2(-1000, -1000);
+            };
+            for (const Vec2& cell : {Vec2(0, 0), Vec2(1, 2)}) {
+                const Vec2 moved = positionAt(offset, cell) - positionAt("", cell);
+                EXPECT_NEAR(moved.x, 3.0f, 1e-3f);
+                EXPECT_NEAR(moved.y, -5.0f, 1e-3f);
+            }
+        }
+    }
+    // The classic layer's quads follow its positions.
+    TMXTiledMap* moved = TMXTiledMap::createWithXML(
+        tmxMap("orthogonal", 1, 1, 8, 8,
+               tmxTileset(1, 8, 8, "tiles.png", 32, 8, "", offset) + tmxLayer("l", 1, 1, {1})),
+        folder);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->getLayer("l"), nullptr);
+    EXPECT_EQ(corner(atlas(moved->getLayer("l"))->getQuads()[0]), Vec2(3, -5));
+}
+
+TEST_F(LayerFixture, AHexagonalTurnIsNoPartOfTheTileId)
+{
+    TMXLayer* layer = layerOf("orthogonal", 2, 1, {2 | TMXTileHexagonalTurnFlag, 3 | TMXTileHexagonalTurnFlag});
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 0)), 2u);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 3u);
+    ASSERT_EQ(atlas(layer)->getTotalQuads(), 2);
+    // GID 2 is the second tile: the left of its texture is 8 / 32.
+    EXPECT_FLOAT_EQ(atlas(layer)->getQuads()[0].bl.texCoords.u, 0.25f);
+    EXPECT_FLOAT_EQ(atlas(layer)->getQuads()[1].bl.texCoords.u, 0.5f);
 }
 
 } // namespace

@@ -175,6 +175,7 @@ TEST_F(TMXMapInfoTest, TileRectanglesComeFromTheGridOfTheImage)
         {5 | TMXTileAllFlags, Rect(3, 3, 10, 12)},
         {8, Rect(3 + 3 * 12, 3, 10, 12)},
         {9 | TMXTileHorizontalFlag, Rect(3, 3 + 14, 10, 12)},
+        {6 | TMXTileHexagonalTurnFlag, Rect(3 + 12, 3, 10, 12)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gid);
@@ -316,6 +317,78 @@ TEST_F(TMXMapInfoTest, NamesThatLeaveTheGameFoldersAreRefused)
             EXPECT_EQ(info->getTilesets().at(0)->_sourceImage.empty(), !c.read);
         }
         EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
+}
+
+TEST_F(TMXMapInfoTest, WhatTheReaderCannotShowIsRefusedWithOneLine)
+{
+    const std::string tiles = tmxTileset(1, 8, 8, "tiles.png", 32, 8);
+    const std::string layer = tmxLayer("l", 2, 1, {1, 2});
+    const std::string collection = "<tileset firstgid=\"1\" name=\"set1\" tilewidth=\"8\" tileheight=\"8\" "
+                                   "tilecount=\"2\" columns=\"0\"><grid orientation=\"orthogonal\" width=\"1\" "
+                                   "height=\"1\"/><tile id=\"0\"><image width=\"8\" height=\"8\" source=\"a.png\"/>"
+                                   "</tile><tile id=\"1\"><image width=\"8\" height=\"8\" source=\"b.png\"/></tile>"
+                                   "</tileset>";
+    const struct {
+        const char* what;
+        std::string body;
+        std::string tsx; // maps/set.tsx, when the map names it
+        const char* feature;
+        bool tilesetDrawn, layerRead;
+    } cases[] = {
+        {"zstd",
+         tiles + "<layer name=\"l\" width=\"2\" height=\"1\"><data encoding=\"base64\" compression=\"zstd\">"
+                 "KLUv/SAIQQAAAQAAAAIAAAA=</data></layer>",
+         "", "compression \"zstd\"", true, false},
+        {"csv chunks",
+         tiles + "<layer name=\"l\" width=\"2\" height=\"1\"><data encoding=\"csv\">"
+                 "<chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
+                 "<chunk x=\"-16\" y=\"0\" width=\"1\" height=\"1\">2</chunk></data></layer>",
+         "", "chunks", true, false},
+        {"plain chunks",
+         tiles + "<layer name=\"l\" width=\"2\" height=\"1\"><data>"
+                 "<chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\"><tile gid=\"1\"/></chunk></data></layer>",
+         "", "chunks", true, false},
+        {"image collection", collection + layer, "", "image collection", false, true},
+        {"image collection in a tileset file", "<tileset firstgid=\"1\" source=\"set.tsx\"/>" + layer,
+         "<?xml version=\"1.0\"?>" + collection, "image collection", false, true},
+        {"sub-rectangle tiles",
+         "<tileset firstgid=\"1\" name=\"set1\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"1\" "
+         "columns=\"0\"><tile id=\"0\" x=\"8\" y=\"0\" width=\"8\" height=\"8\"><image width=\"32\" "
+         "height=\"8\" source=\"tiles.png\"/></tile></tileset>" +
+             layer,
+         "", "sub-rectangles", false, true},
+        {"image layer",
+         tiles + "<imagelayer name=\"sky\"><properties>" + tmxProperty("p", "sky's") +
+             "</properties><image source=\"photo.png\" width=\"32\" height=\"8\"/></imagelayer>" + layer,
+         "", "image layer \"sky\"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.tsx.empty()) {
+            writeText("maps/set.tsx", c.tsx);
+        }
+        writeText("maps/level.tmx", tmxMap("orthogonal", 2, 1, 8, 8, c.body));
+        LogCapture logs;
+        TMXMapInfo* info = TMXMapInfo::create("maps/level.tmx");
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->getTilesets().size(), 1);
+        ASSERT_EQ(info->getLayers().size(), 1);
+        const TMXTilesetInfo* tileset = info->getTilesets().at(0);
+        EXPECT_EQ(tileset->_sourceImage, c.tilesetDrawn ? full("maps/tiles.png") : "");
+        EXPECT_EQ(tileset->_firstGid, 1) << "later tilesets keep their ids";
+        EXPECT_EQ(info->getLayers().at(0)->_tiles != nullptr, c.layerRead);
+        EXPECT_EQ(info->getProperties().count("p"), 0u);
+        std::vector<std::string> lines;
+        for (const std::string& line : LogCapture::lines()) {
+            if (line.find("TMXMapInfo") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(full(c.tsx.empty() ? "maps/level.tmx" : "maps/set.tsx")), std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find(c.feature), std::string::npos) << lines[0];
     }
 }
 

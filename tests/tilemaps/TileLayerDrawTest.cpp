@@ -1,5 +1,6 @@
 // Both layer kinds really draw: each tile's picture in its cell, turned by
-// its flip bits the same way, through the director and the renderer.
+// its flip bits and moved by its tileset's offset the same way, through the
+// director and the renderer.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -81,6 +82,70 @@ TEST_F(TileLayerDrawTest, TilesAndTheirFlipsLookTheSameInBothLayerKinds)
             const Color4B seen = pixelAt(p.x, p.y);
             EXPECT_TRUE(near(seen, p.colour))
                 << p.what << ": (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << ")";
+        }
+    }
+}
+
+TEST_F(TileLayerDrawTest, OffsetsTurnBitsAndImageLayersDrawTheRightTiles)
+{
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    director->setClearColor(Color4F(0.5f, 0.5f, 0.5f, 1.0f));
+    writeTilePicture();
+    // A magenta picture the size of the tiles' one.
+    std::vector<unsigned char> magenta;
+    for (int i = 0; i < 32 * 8; ++i) {
+        magenta.insert(magenta.end(), {255, 0, 255, 255});
+    }
+    writePng("photo.png", 32, 8, magenta);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const Color4B background(0, 0, 0, 0); // read where nothing is drawn
+    const std::string tiles = tmxTileset(1, 8, 8, "tiles.png", 32, 8);
+    struct Probe {
+        int x, y;
+        Color4B colour;
+    };
+    // Cells are 64 pixels; the maps are two cells wide, two rows high.
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"a tileset offset of a cell right and a cell down, on an orthogonal map",
+         tmxTileset(1, 8, 8, "tiles.png", 32, 8, "", "<tileoffset x=\"8\" y=\"8\"/>") +
+             tmxLayer("l", 2, 2, {1, 0, 0, 0}),
+         {{96, 32, red}, {32, 96, background}}},
+        {"tile ids turned by 120 degrees",
+         tiles + tmxLayer("l", 2, 2, {2 | TMXTileHexagonalTurnFlag, 3 | TMXTileHexagonalTurnFlag, 0, 0}),
+         {{32, 96, green}, {96, 96, blue}}},
+        {"an image layer after the tileset",
+         tiles + "<imagelayer name=\"sky\"><image source=\"photo.png\" width=\"32\" height=\"8\"/></imagelayer>" +
+             tmxLayer("l", 2, 2, {1, 3, 0, 0}),
+         {{32, 96, red}, {96, 96, blue}}},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = tmxMap("orthogonal", 2, 2, 8, 8, c.body);
+        for (int kind = 0; kind < 2; ++kind) {
+            SCOPED_TRACE(std::string(c.what) + (kind == 0 ? ", classic" : ", fast"));
+            Node* map = kind == 0 ? static_cast<Node*>(TMXTiledMap::createWithXML(xml, folder))
+                                  : static_cast<Node*>(experimental::TMXTiledMap::createWithXML(xml, folder));
+            ASSERT_NE(map, nullptr);
+            ASSERT_EQ(map->getChildrenCount(), 1);
+            map->setScale(8.0f);
+            Scene* scene = Scene::create();
+            scene->addChild(map);
+            if (director->getRunningScene()) {
+                director->replaceScene(scene);
+            } else {
+                director->runWithScene(scene);
+            }
+            frame(0.02);
+            frame(0.02);
+            for (const Probe& p : c.probes) {
+                const Color4B seen = pixelAt(p.x, p.y);
+                const Color4B expected = p.colour == background ? pixelAt(600, 300) : p.colour;
+                EXPECT_TRUE(near(seen, expected)) << "at (" << p.x << ", " << p.y << "): (" << int(seen.r) << ", "
+                                                  << int(seen.g) << ", " << int(seen.b) << ")";
+            }
         }
     }
 }

@@ -117,6 +117,13 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
         _tileToNodeTransform = Mat4::IDENTITY;
         break;
     }
+    // A tileset's offset moves its tiles on every kind of map (y grows
+    // downwards in the file); quads, positions and culling all go through
+    // this transform.
+    if (_tileSet) {
+        _tileToNodeTransform.m[12] += _tileSet->_tileOffset.x / scale;
+        _tileToNodeTransform.m[13] -= _tileSet->_tileOffset.y / scale;
+    }
 
     setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     _vertexZvalue = 0;

@@ -13,14 +13,17 @@
 
 namespace fw {
 
-// A tile id (GID): the low 29 bits select a tile across the map's tilesets
-// (0 is an empty cell), the top three bits flip it.
+// A tile id (GID): the low 28 bits select a tile across the map's tilesets
+// (0 is an empty cell), the top three bits flip it. Bit 28 turns a tile of a
+// hexagonal map by 120 degrees: it is no part of the id, and no layer draws
+// the turn.
 enum TMXTileFlags : uint32_t {
     TMXTileHorizontalFlag = 0x80000000u,
     TMXTileVerticalFlag = 0x40000000u,
     TMXTileDiagonalFlag = 0x20000000u,
+    TMXTileHexagonalTurnFlag = 0x10000000u,
     TMXTileAllFlags = 0xE0000000u,
-    TMXTileGIDMask = 0x1FFFFFFFu,
+    TMXTileGIDMask = 0x0FFFFFFFu,
 };
 
 namespace tmx {

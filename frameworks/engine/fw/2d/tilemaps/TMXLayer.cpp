@@ -142,6 +142,11 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos)
     default:
         break;
     }
+    // A tileset's offset moves its tiles on every kind of map; y grows
+    // downwards in the file.
+    if (_tileSet) {
+        ret += Vec2(_tileSet->_tileOffset.x, -_tileSet->_tileOffset.y);
+    }
     const float scale = tmx::directorScale();
     return Vec2(ret.x / scale, ret.y / scale);
 }
@@ -153,14 +158,13 @@ Vec2 TMXLayer::hexPositionForCell(const Vec2& pos) const
     const float H = _layerSize.height;
     const float s = static_cast<float>(_hexSideLength);
     const float sign = _staggerIndex == TMXStaggerIndexEven ? -1.0f : 1.0f;
-    const Vec2 offset = _tileSet ? _tileSet->_tileOffset : Vec2();
     if (_staggerAxis == TMXStaggerAxisY) {
         const float shift = tmx::toInt(pos.y) % 2 == 1 ? sign * w / 2 : 0.0f;
-        return Vec2(offset.x + pos.x * w + shift, (H - pos.y - 1) * (h - (h - s) / 2) - offset.y);
+        return Vec2(pos.x * w + shift, (H - pos.y - 1) * (h - (h - s) / 2));
     }
     if (_staggerAxis == TMXStaggerAxisX) {
         const float shift = tmx::toInt(pos.x) % 2 == 1 ? -sign * h / 2 : 0.0f;
-        return Vec2(offset.x + pos.x * (w - (w - s) / 2), shift + h * (H - pos.y - 1) - offset.y);
+        return Vec2(pos.x * (w - (w - s) / 2), shift + h * (H - pos.y - 1));
     }
     return Vec2();
 }

@@ -173,6 +173,10 @@ void TMXMapInfo::prepareParse(const std::string& tmxFile, const std::string& res
     _currentFirstGID = -1;
     _recordFirstGID = true;
     _xmlTileIndex = 0;
+    _openTilesets = 0;
+    _inTilesetTile = false;
+    _dataRefused = false;
+    _refusedTileset = nullptr;
 }
 
 int64_t TMXMapInfo::getMaxCellsSetting()
@@ -196,10 +200,20 @@ bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& re
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename)
 {
+    // A file that breaks off leaves none of its elements open in the file
+    // that named it.
+    const std::string outerFile = _readingFile;
+    const int outerTilesets = _openTilesets;
+    const bool outerTile = _inTilesetTile;
+    _readingFile = xmlFilename;
     SAXParser parser;
     parser.init("UTF-8");
     parser.setDelegator(this);
-    return parser.parse(FileUtils::getInstance()->fullPathForFilename(xmlFilename));
+    const bool parsed = parser.parse(FileUtils::getInstance()->fullPathForFilename(xmlFilename));
+    _readingFile = outerFile;
+    _openTilesets = outerTilesets;
+    _inTilesetTile = outerTile;
+    return parsed;
 }
 
 bool TMXMapInfo::parseXMLString(const std::string& xmlString)
@@ -241,7 +255,11 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
         Start start;
     } kStarts[] = {
         {"map", [](TMXMapInfo& m, const ValueMap& a) { m.startMap(a); }},
-        {"tileset", [](TMXMapInfo& m, const ValueMap& a) { m.startTileset(a); }},
+        {"tileset",
+         [](TMXMapInfo& m, const ValueMap& a) {
+             ++m._openTilesets;
+             m.startTileset(a);
+         }},
         {"tile", [](TMXMapInfo& m, const ValueMap& a) { m.startTile(a); }},
         {"layer", [](TMXMapInfo& m, const ValueMap& a) { m.startLayer(a); }},
         {"objectgroup", [](TMXMapInfo& m, const ValueMap& a) { m.startObjectGroup(a); }},
@@ -252,7 +270,9 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
                                              static_cast<float>(attribute(a, "y").asDouble()));
              }
          }},
-        {"image", [](TMXMapInfo& m, const ValueMap& a) { m.startImage(a); }},
+        {"image", [](TMXMapInfo& m, const ValueMap& a) { m.startImageInContext(a); }},
+        {"imagelayer", [](TMXMapInfo& m, const ValueMap& a) { m.startImageLayer(a); }},
+        {"chunk", [](TMXMapInfo& m, const ValueMap&) { m.startChunk(); }},
         {"data", [](TMXMapInfo& m, const ValueMap& a) { m.startData(a); }},
         {"object", [](TMXMapInfo& m, const ValueMap& a) { m.startObject(a); }},
         {"property", [](TMXMapInfo& m, const ValueMap& a) { m.startProperty(a); }},
@@ -345,6 +365,13 @@ void TMXMapInfo::startTile(const ValueMap& attributes)
     _parentGID = addClamped(tileset->_firstGid, attribute(attributes, "id").asInt());
     _tileProperties[_parentGID] = Value(ValueMap());
     _parentElement = TMXPropertyTile;
+    _inTilesetTile = true;
+    for (const char* key : {"x", "y", "width", "height"}) {
+        if (!attribute(attributes, key).isNull()) {
+            refuseTileset(tileset, "tiles cut from sub-rectangles");
+            break;
+        }
+    }
 }
 
 void TMXMapInfo::startLayer(const ValueMap& attributes)
@@ -411,6 +438,7 @@ void TMXMapInfo::startData(const ValueMap& attributes)
     // Each "data" element says its own encoding: a map may mix them.
     _layerAttribs = 0;
     _currentString.clear();
+    _dataRefused = false;
     if (encoding.empty()) {
         _layerAttribs = TMXLayerAttribNone;
         _xmlTileIndex = 0;
@@ -425,6 +453,9 @@ void TMXMapInfo::startData(const ValueMap& attributes)
             _layerAttribs |= TMXLayerAttribGzip;
         } else if (compression == "zlib") {
             _layerAttribs |= TMXLayerAttribZlib;
+        } else if (!compression.empty()) {
+            // Read as plain ids, such data would draw garbage.
+            refuseLayerData("compression \"" + compression + "\"");
         }
     } else if (encoding == "csv") {
         _layerAttribs = TMXLayerAttribCSV;
@@ -538,11 +569,86 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
         _parentElement = TMXPropertyNone;
     } else if (std::strcmp(name, "tileset") == 0) {
         _recordFirstGID = true;
+        _openTilesets = std::max(0, _openTilesets - 1);
+    } else if (std::strcmp(name, "tile") == 0) {
+        _inTilesetTile = false;
     }
+}
+
+void TMXMapInfo::startImageLayer(const ValueMap& attributes)
+{
+    // Its properties belong to no record read before it.
+    _parentElement = TMXPropertyNone;
+    log("TMXMapInfo: %s: image layer \"%s\" is left out: tile maps show tile layers only", sourceName().c_str(),
+        attribute(attributes, "name").asString().c_str());
+}
+
+void TMXMapInfo::startChunk()
+{
+    // An infinite map keeps each layer in pieces placed anywhere; read as
+    // one run of ids they would land in the wrong cells.
+    if (_parentElement == TMXPropertyLayer) {
+        refuseLayerData("chunks (an infinite map)");
+    }
+}
+
+void TMXMapInfo::startImageInContext(const ValueMap& attributes)
+{
+    TMXTilesetInfo* tileset = lastTileset();
+    if (_openTilesets <= 0 || !tileset) {
+        // An image layer's picture, or a stray one.
+        return;
+    }
+    if (_inTilesetTile) {
+        refuseTileset(tileset, "an image per tile (an image collection)");
+        return;
+    }
+    if (tileset != _refusedTileset) {
+        startImage(attributes);
+    }
+}
+
+void TMXMapInfo::refuseLayerData(const std::string& feature)
+{
+    _storingCharacters = false;
+    _currentString.clear();
+    TMXLayerInfo* layer = lastLayer();
+    if (_dataRefused || !layer) {
+        return;
+    }
+    _dataRefused = true;
+    layer->adoptTiles(nullptr, 0);
+    log("TMXMapInfo: %s: layer \"%s\" uses %s, which this reader does not read; the layer is left out",
+        sourceName().c_str(), layer->_name.c_str(), feature.c_str());
+}
+
+void TMXMapInfo::refuseTileset(TMXTilesetInfo* tileset, const std::string& feature)
+{
+    if (tileset == _refusedTileset) {
+        return;
+    }
+    _refusedTileset = tileset;
+    tileset->_sourceImage.clear();
+    log("TMXMapInfo: %s: tileset \"%s\" uses %s, which tile maps do not draw; its tiles are left out",
+        sourceName().c_str(), tileset->_name.c_str(), feature.c_str());
+}
+
+std::string TMXMapInfo::sourceName() const
+{
+    if (!_readingFile.empty()) {
+        return _readingFile;
+    }
+    return _TMXFileName.empty() ? std::string("the map text") : _TMXFileName;
 }
 
 void TMXMapInfo::endData()
 {
+    if (_dataRefused) {
+        _dataRefused = false;
+        _storingCharacters = false;
+        _currentString.clear();
+        return;
+    }
     TMXLayerInfo* layer = lastLayer();
     if (_layerAttribs & TMXLayerAttribBase64) {
         _storingCharacters = false;

@@ -193,6 +193,20 @@ protected:
     void startPoints(const ValueMap& attributes, const char* key);
     void endData();
 
+    // What the reader cannot show is refused with one log line naming the
+    // file and the feature, rather than drawn wrong.
+    void startImageLayer(const ValueMap& attributes);
+    void startChunk();
+    // An "image" belongs to a tileset only when it is directly inside one.
+    void startImageInContext(const ValueMap& attributes);
+    // The current layer is left without tiles; its data is not read.
+    void refuseLayerData(const std::string& feature);
+    // The tileset keeps its first GID, so the ids after it stay its own,
+    // but has no picture, so nothing draws from it.
+    void refuseTileset(TMXTilesetInfo* tileset, const std::string& feature);
+    // The file being read, for log lines.
+    std::string sourceName() const;
+
     // The last record of each kind, or null before the first.
     TMXLayerInfo* lastLayer() const { return _layers.empty() ? nullptr : _layers.back(); }
     TMXTilesetInfo* lastTileset() const { return _tilesets.empty() ? nullptr : _tilesets.back(); }
@@ -225,6 +239,15 @@ protected:
     // Set while an external tileset file is being read: a reference found
     // inside it is not followed (a file naming itself would never end).
     bool _readingExternalTileset = false;
+    // The file being read: the map's, or an external tileset's.
+    std::string _readingFile;
+    // The "tileset" elements open, and whether a tileset's "tile" is.
+    int _openTilesets = 0;
+    bool _inTilesetTile = false;
+    // The current "data" element was refused: its text and tiles are dropped.
+    bool _dataRefused = false;
+    // The last tileset refused, so that it is named once.
+    const TMXTilesetInfo* _refusedTileset = nullptr;
 
 private:
     TMXMapInfo(const TMXMapInfo&) = delete;

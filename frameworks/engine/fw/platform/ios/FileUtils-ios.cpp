@@ -152,10 +152,15 @@ bool FileUtilsApple::createDirectory(const std::string& path)
 ValueMap FileUtilsApple::getValueMapFromFile(const std::string& filename)
 {
     Data data = getDataFromFile(filename);
-    if (data.isNull() || data.getSize() > INT32_MAX) {
+    Value root;
+    // Named, so that a value left out of the list is told of by its file.
+    if (data.isNull() || data.getSize() > INT32_MAX ||
+        !PropertyList::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), &root,
+                            filename) ||
+        root.getType() != Value::Type::MAP) {
         return ValueMap();
     }
-    return getValueMapFromData(reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()));
+    return std::move(root.asValueMap());
 }
 
 ValueMap FileUtilsApple::getValueMapFromData(const char* filedata, int filesize)
@@ -179,8 +184,8 @@ ValueVector FileUtilsApple::getValueVectorFromFile(const std::string& filename)
     Data data = getDataFromFile(fullPath);
     Value root;
     if (data.isNull() ||
-        !PropertyList::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
-                            &root) ||
+        !PropertyList::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), &root,
+                            filename) ||
         root.getType() != Value::Type::VECTOR) {
         return ValueVector();
     }

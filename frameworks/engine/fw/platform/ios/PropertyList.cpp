@@ -81,7 +81,18 @@ bool fromSystemValue(const plat::Value& in, int depth, Value* out)
     return false;
 }
 
-bool readXml(const char* bytes, size_t size, Value* out)
+// Where a value left out of a list is told of.
+void logLeftOut(const std::string& line)
+{
+    log("PropertyList: %s", line.c_str());
+}
+
+std::string listName(const std::string& source)
+{
+    return source.empty() ? std::string("property list data") : source;
+}
+
+bool readXml(const char* bytes, size_t size, Value* out, const std::string& source)
 {
     // The system's reader refuses such a list too, but silently; the engine
     // has always said why in its log.
@@ -90,8 +101,15 @@ bool readXml(const char* bytes, size_t size, Value* out)
             plat::kMaxXmlAttributesPerElement);
         return false;
     }
+    // Integers keep their 64 bits through the tree, so that they are cut to
+    // 32 as a binary list's are.
+    plat::PropertyListReading how;
+    how.dates = plat::PropertyListDates::AsNull;
+    how.largeIntegersAsBits = true;
+    how.source = listName(source);
+    how.log = logLeftOut;
     plat::Value tree;
-    if (!plat::readPropertyList(std::string_view(bytes, size), &tree, nullptr, plat::PropertyListDates::AsNull)) {
+    if (!plat::readPropertyList(std::string_view(bytes, size), &tree, nullptr, how)) {
         return false;
     }
     return fromSystemValue(tree, 0, out);
@@ -101,7 +119,10 @@ bool readXml(const char* bytes, size_t size, Value* out)
 
 class BinaryReader {
 public:
-    BinaryReader(const uint8_t* bytes, size_t size) : _bytes(bytes), _size(size) {}
+    BinaryReader(const uint8_t* bytes, size_t size, const std::string& source)
+        : _bytes(bytes), _size(size), _source(source)
+    {
+    }
 
     bool read(Value* out)
     {
@@ -139,7 +160,8 @@ public:
         // Shared containers could otherwise expand a small file into a huge
         // tree; a real list references each container about once.
         _budget = _size * 16 + 4096;
-        return readObject(topObject, 0, out);
+        // A list whose one value is left out has nothing to give.
+        return readObject(topObject, 0, out) && _leftOut.empty();
     }
 
 private:
@@ -280,8 +302,18 @@ private:
             if (width > 16 || !inObjects(pos, width)) {
                 return false;
             }
-            // A 16-byte integer keeps its value in the low 8 bytes.
+            // A 16-byte integer keeps its value in the low 8 bytes; its high
+            // ones are 0 up to 2^64 - 1, or all ones for a negative 64-bit
+            // value. Anything else is past what a 64-bit number holds.
             uint64_t v = width == 16 ? be(_bytes + pos + 8, 8) : be(_bytes + pos, static_cast<size_t>(width));
+            if (width == 16) {
+                const uint64_t high = be(_bytes + pos, 8);
+                if (high != 0 && !(high == ~uint64_t(0) && (v >> 63) != 0)) {
+                    _leftOut = "a 128-bit integer is out of range";
+                    *out = Value();
+                    return true;
+                }
+            }
             *out = Value(static_cast<int>(low32(v)));
             return true;
         }
@@ -335,6 +367,18 @@ private:
         }
     }
 
+    // Whether the value just read is kept in its container; one left out
+    // is logged with its place in the list.
+    bool keep()
+    {
+        if (_leftOut.empty()) {
+            return true;
+        }
+        logLeftOut(listName(_source) + ": at \"" + _path.text() + "\": " + _leftOut + "; the value is left out");
+        _leftOut.clear();
+        return false;
+    }
+
     bool readArray(uint64_t pos, uint64_t count, int depth, Value* out)
     {
         ValueVector vector;
@@ -342,10 +386,19 @@ private:
         for (uint64_t i = 0; i < count; ++i) {
             uint64_t ref = 0;
             Value value;
-            if (!readRef(pos + i * _refSize, &ref) || !readObject(ref, depth + 1, &value)) {
+            if (!readRef(pos + i * _refSize, &ref)) {
                 return false;
             }
-            vector.push_back(std::move(value));
+            _path.enterIndex(static_cast<size_t>(i));
+            const bool readOk = readObject(ref, depth + 1, &value);
+            const bool kept = readOk && keep();
+            _path.leave();
+            if (!readOk) {
+                return false;
+            }
+            if (kept) {
+                vector.push_back(std::move(value));
+            }
         }
         *out = Value(std::move(vector));
         return true;
@@ -362,11 +415,20 @@ private:
             }
             std::string key;
             Value value;
-            if (_budget == 0 || !readString(keyRef, &key) || !readObject(valueRef, depth + 1, &value)) {
+            if (_budget == 0 || !readString(keyRef, &key)) {
+                return false;
+            }
+            _path.enterKey(key);
+            const bool readOk = readObject(valueRef, depth + 1, &value);
+            const bool kept = readOk && keep();
+            _path.leave();
+            if (!readOk) {
                 return false;
             }
             --_budget;
-            map[key] = std::move(value);
+            if (kept) {
+                map[key] = std::move(value);
+            }
         }
         *out = Value(std::move(map));
         return true;
@@ -382,6 +444,10 @@ private:
     size_t _refSize = 0;
     uint64_t _budget = 0;
     std::vector<bool> _onPath;
+    const std::string& _source;
+    // Why the value just read is to be left out; empty when it is kept.
+    std::string _leftOut;
+    plat::PropertyListPath _path;
 };
 
 // ---------------------------------------------------------------- XML writing
@@ -461,7 +527,7 @@ bool toSystemValue(const Value& in, int depth, plat::Value* out)
 
 } // namespace
 
-bool PropertyList::read(const char* bytes, size_t size, Value* out)
+bool PropertyList::read(const char* bytes, size_t size, Value* out, const std::string& source)
 {
     *out = Value();
     if (bytes == nullptr || size == 0) {
@@ -470,9 +536,9 @@ bool PropertyList::read(const char* bytes, size_t size, Value* out)
     Value result;
     bool ok;
     if (size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0) {
-        ok = BinaryReader(reinterpret_cast<const uint8_t*>(bytes), size).read(&result);
+        ok = BinaryReader(reinterpret_cast<const uint8_t*>(bytes), size, source).read(&result);
     } else {
-        ok = readXml(bytes, size, &result);
+        ok = readXml(bytes, size, &result, source);
     }
     if (ok) {
         *out = std::move(result);

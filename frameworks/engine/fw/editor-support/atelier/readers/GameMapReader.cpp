@@ -18,8 +18,8 @@ namespace atelier {
 
 namespace {
 
-// The gid without its three flip bits.
-constexpr uint32_t kGidMask = 0x1FFFFFFFu;
+// The gid without its flip bits and its hexagonal turn.
+constexpr uint32_t kGidMask = fw::TMXTileGIDMask;
 
 // Whether a visible layer shows at least one tile of some tileset: a gid that
 // is not 0 and, without its flip bits, at or above that tileset's first gid.

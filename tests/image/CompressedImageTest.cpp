@@ -187,15 +187,34 @@ TEST(ImagePvr3, EtcIsDecodedToRgb888)
 {
     const Bytes blocks = sequence(2 * 8); // 8×4: two blocks
     ImageHandle image;
-    ASSERT_TRUE(load(image, pvr3(0, 6, 8, 4, 1, {}, [&] {
-                         Bytes b = blocks;
-                         b.resize(32, 0); // the walk reserves at least 2 × 2 blocks
-                         return b;
-                     }())));
+    ASSERT_TRUE(load(image, pvr3(0, 6, 8, 4, 1, {}, blocks)));
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
     Bytes expected(8 * 4 * 3);
     ASSERT_EQ(decodeEtc1Image(blocks.data(), expected.data(), 8, 4, 3, 8 * 3), 0);
     EXPECT_EQ(imageBytes(image), expected);
+}
+
+// ETC1 levels take one 8-byte block per 4×4 pixels or part of them, down to
+// the 1×1 level: every level the header counts is there.
+TEST(ImagePvr3, EtcLevelsAreSizedByTheirOwnBlocks)
+{
+    // 16×16, 8×8, 4×4, 2×2, 1×1: 16 + 4 + 1 + 1 + 1 blocks.
+    const int sides[] = {16, 8, 4, 2, 1};
+    const int blockCounts[] = {16, 4, 1, 1, 1};
+    const Bytes blocks = sequence(23 * 8, 5);
+    ImageHandle image;
+    ASSERT_TRUE(load(image, pvr3(0, 6, 16, 16, 5, {}, blocks)));
+    ASSERT_EQ(image->getNumberOfMipmaps(), 5);
+    size_t offset = 0;
+    for (int level = 0; level < 5; ++level) {
+        const int side = sides[level];
+        Bytes expected(size_t(side) * side * 3);
+        ASSERT_EQ(decodeEtc1Image(blocks.data() + offset, expected.data(), side, side, 3, side * 3), 0);
+        const MipmapInfo& m = image->getMipmaps()[level];
+        ASSERT_EQ(m.len, int(expected.size())) << level;
+        EXPECT_EQ(Bytes(m.address, m.address + m.len), expected) << level;
+        offset += size_t(blockCounts[level]) * 8;
+    }
 }
 
 TEST(ImagePvr3, LevelCountsAreCheckedAgainstTheTableAndTheData)

@@ -83,13 +83,18 @@ PvrLevel pvrLevel(PixelFormat fileFormat, int outputBpp, uint32_t w, uint32_t h,
         widthBlocks = w / (isPVRTC2(fileFormat) ? 8 : 4);
         heightBlocks = h / 4;
     } else if (fileFormat == PixelFormat::ETC) {
+        // ETC1 has no minimum of blocks: a level takes a block for every 4x4
+        // pixels or part of them, so the 4x4, 2x2 and 1x1 levels are 8 bytes
+        // each.
         bpp = 4;
         blockSize = 4 * 4;
-        widthBlocks = w / 4;
-        heightBlocks = h / 4;
+        widthBlocks = (int64_t(w) + 3) / 4;
+        heightBlocks = (int64_t(h) + 3) / 4;
     }
-    widthBlocks = std::max<int64_t>(widthBlocks, 2);
-    heightBlocks = std::max<int64_t>(heightBlocks, 2);
+    if (fileFormat != PixelFormat::ETC) {
+        widthBlocks = std::max<int64_t>(widthBlocks, 2);
+        heightBlocks = std::max<int64_t>(heightBlocks, 2);
+    }
     PvrLevel level;
     level.walkSize = widthBlocks * heightBlocks * (blockSize * bpp / 8);
     if (softwareDecode && isPVRTC(fileFormat)) {

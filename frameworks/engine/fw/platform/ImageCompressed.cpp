@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/Configuration.h"
 #include "platform/ImageLimits.h"
@@ -688,35 +689,62 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
                            family);
 }
 
+namespace {
+const char* tgaRefusal(const tImageTGA* tga, ssize_t dataLen)
+{
+    switch (tga->status) {
+    case TGA_ERROR_INDEXED_COLOR:
+        return "colour-mapped TGA images are not supported";
+    case TGA_ERROR_READING_FILE:
+        return "the TGA pixel data ends early";
+    case TGA_ERROR_MEMORY:
+        if (dataLen >= 18 && (tga->type == 2 || tga->type == 3 || tga->type == 10 || tga->type == 11)) {
+            return "the TGA header gives an unusable size or depth";
+        }
+        break;
+    default:
+        break;
+    }
+    return "not an image format the engine reads (PNG, JPEG, TIFF, WebP, PVR, PKM, DDS, KTX or TGA)";
+}
+} // namespace
+
 bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
 {
     tImageTGA* tga = tgaLoadBuffer(data, static_cast<long>(dataLen));
     if (tga == nullptr) {
-        return false;
+        return refuse("not enough memory to read a TGA");
+    }
+    if (tga->status != TGA_OK) {
+        const char* why = tgaRefusal(tga, dataLen);
+        tgaDestroy(tga);
+        return refuse(why);
     }
     bool ok = false;
-    if (tga->status == TGA_OK) {
-        if (tga->type == 2 || tga->type == 10) {
-            switch (tga->pixelDepth) {
-            case 16:
-                _renderFormat = PixelFormat::RGB5A1;
-                ok = true;
-                break;
-            case 24:
-                _renderFormat = PixelFormat::RGB888;
-                ok = true;
-                break;
-            case 32:
-                _renderFormat = PixelFormat::RGBA8888;
-                ok = true;
-                break;
-            default:
-                break;
-            }
-        } else if (tga->type == 3 && tga->pixelDepth == 8) {
-            _renderFormat = PixelFormat::I8;
+    if (tga->type == 2 || tga->type == 10) {
+        switch (tga->pixelDepth) {
+        case 16:
+            _renderFormat = PixelFormat::RGB5A1;
             ok = true;
+            break;
+        case 24:
+            _renderFormat = PixelFormat::RGB888;
+            ok = true;
+            break;
+        case 32:
+            _renderFormat = PixelFormat::RGBA8888;
+            ok = true;
+            break;
+        default:
+            break;
         }
+    } else if (tga->type == 3 && tga->pixelDepth == 8) {
+        _renderFormat = PixelFormat::I8;
+        ok = true;
+    }
+    if (!ok) {
+        refuse("TGA images of type " + std::to_string(tga->type) + " with " + std::to_string(tga->pixelDepth) +
+               " bits per pixel are not supported");
     }
     if (ok) {
         _width = tga->width;

@@ -690,6 +690,16 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 }
 
 namespace {
+// A TGA's 15- or 16-bit pixel (little-endian A1 R5 G5 B5) as the RGBA5551
+// word GL takes. Without alpha bits in the descriptor the top bit means
+// nothing and the pixel is opaque.
+uint16_t tgaPixelToRgba5551(const unsigned char* pixel, bool hasAlpha)
+{
+    const uint16_t v = static_cast<uint16_t>(pixel[0] | (pixel[1] << 8));
+    const uint16_t alpha = hasAlpha ? static_cast<uint16_t>(v >> 15) : 1u;
+    return static_cast<uint16_t>(((v & 0x7FFFu) << 1) | alpha);
+}
+
 const char* tgaRefusal(const tImageTGA* tga, ssize_t dataLen)
 {
     switch (tga->status) {
@@ -720,29 +730,26 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
         tgaDestroy(tga);
         return refuse(why);
     }
-    bool ok = false;
-    if (tga->type == 2 || tga->type == 10) {
-        switch (tga->pixelDepth) {
-        case 16:
-            _renderFormat = PixelFormat::RGB5A1;
-            ok = true;
-            break;
-        case 24:
-            _renderFormat = PixelFormat::RGB888;
-            ok = true;
-            break;
-        case 32:
-            _renderFormat = PixelFormat::RGBA8888;
-            ok = true;
-            break;
-        default:
-            break;
+    const bool trueColour = tga->type == 2 || tga->type == 10;
+    const bool grey = tga->type == 3 || tga->type == 11;
+    bool ok = true;
+    if (trueColour && (tga->pixelDepth == 15 || tga->pixelDepth == 16)) {
+        _renderFormat = PixelFormat::RGB5A1;
+        const bool hasAlpha = tga->pixelDepth == 16 && tga->alphaBits > 0;
+        const size_t pixels = static_cast<size_t>(tga->width) * static_cast<size_t>(tga->height);
+        for (size_t i = 0; i < pixels; ++i) {
+            unsigned char* p = tga->imageData + i * 2;
+            const uint16_t word = tgaPixelToRgba5551(p, hasAlpha);
+            std::memcpy(p, &word, sizeof(word));
         }
-    } else if (tga->type == 3 && tga->pixelDepth == 8) {
+    } else if (trueColour && tga->pixelDepth == 24) {
+        _renderFormat = PixelFormat::RGB888;
+    } else if (trueColour && tga->pixelDepth == 32) {
+        _renderFormat = PixelFormat::RGBA8888;
+    } else if (grey && tga->pixelDepth == 8) {
         _renderFormat = PixelFormat::I8;
-        ok = true;
-    }
-    if (!ok) {
+    } else {
+        ok = false;
         refuse("TGA images of type " + std::to_string(tga->type) + " with " + std::to_string(tga->pixelDepth) +
                " bits per pixel are not supported");
     }
@@ -751,7 +758,7 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
         _height = tga->height;
         _data = tga->imageData;
         tga->imageData = nullptr;
-        _dataLen = static_cast<ssize_t>(_width) * _height * tga->pixelDepth / 8;
+        _dataLen = static_cast<ssize_t>(_width) * _height * tgaBytesPerPixel(tga);
         _fileType = Format::TGA;
     }
     tgaDestroy(tga);

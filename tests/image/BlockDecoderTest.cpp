@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "platform/atitc.h"
@@ -139,26 +141,48 @@ TEST(S3tcDecode, Dxt5AlphaTables)
     }
 }
 
-TEST(S3tcDecode, WritesWholeBlocksOnly)
+// Levels whose sides are not multiples of 4 end in blocks cut at the edge:
+// each gives the pixels it covers, and nothing is written past the level.
+TEST(S3tcDecode, EdgeBlocksGiveThePixelsTheyCover)
 {
-    const Bytes blocks = colourBlock(0xF800, 0x001F, {});
-    Bytes out(8 * 2 * 4, 0xCD);
-    s3tc_decode(blocks.data(), out.data(), 8, 2, S3TCDecodeFlag::DXT1);
-    EXPECT_EQ(out, Bytes(8 * 2 * 4, 0xCD));
-
-    // 6 × 6: one whole block; its 4 × 4 corner is all that changes.
-    Bytes four;
-    for (int i = 0; i < 4; ++i) {
-        append(four, colourBlock(0xF800, 0x001F, {}));
+    const uint16_t red = 0xF800, blue = 0x001F, green = 0x07E0, white = 0xFFFF;
+    const Rgba redPixel{248, 0, 0, 255}, bluePixel{0, 0, 248, 255}, greenPixel{0, 255, 0, 255},
+        whitePixel{248, 255, 248, 255};
+    struct Case {
+        int width, height;
+        std::vector<uint16_t> blocks; // colour 0 of each block, row by row
+        // Pixels and the block colour they must show.
+        std::vector<std::pair<std::array<int, 2>, Rgba>> expected;
+    } cases[] = {
+        {8, 2, {red, blue}, {{{0, 0}, redPixel}, {{3, 1}, redPixel}, {{4, 0}, bluePixel}, {{7, 1}, bluePixel}}},
+        {6,
+         6,
+         {red, blue, green, white},
+         {{{3, 3}, redPixel}, {{5, 0}, bluePixel}, {{0, 5}, greenPixel}, {{5, 5}, whitePixel}}},
+        {1, 1, {green}, {{{0, 0}, greenPixel}}},
+        {5, 3, {blue, red}, {{{3, 2}, bluePixel}, {{4, 0}, redPixel}, {{4, 2}, redPixel}}},
+    };
+    for (const Case& c : cases) {
+        Bytes blocks;
+        for (uint16_t colour : c.blocks) {
+            append(blocks, colourBlock(colour, 0, {}));
+        }
+        // Exactly the level's size: a write past it is caught.
+        Bytes out(size_t(c.width) * c.height * 4, 0xCD);
+        s3tc_decode(blocks.data(), out.data(), c.width, c.height, S3TCDecodeFlag::DXT1);
+        for (const auto& [at, colour] : c.expected) {
+            EXPECT_EQ(pixelAt(out, c.width, at[0], at[1]), colour) << c.width << "x" << c.height;
+        }
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                EXPECT_EQ(pixelAt(out, c.width, x, y)[3], 255) << c.width << "x" << c.height << " " << x << "," << y;
+            }
+        }
     }
-    Bytes six(6 * 6 * 4, 0xCD);
-    s3tc_decode(four.data(), six.data(), 6, 6, S3TCDecodeFlag::DXT1);
-    EXPECT_EQ(pixelAt(six, 6, 3, 3), (Rgba{248, 0, 0, 255}));
-    EXPECT_EQ(pixelAt(six, 6, 4, 0), (Rgba{0xCD, 0xCD, 0xCD, 0xCD}));
-    EXPECT_EQ(pixelAt(six, 6, 0, 4), (Rgba{0xCD, 0xCD, 0xCD, 0xCD}));
 
+    const Bytes block = colourBlock(red, blue, {});
     Bytes untouched(64, 0xCD);
-    s3tc_decode(blocks.data(), untouched.data(), 4, 4, static_cast<S3TCDecodeFlag>(2));
+    s3tc_decode(block.data(), untouched.data(), 4, 4, static_cast<S3TCDecodeFlag>(2));
     EXPECT_EQ(untouched, Bytes(64, 0xCD));
 }
 

@@ -1,5 +1,10 @@
 // PNG, JPEG, TIFF and WebP loading through their libraries.
 #include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "ImageFixtures.h"
 #include "ImageTestSupport.h"
@@ -207,6 +212,81 @@ TEST(ImageWebp, DamagedWebpFails)
     webp.resize(webp.size() - 6);
     ImageHandle image;
     EXPECT_FALSE(image->initWithImageData(webp.data(), ssize_t(webp.size())));
+}
+
+// A 2 × 2 grey TIFF of 32-bit float samples, written by libtiff.
+Bytes floatTiff(const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+    float row[2] = {0.25f, 0.75f};
+    for (uint32_t y = 0; y < 2; ++y) {
+        TIFFWriteScanline(tif, row, y, 0);
+    }
+    TIFFClose(tif);
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each refused picture leaves one log line naming its file and why.
+TEST(ImageRefusal, EachRefusedPictureIsNamedInOneLogLine)
+{
+    const std::string dir = ::testing::TempDir();
+    const Bytes png = encodePng(4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(4 * 4 * 3, 90));
+    Bytes corruptPng = png;
+    corruptPng[20] ^= 0xFF; // inside IHDR: its CRC no longer matches
+    Bytes damagedSignature = png;
+    damagedSignature[1] = 'Q';
+    Bytes twelveBitJpeg = encodeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 90));
+    for (size_t i = 2; i + 4 < twelveBitJpeg.size(); ++i) {
+        if (twelveBitJpeg[i] == 0xFF && twelveBitJpeg[i + 1] == 0xC0) {
+            twelveBitJpeg[i + 4] = 12; // the frame's sample precision
+            break;
+        }
+    }
+    const Bytes floatTif = floatTiff(dir + "/fw_refused_float_source.tif");
+    std::remove((dir + "/fw_refused_float_source.tif").c_str());
+    Bytes colourMapped(18 + 4, 0);
+    colourMapped[1] = 1;
+    colourMapped[2] = 1;
+    colourMapped[12] = 1;
+    colourMapped[14] = 1;
+    colourMapped[16] = 8;
+
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"fw_refused_corrupt.png", corruptPng, "damaged PNG"},
+        {"fw_refused_signature.png", damagedSignature, "not an image format"},
+        {"fw_refused_12bit.jpg", twelveBitJpeg, "JPEG: "},
+        {"fw_refused_float.tif", floatTif, "TIFF: "},
+        {"fw_refused_mapped.tga", colourMapped, "colour-mapped"},
+        {"fw_refused_empty.png", {}, "cannot be read or is empty"},
+    };
+    TIFFErrorHandler tiffErrors = TIFFSetErrorHandler(nullptr);
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.file;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        LogCapture capture;
+        ImageHandle image;
+        EXPECT_FALSE(image->initWithImageFile(path)) << c.file;
+        const std::vector<std::string> lines = LogCapture::lines();
+        ASSERT_EQ(lines.size(), 1u) << c.file;
+        EXPECT_NE(lines[0].find("\"" + path + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        std::remove(path.c_str());
+    }
+    TIFFSetErrorHandler(tiffErrors);
 }
 
 } // namespace

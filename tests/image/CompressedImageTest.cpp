@@ -187,15 +187,34 @@ TEST(ImagePvr3, EtcIsDecodedToRgb888)
 {
     const Bytes blocks = sequence(2 * 8); // 8×4: two blocks
     ImageHandle image;
-    ASSERT_TRUE(load(image, pvr3(0, 6, 8, 4, 1, {}, [&] {
-                         Bytes b = blocks;
-                         b.resize(32, 0); // the walk reserves at least 2 × 2 blocks
-                         return b;
-                     }())));
+    ASSERT_TRUE(load(image, pvr3(0, 6, 8, 4, 1, {}, blocks)));
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
     Bytes expected(8 * 4 * 3);
     ASSERT_EQ(decodeEtc1Image(blocks.data(), expected.data(), 8, 4, 3, 8 * 3), 0);
     EXPECT_EQ(imageBytes(image), expected);
+}
+
+// ETC1 levels take one 8-byte block per 4×4 pixels or part of them, down to
+// the 1×1 level: every level the header counts is there.
+TEST(ImagePvr3, EtcLevelsAreSizedByTheirOwnBlocks)
+{
+    // 16×16, 8×8, 4×4, 2×2, 1×1: 16 + 4 + 1 + 1 + 1 blocks.
+    const int sides[] = {16, 8, 4, 2, 1};
+    const int blockCounts[] = {16, 4, 1, 1, 1};
+    const Bytes blocks = sequence(23 * 8, 5);
+    ImageHandle image;
+    ASSERT_TRUE(load(image, pvr3(0, 6, 16, 16, 5, {}, blocks)));
+    ASSERT_EQ(image->getNumberOfMipmaps(), 5);
+    size_t offset = 0;
+    for (int level = 0; level < 5; ++level) {
+        const int side = sides[level];
+        Bytes expected(size_t(side) * side * 3);
+        ASSERT_EQ(decodeEtc1Image(blocks.data() + offset, expected.data(), side, side, 3, side * 3), 0);
+        const MipmapInfo& m = image->getMipmaps()[level];
+        ASSERT_EQ(m.len, int(expected.size())) << level;
+        EXPECT_EQ(Bytes(m.address, m.address + m.len), expected) << level;
+        offset += size_t(blockCounts[level]) * 8;
+    }
 }
 
 TEST(ImagePvr3, LevelCountsAreCheckedAgainstTheTableAndTheData)
@@ -281,8 +300,35 @@ TEST(ImageDds, MipmapChainIsDecodedLevelByLevel)
     Bytes level1(64);
     s3tc_decode(blocks.data() + 64, level1.data(), 4, 4, S3TCDecodeFlag::DXT5);
     EXPECT_EQ(Bytes(m[1].address, m[1].address + 64), level1);
-    // Levels smaller than a block stay zero.
-    EXPECT_EQ(Bytes(m[2].address, m[2].address + 20), Bytes(20, 0));
+    // Levels smaller than a block take the part of it they cover.
+    Bytes level2(16), level3(4);
+    s3tc_decode(blocks.data() + 80, level2.data(), 2, 2, S3TCDecodeFlag::DXT5);
+    s3tc_decode(blocks.data() + 96, level3.data(), 1, 1, S3TCDecodeFlag::DXT5);
+    EXPECT_EQ(Bytes(m[2].address, m[2].address + 16), level2);
+    EXPECT_EQ(Bytes(m[3].address, m[3].address + 4), level3);
+}
+
+// 129 × 66 pixels end in a column and two rows that only part of a block
+// covers: they are drawn like the rest, not left transparent.
+TEST(ImageDds, SidesNotMultiplesOfFourHaveNoTransparentEdge)
+{
+    Bytes blocks;
+    for (int i = 0; i < 33 * 17; ++i) {
+        Bytes block(8, 0);
+        putLE16(block, 0, 0xF800); // opaque red, every index 0
+        append(blocks, block);
+    }
+    ImageHandle image;
+    ASSERT_TRUE(load(image, dds(129, 66, 1, "DXT1", blocks)));
+    ASSERT_EQ(image->getDataLen(), 129 * 66 * 4);
+    const Bytes pixels = imageBytes(image);
+    int transparent = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        transparent += pixels[i + 3] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(transparent, 0);
+    const size_t lastPixel = pixels.size() - 4;
+    EXPECT_EQ(Bytes(pixels.begin() + lastPixel, pixels.end()), (Bytes{248, 0, 0, 255}));
 }
 
 TEST(ImageDds, LevelsPastTheEndAreDroppedAndBadHeadersFail)

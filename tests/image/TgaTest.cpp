@@ -1,7 +1,9 @@
 // The TGA reader and the image loader's use of it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "ImageFixtures.h"
@@ -10,6 +12,29 @@
 
 namespace fw::test {
 namespace {
+
+// The file with an image ID of `id` inserted after the header; a
+// `claimedLength` above the ID's size makes the header lie.
+Bytes withId(Bytes file, const Bytes& id, int claimedLength = -1)
+{
+    file[0] = uint8_t(claimedLength >= 0 ? claimedLength : int(id.size()));
+    file.insert(file.begin() + 18, id.begin(), id.end());
+    return file;
+}
+
+// The file with a colour map of `entries` entries of `bits` bits claimed in
+// the header; the map's bytes are inserted when `present`.
+Bytes withColourMap(Bytes file, int entries, int bits, bool present = false)
+{
+    file[1] = 1;
+    putLE16(file, 5, uint16_t(entries));
+    file[7] = uint8_t(bits);
+    if (present) {
+        const Bytes map(size_t(entries) * ((bits + 7) / 8), 0x5A);
+        file.insert(file.begin() + 18 + file[0], map.begin(), map.end());
+    }
+    return file;
+}
 
 struct TgaHandle {
     explicit TgaHandle(const Bytes& file) : tga(tgaLoadBuffer(file.data(), long(file.size()))) {}
@@ -22,15 +47,16 @@ struct TgaHandle {
     tImageTGA* tga;
 };
 
-TEST(Tga, TopLeftOriginIsFlippedAndSwappedToRgba)
+// Descriptor bit 5 says the first stored row is the top one: rows stay as
+// stored, B and R swap into R, G, B, A order.
+TEST(Tga, TopLeftOriginKeepsTheRowsAndSwapsToRgba)
 {
-    // Two rows of two BGRA pixels; descriptor bit 5 set.
     const Bytes stored{1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18};
     TgaHandle t(tga(2, 2, 2, 32, 0x20, stored));
     ASSERT_NE(t.tga, nullptr);
     EXPECT_EQ(t.tga->status, TGA_OK);
     EXPECT_EQ(t.tga->flipped, 0);
-    EXPECT_EQ(t.pixels(), (Bytes{13, 12, 11, 14, 17, 16, 15, 18, 3, 2, 1, 4, 7, 6, 5, 8}));
+    EXPECT_EQ(t.pixels(), (Bytes{3, 2, 1, 4, 7, 6, 5, 8, 13, 12, 11, 14, 17, 16, 15, 18}));
 }
 
 TEST(Tga, StatusesForUnusableFiles)
@@ -41,7 +67,14 @@ TEST(Tga, StatusesForUnusableFiles)
         int status;
     } cases[] = {
         {"colour-indexed", tga(1, 2, 2, 8, 0, Bytes(4, 0)), TGA_ERROR_INDEXED_COLOR},
-        {"other type", tga(9, 2, 2, 8, 0, Bytes(4, 0)), TGA_ERROR_COMPRESSED_FILE},
+        {"run-length colour-indexed", tga(9, 2, 2, 8, 0, Bytes(4, 0)), TGA_ERROR_INDEXED_COLOR},
+        {"other type", tga(32, 2, 2, 8, 0, Bytes(4, 0)), TGA_ERROR_COMPRESSED_FILE},
+        {"image ID past the end", withId(tga(2, 1, 1, 24, 0, Bytes(3, 0)), Bytes(3, 'x'), 4), TGA_ERROR_READING_FILE},
+        {"colour map past the end", withColourMap(tga(2, 1, 1, 24, 0, Bytes(3, 0)), 2, 24), TGA_ERROR_READING_FILE},
+        {"depth the format lacks", tga(2, 1, 1, 12, 0, Bytes(2, 0)), TGA_ERROR_MEMORY},
+        // Runs repeat a value at most 128 times: four bytes cannot fill 4096².
+        {"run-length data far short of its size", tga(10, 4096, 4096, 24, 0, Bytes{0xFF, 1, 2, 3}),
+         TGA_ERROR_READING_FILE},
         {"17-byte header", Bytes(17, 0), TGA_ERROR_MEMORY},
         {"2-byte header", Bytes(2, 0), TGA_ERROR_MEMORY},
         {"pixels missing", tga(2, 2, 2, 24, 0, Bytes(11, 0)), TGA_ERROR_READING_FILE},
@@ -105,7 +138,9 @@ TEST(ImageTga, TypesAndDepthsMapToPixelFormats)
         bool ok;
         PixelFormat format;
     } cases[] = {
+        {"true colour 15", tga(2, 1, 1, 15, 0, Bytes(2, 0)), true, PixelFormat::RGB5A1},
         {"true colour 16", tga(2, 1, 1, 16, 0, Bytes(2, 0)), true, PixelFormat::RGB5A1},
+        {"RLE grey 8", tga(11, 1, 1, 8, 0, Bytes{0x80, 7}), true, PixelFormat::I8},
         {"true colour 24", tga(2, 1, 1, 24, 0, Bytes(3, 0)), true, PixelFormat::RGB888},
         {"RLE 32", tga(10, 1, 1, 32, 0, Bytes{0, 1, 2, 3, 4}), true, PixelFormat::RGBA8888},
         {"grey 8", tga(3, 1, 1, 8, 0, Bytes(1, 0)), true, PixelFormat::I8},
@@ -118,10 +153,131 @@ TEST(ImageTga, TypesAndDepthsMapToPixelFormats)
         EXPECT_EQ(image->getRenderFormat(), c.format) << c.name;
         if (c.ok) {
             EXPECT_EQ(image->getFileType(), Image::Format::TGA) << c.name;
-            EXPECT_EQ(image->getDataLen(), c.file[16] / 8) << c.name;
+            EXPECT_EQ(image->getDataLen(), (c.file[16] + 7) / 8) << c.name;
         } else {
             EXPECT_EQ(image->getData(), nullptr) << c.name;
         }
+    }
+}
+
+// The picture every TGA below holds, top row first: red, green, blue over
+// two dark greys and an orange.
+const std::array<std::array<uint8_t, 3>, 6> kPicture = {{
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {10, 20, 30},
+    {10, 20, 30},
+    {200, 100, 50},
+}};
+
+// Stored pixels in the file's order: rows bottom first unless topFirst, each
+// right to left when rightFirst; as B, G, R.
+Bytes storedBgr(bool topFirst, bool rightFirst)
+{
+    Bytes out;
+    for (int row = 0; row < 2; ++row) {
+        const int y = topFirst ? row : 1 - row;
+        for (int column = 0; column < 3; ++column) {
+            const int x = rightFirst ? 2 - column : column;
+            const auto& p = kPicture[size_t(y) * 3 + size_t(x)];
+            out.insert(out.end(), {p[2], p[1], p[0]});
+        }
+    }
+    return out;
+}
+
+Bytes bgr(const std::array<uint8_t, 3>& p)
+{
+    return {p[2], p[1], p[0]};
+}
+
+// What the PNG of the same picture decodes to.
+Bytes pictureAsPng(bool grey)
+{
+    Bytes samples;
+    for (const auto& p : kPicture) {
+        if (grey) {
+            samples.push_back(p[0]);
+        } else {
+            samples.insert(samples.end(), p.begin(), p.end());
+        }
+    }
+    const Bytes png = encodePng(3, 2, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, 8, samples);
+    ImageHandle image;
+    EXPECT_TRUE(image->initWithImageData(png.data(), ssize_t(png.size())));
+    return imageBytes(image);
+}
+
+// A 15- or 16-bit pixel as the file stores it (little-endian A1 R5 G5 B5)
+// and the RGBA5551 word the image must hold for it.
+Bytes argb1555(int r, int g, int b, int a)
+{
+    const uint16_t v = uint16_t(a << 15 | r << 10 | g << 5 | b);
+    return {uint8_t(v), uint8_t(v >> 8)};
+}
+
+Bytes rgba5551(int r, int g, int b, int a)
+{
+    const uint16_t v = uint16_t(r << 11 | g << 6 | b << 1 | a);
+    Bytes out(2);
+    std::memcpy(out.data(), &v, 2);
+    return out;
+}
+
+TEST(ImageTga, EveryOriginAndEncodingGivesThePictureTopRowFirst)
+{
+    const Bytes rgb = pictureAsPng(false);
+    // Bottom row first, as a run of two then a raw packet of four that
+    // crosses into the top row.
+    Bytes rle{0x81};
+    append(rle, bgr(kPicture[3]));
+    rle.push_back(0x03);
+    for (int i : {5, 0, 1, 2}) {
+        append(rle, bgr(kPicture[size_t(i)]));
+    }
+    Bytes grey;
+    for (int i : {3, 4, 5, 0, 1, 2}) {
+        grey.push_back(kPicture[size_t(i)][0]);
+    }
+
+    // 16-bit with one alpha bit: green and orange are transparent. Stored
+    // bottom row first.
+    const int five[6][4] = {{31, 0, 0, 1}, {0, 31, 0, 0}, {0, 0, 31, 1}, {1, 2, 3, 1}, {4, 5, 6, 1}, {7, 8, 9, 0}};
+    Bytes stored16, expected16, expected15;
+    for (int i : {3, 4, 5, 0, 1, 2}) {
+        append(stored16, argb1555(five[i][0], five[i][1], five[i][2], five[i][3]));
+    }
+    for (const auto& p : five) {
+        append(expected16, rgba5551(p[0], p[1], p[2], p[3]));
+        // Without alpha bits in the descriptor the top bit means nothing.
+        append(expected15, rgba5551(p[0], p[1], p[2], 1));
+    }
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        PixelFormat format;
+        Bytes pixels;
+    } cases[] = {
+        {"24-bit bottom-left", tga(2, 3, 2, 24, 0x00, storedBgr(false, false)), PixelFormat::RGB888, rgb},
+        {"24-bit top-left with an image ID", withId(tga(2, 3, 2, 24, 0x20, storedBgr(true, false)), Bytes(21, 'i')),
+         PixelFormat::RGB888, rgb},
+        {"24-bit top-right with a colour map",
+         withColourMap(tga(2, 3, 2, 24, 0x30, storedBgr(true, true)), 5, 24, true), PixelFormat::RGB888, rgb},
+        {"24-bit bottom-right", tga(2, 3, 2, 24, 0x10, storedBgr(false, true)), PixelFormat::RGB888, rgb},
+        {"24-bit run-length", tga(10, 3, 2, 24, 0x00, rle), PixelFormat::RGB888, rgb},
+        {"16-bit ARGB1555", tga(2, 3, 2, 16, 0x01, stored16), PixelFormat::RGB5A1, expected16},
+        {"16-bit without alpha bits", tga(2, 3, 2, 16, 0x00, stored16), PixelFormat::RGB5A1, expected15},
+        {"8-bit grey", tga(3, 3, 2, 8, 0x00, grey), PixelFormat::I8, pictureAsPng(true)},
+    };
+    for (const Case& c : cases) {
+        ImageHandle image;
+        ASSERT_TRUE(image->initWithImageData(c.file.data(), ssize_t(c.file.size()))) << c.name;
+        EXPECT_EQ(image->getRenderFormat(), c.format) << c.name;
+        EXPECT_EQ(image->getWidth(), 3) << c.name;
+        EXPECT_EQ(image->getHeight(), 2) << c.name;
+        EXPECT_EQ(imageBytes(image), c.pixels) << c.name;
     }
 }
 

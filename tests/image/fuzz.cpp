@@ -104,6 +104,19 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         tga(2, 2, 2, 32, 0x20, first(16)),
         tga(10, 4, 2, 24, 0, Bytes{0x83, 1, 2, 3, 0x03, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
         tga(3, 2, 2, 8, 0, first(4)),
+        // Top-right origin after a 3-byte image ID and a colour map of two
+        // 24-bit entries; 16-bit with an alpha bit; run-length grey.
+        [&] {
+            Bytes b = tga(2, 2, 2, 24, 0x30, first(12));
+            b[0] = 3;
+            b[1] = 1;
+            b[5] = 2;
+            b[7] = 24;
+            b.insert(b.begin() + 18, 9, 0x41);
+            return b;
+        }(),
+        tga(2, 2, 2, 16, 0x01, first(8)),
+        tga(11, 4, 2, 8, 0, Bytes{0x83, 7, 0x03, 1, 2, 3, 4}),
     };
 }
 

@@ -144,12 +144,14 @@ TEST_F(SinewAtlas, PageLinesGiveFormatFiltersAndWraps)
          GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
         // A prefix takes the last name it begins: MipMap is MipMapLinearLinear.
         // Magnification never gets a mipmap filter, which GL refuses there.
-        {pageText("page.png", "size: 8, 8", "MipMap,MipMap"), 7, 7, 7, 1, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+        // The page image has no mipmap levels, so the texture reads level 0
+        // with the filter of the same kind rather than draw black.
+        {pageText("page.png", "size: 8, 8", "MipMap,MipMap"), 7, 7, 7, 1, 1, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+         GL_CLAMP_TO_EDGE},
+        {pageText("page.png", "size: 8, 8", "MipMapNearestLinear,MipMapNearestNearest"), 7, 6, 4, 1, 1, GL_NEAREST,
+         GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
+        {pageText("page.png", "size: 8, 8", "MipMapLinearNearest,Bogus"), 7, 5, 0, 1, 1, GL_LINEAR, GL_LINEAR,
          GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
-        {pageText("page.png", "size: 8, 8", "MipMapNearestLinear,MipMapNearestNearest"), 7, 6, 4, 1, 1,
-         GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
-        {pageText("page.png", "size: 8, 8", "MipMapLinearNearest,Bogus"), 7, 5, 0, 1, 1, GL_LINEAR_MIPMAP_NEAREST,
-         GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
         {"page.png\nformat: RGB565\nfilter: Nearest,Linear\nrepeat: none\n", 4, 1, 2, 1, 1, GL_NEAREST, GL_LINEAR,
          GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE},
         // The empty format matches every name: the last, RGBA8888.

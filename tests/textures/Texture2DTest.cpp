@@ -325,6 +325,74 @@ TEST_F(Texture2DTest, NinePatchInsetsPerFrameFallBackToTheTextureWide)
     EXPECT_EQ(texture->getSpriteFrameCapInset(frameA), Rect(1, 2, 3, 4));
 }
 
+// An ETC1 PVR with its whole chain down to 1 × 1 (the last three levels one
+// 8-byte block each) draws its colour, not the black of a texture with
+// levels missing.
+TEST_F(Texture2DTest, EtcPvrWithAFullChainDrawsItsColour)
+{
+    // Every block individual mode, red 15|15, indices 0: (255, 2, 2).
+    const Bytes redBlock = {0xFF, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+    Bytes blocks;
+    for (int i = 0; i < 16 + 4 + 1 + 1 + 1; ++i) {
+        append(blocks, redBlock);
+    }
+    const std::string path = file("red.pvr", pvr3(0, 6, 16, 16, 5, {}, blocks));
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(path));
+    EXPECT_EQ(image->getNumberOfMipmaps(), 5);
+    ASSERT_TRUE(texture->initWithImage(image));
+    image->release();
+    EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    texture->drawInRect(Rect(-1, -1, 2, 2));
+    EXPECT_EQ(TextureGLContext::pixel(8, 8), (std::array<int, 4>{255, 2, 2, 255}));
+}
+
+// Fewer levels than a full chain: a mipmap filter would sample the missing
+// ones, so level 0 is read without mipmaps (and the log says so) until the
+// chain is completed.
+TEST_F(Texture2DTest, IncompleteMipmapChainsAreMinifiedFromLevelZero)
+{
+    Bytes level0 = solidRgba(8, 8, {0, 200, 0, 255});
+    Bytes level1 = solidRgba(4, 4, {0, 200, 0, 255});
+    MipmapInfo levels[2];
+    levels[0].address = level0.data();
+    levels[0].len = 256;
+    levels[1].address = level1.data();
+    levels[1].len = 64;
+    LogLines log;
+    ASSERT_TRUE(texture->initWithMipmaps(levels, 2, PixelFormat::RGBA8888, 8, 8));
+    EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("has 2 of its 4 mipmap levels"), std::string::npos) << log.lines()[0];
+
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    texture->drawInRect(Rect(-1, -1, 0.5f, 0.5f)); // minified: 8 texels on 4 pixels
+    EXPECT_EQ(TextureGLContext::pixel(1, 1), (std::array<int, 4>{0, 200, 0, 255}));
+
+    const struct {
+        GLenum asked, used;
+    } filters[] = {
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST},
+        {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST},
+        {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {GL_NEAREST, GL_NEAREST},
+    };
+    for (const auto& f : filters) {
+        texture->setTexParameters({f.asked, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+        EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), GLint(f.used)) << f.asked;
+    }
+
+    // A completed chain takes the filter last asked for.
+    texture->setTexParameters({GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+    texture->generateMipmap();
+    EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+}
+
 TEST_F(Texture2DTest, CompressedLevelsNeedASupportingDevice)
 {
     const Bytes blocks(32, 0x5A); // one 8 x 8 PVRTC 4 bpp level

@@ -60,6 +60,37 @@ TEST_F(TileMapAtlasFixture, NonEmptyCellsGetQuadsColumnByColumn)
     }
 }
 
+// The grid counts y from the picture's bottom row whichever way the file
+// stores its rows, and an image ID before the pixels shifts nothing.
+TEST_F(TileMapAtlasFixture, GridIsTheSameForEveryRowOrder)
+{
+    writePng("items.png", 32, 16);
+    const std::vector<std::vector<uint8_t>> bottomFirst = threeByTwo();
+    // The same map stored top row first (descriptor bit 5), after a 9-byte ID.
+    std::vector<std::vector<uint8_t>> topFirst(bottomFirst.begin() + 3, bottomFirst.end());
+    topFirst.insert(topFirst.end(), bottomFirst.begin(), bottomFirst.begin() + 3);
+    std::string topLeft = tgaImage(3, 2, 24, topFirst);
+    topLeft[0] = 9;
+    topLeft[17] = 0x20;
+    topLeft.insert(18, "map v1.0\n");
+    writeText("bottom.tga", tgaImage(3, 2, 24, bottomFirst));
+    writeText("top.tga", topLeft);
+    for (const char* map : {"bottom.tga", "top.tga"}) {
+        SCOPED_TRACE(map);
+        TileMapAtlas* atlas = TileMapAtlas::create("items.png", map, 8, 8);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->getTextureAtlas()->getTotalQuads(), 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const std::vector<uint8_t>& p = bottomFirst[size_t(y) * 3 + size_t(x)];
+                EXPECT_EQ(atlas->getTileAt(Vec2(float(x), float(y))), Color3B(p[0], p[1], p[2])) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(quad(atlas, 0).bl.vertices, Vec3(0, 8, 0));
+        EXPECT_EQ(quad(atlas, 1).bl.vertices, Vec3(8, 0, 0));
+    }
+}
+
 TEST_F(TileMapAtlasFixture, SetTileRedrawsFilledCellsOnly)
 {
     TileMapAtlas* atlas = atlasOf(24);

@@ -57,14 +57,16 @@ inline void interpolatedAlpha(const uint8_t* block, uint32_t alpha[16])
     }
 }
 
-// Writes one 4×4 block: pixel i takes palette[index i] plus its alpha in the
-// top byte, stored as R, G, B, A bytes.
+// Writes the first columns × rows pixels of one 4×4 block (a block on the
+// right or bottom edge of a level whose sides are not multiples of 4 is cut
+// there): pixel i takes palette[index i] plus its alpha in the top byte,
+// stored as R, G, B, A bytes.
 inline void writeBlock(uint8_t* out, int rowStride, const uint32_t palette[4], uint32_t indices,
-                       const uint32_t alpha[16])
+                       const uint32_t alpha[16], int columns, int rows)
 {
-    for (int y = 0; y < 4; ++y) {
+    for (int y = 0; y < rows; ++y) {
         uint8_t* row = out + static_cast<long>(y) * rowStride * 4;
-        for (int x = 0; x < 4; ++x) {
+        for (int x = 0; x < columns; ++x) {
             int i = y * 4 + x;
             uint32_t word = palette[(indices >> (2 * i)) & 0x3] + (alpha[i] << 24);
             row[x * 4 + 0] = static_cast<uint8_t>(word);
@@ -84,9 +86,10 @@ inline uint32_t twoThirds(uint32_t a, uint32_t b)
     return rb | g;
 }
 
-// Calls decode(block, out) for every whole 4×4 area of a level. Blocks are
-// laid out in rows of whole blocks rounded up; only whole 4×4 areas of the
-// output are written.
+// Calls decode(block, out, columns, rows) for every block of a level, in
+// rows of (width + 3) / 4 blocks; columns and rows are how much of the block's
+// 4×4 area lies inside the level (less than 4 on the right and bottom edges of
+// a level whose sides are not multiples of 4).
 template <class DecodeBlock>
 void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight, int blockSize,
                   DecodeBlock decode)
@@ -95,13 +98,14 @@ void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidt
         return;
     }
     const int blocksPerRow = (pixelsWidth + 3) / 4;
-    const int blockRows = pixelsHeight / 4;
-    const int blockCols = pixelsWidth / 4;
+    const int blockRows = (pixelsHeight + 3) / 4;
     for (int by = 0; by < blockRows; ++by) {
-        for (int bx = 0; bx < blockCols; ++bx) {
+        const int rows = pixelsHeight - by * 4 < 4 ? pixelsHeight - by * 4 : 4;
+        for (int bx = 0; bx < blocksPerRow; ++bx) {
+            const int columns = pixelsWidth - bx * 4 < 4 ? pixelsWidth - bx * 4 : 4;
             const uint8_t* block = encodeData + (static_cast<long>(by) * blocksPerRow + bx) * blockSize;
             uint8_t* out = decodeData + (static_cast<long>(by) * 4 * pixelsWidth + bx * 4) * 4;
-            decode(block, out);
+            decode(block, out, columns, rows);
         }
     }
 }
@@ -142,19 +146,20 @@ void decodeLevel(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth
     const AlphaBlock alphaBlock = kind->alpha;
     const int blockSize = alphaBlock == AlphaBlock::NONE ? 8 : 16;
     const uint32_t paletteAlpha = alphaBlock == AlphaBlock::NONE ? 0xFF000000u : 0u;
-    forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize, [&](const uint8_t* block, uint8_t* out) {
-        uint32_t alpha[16] = {};
-        if (alphaBlock == AlphaBlock::EXPLICIT) {
-            explicitAlpha(block, alpha);
-            block += 8;
-        } else if (alphaBlock == AlphaBlock::INTERPOLATED) {
-            interpolatedAlpha(block, alpha);
-            block += 8;
-        }
-        uint32_t palette[4];
-        makePalette(readLE16(block), readLE16(block + 2), flag, paletteAlpha, palette);
-        writeBlock(out, pixelsWidth, palette, readLE32(block + 4), alpha);
-    });
+    forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
+                 [&](const uint8_t* block, uint8_t* out, int columns, int rows) {
+                     uint32_t alpha[16] = {};
+                     if (alphaBlock == AlphaBlock::EXPLICIT) {
+                         explicitAlpha(block, alpha);
+                         block += 8;
+                     } else if (alphaBlock == AlphaBlock::INTERPOLATED) {
+                         interpolatedAlpha(block, alpha);
+                         block += 8;
+                     }
+                     uint32_t palette[4];
+                     makePalette(readLE16(block), readLE16(block + 2), flag, paletteAlpha, palette);
+                     writeBlock(out, pixelsWidth, palette, readLE32(block + 4), alpha, columns, rows);
+                 });
 }
 
 } // namespace blockdecode

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/Data.h"
 #include "base/ZipUtils.h"
@@ -23,7 +24,44 @@ uint32_t readLE32(const unsigned char* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
+
+const char* imageFormatName(Image::Format format)
+{
+    switch (format) {
+    case Image::Format::JPG:
+        return "JPEG";
+    case Image::Format::PNG:
+        return "PNG";
+    case Image::Format::TIFF:
+        return "TIFF";
+    case Image::Format::WEBP:
+        return "WebP";
+    case Image::Format::PVR:
+        return "PVR";
+    case Image::Format::ETC:
+        return "PKM";
+    case Image::Format::S3TC:
+        return "DDS";
+    case Image::Format::ATITC:
+        return "KTX";
+    default:
+        return "TGA";
+    }
+}
 } // namespace
+
+bool Image::refuse(std::string reason)
+{
+    _refusal = std::move(reason);
+    return false;
+}
+
+// One line per refused picture: which file, and why.
+void Image::logRefusal() const
+{
+    const std::string name = _filePath.empty() ? std::string("image data in memory") : _filePath;
+    log("Image: cannot use \"%s\": %s", name.c_str(), _refusal.empty() ? "unreadable" : _refusal.c_str());
+}
 
 Image::Image() = default;
 
@@ -74,6 +112,9 @@ bool Image::initWithImageFile(const std::string& path)
     _filePath = fileUtils->fullPathForFilename(path);
     Data data = fileUtils->getDataFromFile(_filePath);
     if (data.isNull()) {
+        _filePath = _filePath.empty() ? path : _filePath;
+        refuse("the file cannot be read or is empty");
+        logRefusal();
         return false;
     }
     return initWithImageData(data.getBytes(), data.getSize());
@@ -88,6 +129,8 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullpath)
     _filePath = fullpath;
     Data data = fileUtils->getDataFromFile(fullpath);
     if (data.isNull()) {
+        refuse("the file cannot be read or is empty");
+        logRefusal();
         return false;
     }
     return initWithImageData(data.getBytes(), data.getSize());
@@ -128,7 +171,10 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t n)
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
 {
+    _refusal.clear();
     if (data == nullptr || dataLen < 1) {
+        refuse("no data");
+        logRefusal();
         return false;
     }
     resetData();
@@ -148,6 +194,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
         if (unpacked != data) {
             std::free(unpacked);
         }
+        refuse("its gzip or FWZ wrapping cannot be inflated");
+        logRefusal();
         return false;
     }
 
@@ -184,6 +232,10 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
     }
     if (!ok) {
         resetData();
+        if (_refusal.empty()) {
+            _refusal = std::string(imageFormatName(_fileType)) + " data is damaged or of a kind not supported";
+        }
+        logRefusal();
     }
 
     if (unpacked != data) {

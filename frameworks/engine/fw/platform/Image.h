@@ -52,7 +52,8 @@ public:
     // The same for a path that is already full; safe on the texture loader thread.
     bool initWithImageFileThreadSafe(const std::string& fullpath);
     // Decodes a whole file held in memory, gzip or FWZ wrapped or not. The
-    // format comes from the bytes, never from a name.
+    // format comes from the bytes, never from a name. Data that cannot be
+    // read is refused with one log line naming the file and the reason.
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Copies width × height RGBA8888 pixels. A positive dataLen must cover
     // them; 0 means the caller vouches for the buffer.
@@ -108,6 +109,10 @@ protected:
     void premultipliedAlpha();
     // Drops whatever a failed loader left, so the image is empty again.
     void resetData();
+    // Records why the loader refuses the data (for the one line that names
+    // the file) and returns false.
+    bool refuse(std::string reason);
+    void logRefusal() const;
     // Reads a DDS or KTX chain of block-compressed levels as family (the
     // loader's description of its format) says and takes it over.
     template <typename Family>
@@ -125,6 +130,8 @@ protected:
     int _numberOfMipmaps = 0;
     bool _hasPremultipliedAlpha = false;
     std::string _filePath;
+    // Why the last load failed, when the loader could tell.
+    std::string _refusal;
 
     // Set from the main thread, read by the texture loader thread too.
     static std::atomic<bool> s_PNGPremultipliedAlphaEnabled;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -48,6 +49,21 @@ struct PngResult {
     png_uint_32 height = 0;
     int colorType = 0;
 };
+
+// libpng's complaint is kept for the refusal line rather than printed; the
+// error then unwinds to the decode's setjmp as libpng's own handler would.
+void pngKeepError(png_structp png, png_const_charp message)
+{
+    std::string* kept = static_cast<std::string*>(png_get_error_ptr(png));
+    if (kept != nullptr) {
+        *kept = message != nullptr ? message : "";
+    }
+    png_longjmp(png, 1);
+}
+
+void pngIgnoreWarning(png_structp, png_const_charp)
+{
+}
 
 bool decodePng(png_structp png, png_infop info, PngSource* source, PngResult* result)
 {
@@ -100,14 +116,15 @@ bool decodePng(png_structp png, png_infop info, PngSource* source, PngResult* re
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    std::string pngError;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngError, pngKeepError, pngIgnoreWarning);
     if (png == nullptr) {
-        return false;
+        return refuse("the PNG decoder cannot start");
     }
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return refuse("the PNG decoder cannot start");
     }
     PngSource source{data, static_cast<size_t>(dataLen), 0};
     PngResult result;
@@ -136,7 +153,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
     }
     if (!ok) {
         std::free(result.pixels);
-        return false;
+        return refuse(pngError.empty() ? std::string("damaged or oversized PNG") : "damaged PNG: " + pngError);
     }
     _data = result.pixels;
     _dataLen = static_cast<ssize_t>(result.length);
@@ -209,7 +226,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
         std::free(result.pixels);
-        return false;
+        return refuse(err.message[0] != '\0' ? std::string("JPEG: ") + err.message
+                                             : std::string("damaged or oversized JPEG"));
     }
     _renderFormat = result.grey ? PixelFormat::I8 : PixelFormat::RGB888;
     _data = result.pixels;
@@ -306,7 +324,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
     TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                                tiffUnmap);
     if (tif == nullptr) {
-        return false;
+        return refuse("the TIFF header cannot be read");
     }
     uint32_t width = 0;
     uint32_t height = 0;
@@ -314,7 +332,14 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
 
     bool ok = false;
-    if (imageSizeAcceptable(width, height, 4)) {
+    // The RGBA reader's own test says which TIFFs it cannot take (float
+    // samples, some colour spaces), in words fit for the refusal line.
+    char why[1024] = {};
+    if (!TIFFRGBAImageOK(tif, why)) {
+        refuse(std::string("TIFF: ") + why);
+    } else if (!imageSizeAcceptable(width, height, 4)) {
+        refuse("the TIFF size is out of range");
+    } else {
         const size_t pixels = static_cast<size_t>(width) * height;
         uint32_t* raster = static_cast<uint32_t*>(_TIFFmalloc(static_cast<tmsize_t>(pixels * sizeof(uint32_t))));
         if (raster != nullptr) {
@@ -331,6 +356,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
                     _hasPremultipliedAlpha = true;
                     ok = true;
                 }
+            } else {
+                refuse("the TIFF pixels cannot be read");
             }
             _TIFFfree(raster);
         }
@@ -348,7 +375,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     if (WebPGetFeatures(data, static_cast<size_t>(dataLen), &config.input) != VP8_STATUS_OK) {
-        return false;
+        return refuse("the WebP header cannot be read");
     }
     if (config.input.width == 0 || config.input.height == 0) {
         return false;
@@ -372,7 +399,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen)
     if (WebPDecode(data, static_cast<size_t>(dataLen), &config) != VP8_STATUS_OK) {
         WebPFreeDecBuffer(&config.output);
         std::free(pixels);
-        return false;
+        return refuse("damaged WebP data");
     }
     WebPFreeDecBuffer(&config.output);
     _renderFormat = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/Configuration.h"
 #include "platform/ImageLimits.h"
@@ -83,13 +84,18 @@ PvrLevel pvrLevel(PixelFormat fileFormat, int outputBpp, uint32_t w, uint32_t h,
         widthBlocks = w / (isPVRTC2(fileFormat) ? 8 : 4);
         heightBlocks = h / 4;
     } else if (fileFormat == PixelFormat::ETC) {
+        // ETC1 has no minimum of blocks: a level takes a block for every 4x4
+        // pixels or part of them, so the 4x4, 2x2 and 1x1 levels are 8 bytes
+        // each.
         bpp = 4;
         blockSize = 4 * 4;
-        widthBlocks = w / 4;
-        heightBlocks = h / 4;
+        widthBlocks = (int64_t(w) + 3) / 4;
+        heightBlocks = (int64_t(h) + 3) / 4;
     }
-    widthBlocks = std::max<int64_t>(widthBlocks, 2);
-    heightBlocks = std::max<int64_t>(heightBlocks, 2);
+    if (fileFormat != PixelFormat::ETC) {
+        widthBlocks = std::max<int64_t>(widthBlocks, 2);
+        heightBlocks = std::max<int64_t>(heightBlocks, 2);
+    }
     PvrLevel level;
     level.walkSize = widthBlocks * heightBlocks * (blockSize * bpp / 8);
     if (softwareDecode && isPVRTC(fileFormat)) {
@@ -683,42 +689,76 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
                            family);
 }
 
+namespace {
+// A TGA's 15- or 16-bit pixel (little-endian A1 R5 G5 B5) as the RGBA5551
+// word GL takes. Without alpha bits in the descriptor the top bit means
+// nothing and the pixel is opaque.
+uint16_t tgaPixelToRgba5551(const unsigned char* pixel, bool hasAlpha)
+{
+    const uint16_t v = static_cast<uint16_t>(pixel[0] | (pixel[1] << 8));
+    const uint16_t alpha = hasAlpha ? static_cast<uint16_t>(v >> 15) : 1u;
+    return static_cast<uint16_t>(((v & 0x7FFFu) << 1) | alpha);
+}
+
+const char* tgaRefusal(const tImageTGA* tga, ssize_t dataLen)
+{
+    switch (tga->status) {
+    case TGA_ERROR_INDEXED_COLOR:
+        return "colour-mapped TGA images are not supported";
+    case TGA_ERROR_READING_FILE:
+        return "the TGA pixel data ends early";
+    case TGA_ERROR_MEMORY:
+        if (dataLen >= 18 && (tga->type == 2 || tga->type == 3 || tga->type == 10 || tga->type == 11)) {
+            return "the TGA header gives an unusable size or depth";
+        }
+        break;
+    default:
+        break;
+    }
+    return "not an image format the engine reads (PNG, JPEG, TIFF, WebP, PVR, PKM, DDS, KTX or TGA)";
+}
+} // namespace
+
 bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
 {
     tImageTGA* tga = tgaLoadBuffer(data, static_cast<long>(dataLen));
     if (tga == nullptr) {
-        return false;
+        return refuse("not enough memory to read a TGA");
     }
-    bool ok = false;
-    if (tga->status == TGA_OK) {
-        if (tga->type == 2 || tga->type == 10) {
-            switch (tga->pixelDepth) {
-            case 16:
-                _renderFormat = PixelFormat::RGB5A1;
-                ok = true;
-                break;
-            case 24:
-                _renderFormat = PixelFormat::RGB888;
-                ok = true;
-                break;
-            case 32:
-                _renderFormat = PixelFormat::RGBA8888;
-                ok = true;
-                break;
-            default:
-                break;
-            }
-        } else if (tga->type == 3 && tga->pixelDepth == 8) {
-            _renderFormat = PixelFormat::I8;
-            ok = true;
+    if (tga->status != TGA_OK) {
+        const char* why = tgaRefusal(tga, dataLen);
+        tgaDestroy(tga);
+        return refuse(why);
+    }
+    const bool trueColour = tga->type == 2 || tga->type == 10;
+    const bool grey = tga->type == 3 || tga->type == 11;
+    bool ok = true;
+    if (trueColour && (tga->pixelDepth == 15 || tga->pixelDepth == 16)) {
+        _renderFormat = PixelFormat::RGB5A1;
+        const bool hasAlpha = tga->pixelDepth == 16 && tga->alphaBits > 0;
+        const size_t pixels = static_cast<size_t>(tga->width) * static_cast<size_t>(tga->height);
+        for (size_t i = 0; i < pixels; ++i) {
+            unsigned char* p = tga->imageData + i * 2;
+            const uint16_t word = tgaPixelToRgba5551(p, hasAlpha);
+            std::memcpy(p, &word, sizeof(word));
         }
+    } else if (trueColour && tga->pixelDepth == 24) {
+        _renderFormat = PixelFormat::RGB888;
+    } else if (trueColour && tga->pixelDepth == 32) {
+        _renderFormat = PixelFormat::RGBA8888;
+    } else if (grey && tga->pixelDepth == 8) {
+        _renderFormat = PixelFormat::I8;
+    } else {
+        ok = false;
+        refuse("TGA images of type " + std::to_string(tga->type) + " with " + std::to_string(tga->pixelDepth) +
+               " bits per pixel are not supported");
     }
     if (ok) {
         _width = tga->width;
         _height = tga->height;
         _data = tga->imageData;
         tga->imageData = nullptr;
-        _dataLen = static_cast<ssize_t>(_width) * _height * tga->pixelDepth / 8;
+        _dataLen = static_cast<ssize_t>(_width) * _height * tgaBytesPerPixel(tga);
         _fileType = Format::TGA;
     }
     tgaDestroy(tga);

@@ -13,6 +13,8 @@ namespace fw {
 struct JpegErrorUnwind {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    // The library's words for the error that unwound, for the caller's log.
+    char message[JMSG_LENGTH_MAX] = {};
 
     // Makes this the error manager of a compress or decompress struct.
     template <typename Info>
@@ -30,7 +32,11 @@ struct JpegErrorUnwind {
     }
 
 private:
-    static void unwind(j_common_ptr cinfo) { longjmp(of(cinfo)->jump, 1); }
+    static void unwind(j_common_ptr cinfo)
+    {
+        (*cinfo->err->format_message)(cinfo, of(cinfo)->message);
+        longjmp(of(cinfo)->jump, 1);
+    }
 };
 
 } // namespace fw

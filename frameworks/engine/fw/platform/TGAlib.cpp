@@ -13,16 +13,46 @@ namespace fw {
 
 namespace {
 constexpr unsigned long kHeaderSize = 18;
+// Descriptor bits: the alpha (attribute) bits per pixel, and the origin.
+constexpr unsigned char kAlphaBitsMask = 0x0F;
+constexpr unsigned char kRightToLeft = 0x10;
+constexpr unsigned char kTopToBottom = 0x20;
+// The largest run a packet can describe, and a run packet's own byte.
+constexpr size_t kMaxRun = 128;
 
 size_t imageBytes(const tImageTGA* info)
 {
-    return static_cast<size_t>(info->width) * static_cast<size_t>(info->height) * (info->pixelDepth / 8);
+    return static_cast<size_t>(info->width) * static_cast<size_t>(info->height) * tgaBytesPerPixel(info);
+}
+
+bool tgaDepthReadable(unsigned char depth)
+{
+    return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
 }
 
 // TGA stores B, G, R(, A); the engine wants R first.
-void swapRedBlue(unsigned char* pixel)
+void tgaSwapRedBlue(unsigned char* pixel, int bytesPerPixel)
 {
-    std::swap(pixel[0], pixel[2]);
+    if (bytesPerPixel >= 3) {
+        std::swap(pixel[0], pixel[2]);
+    }
+}
+
+// Reverses the pixels of every row and clears mirrored.
+void tgaMirrorImage(tImageTGA* info)
+{
+    const int bytesPerPixel = tgaBytesPerPixel(info);
+    const size_t rowBytes = static_cast<size_t>(info->width) * bytesPerPixel;
+    for (int y = 0; y < info->height; ++y) {
+        unsigned char* row = info->imageData + static_cast<size_t>(y) * rowBytes;
+        for (int left = 0, right = info->width - 1; left < right; ++left, --right) {
+            for (int b = 0; b < bytesPerPixel; ++b) {
+                std::swap(row[static_cast<size_t>(left) * bytesPerPixel + b],
+                          row[static_cast<size_t>(right) * bytesPerPixel + b]);
+            }
+        }
+    }
+    info->mirrored = 0;
 }
 } // namespace
 
@@ -32,25 +62,35 @@ bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, tImageTGA
         info->status = TGA_ERROR_MEMORY;
         return false;
     }
+    const unsigned long idLength = buffer[0];
+    const bool hasColourMap = buffer[1] == 1;
+    const unsigned long mapEntries = static_cast<unsigned long>(buffer[5] | (buffer[6] << 8));
+    const unsigned long mapEntryBytes = (buffer[7] + 7u) / 8u;
     info->type = buffer[2];
     info->width = static_cast<short>(buffer[12] | (buffer[13] << 8));
     info->height = static_cast<short>(buffer[14] | (buffer[15] << 8));
     info->pixelDepth = buffer[16];
-    info->flipped = (buffer[17] & 0x20) ? 1 : 0;
+    const unsigned char descriptor = buffer[17];
+    info->alphaBits = descriptor & kAlphaBitsMask;
+    info->flipped = (descriptor & kTopToBottom) ? 0 : 1;
+    info->mirrored = (descriptor & kRightToLeft) ? 1 : 0;
+    // The image ID and the colour map (which a true-colour file may carry
+    // too) come before the pixels.
+    info->dataOffset = kHeaderSize + idLength + (hasColourMap ? mapEntries * mapEntryBytes : 0);
     return true;
 }
 
 bool tgaLoadImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info)
 {
     const size_t total = imageBytes(info);
-    if (bufSize < kHeaderSize || bufSize - kHeaderSize < total) {
+    if (info->dataOffset > bufSize || bufSize - info->dataOffset < total) {
         return false;
     }
-    std::memcpy(info->imageData, buffer + kHeaderSize, total);
-    const int bytesPerPixel = info->pixelDepth / 8;
+    std::memcpy(info->imageData, buffer + info->dataOffset, total);
+    const int bytesPerPixel = tgaBytesPerPixel(info);
     if (bytesPerPixel >= 3) {
         for (size_t i = 0; i < total; i += bytesPerPixel) {
-            swapRedBlue(info->imageData + i);
+            tgaSwapRedBlue(info->imageData + i, bytesPerPixel);
         }
     }
     return true;
@@ -58,10 +98,13 @@ bool tgaLoadImageData(const unsigned char* buffer, unsigned long bufSize, tImage
 
 bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info)
 {
-    const int bytesPerPixel = info->pixelDepth / 8;
+    const int bytesPerPixel = tgaBytesPerPixel(info);
     const size_t pixels = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
-    unsigned long pos = kHeaderSize;
-    unsigned char value[256] = {};
+    if (info->dataOffset > bufSize) {
+        return false;
+    }
+    unsigned long pos = info->dataOffset;
+    unsigned char value[4] = {};
     size_t remaining = 0;
     bool repeat = false;
     bool needValue = true;
@@ -82,9 +125,7 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, tIm
             }
             std::memcpy(value, buffer + pos, bytesPerPixel);
             pos += bytesPerPixel;
-            if (bytesPerPixel >= 3) {
-                swapRedBlue(value);
-            }
+            tgaSwapRedBlue(value, bytesPerPixel);
             needValue = false;
         }
         std::memcpy(out, value, bytesPerPixel);
@@ -98,7 +139,7 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, tIm
 
 void tgaFlipImage(tImageTGA* info)
 {
-    const size_t rowBytes = static_cast<size_t>(info->width) * (info->pixelDepth / 8);
+    const size_t rowBytes = static_cast<size_t>(info->width) * tgaBytesPerPixel(info);
     unsigned char* row = static_cast<unsigned char*>(std::malloc(rowBytes > 0 ? rowBytes : 1));
     if (row == nullptr) {
         info->status = TGA_ERROR_MEMORY;
@@ -128,24 +169,32 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
     if (!tgaLoadHeader(buffer, bufSize, info)) {
         return info;
     }
-    if (info->type == 1) {
+    // Colour-mapped images, plain (1) or run-length encoded (9).
+    if (info->type == 1 || info->type == 9) {
         info->status = TGA_ERROR_INDEXED_COLOR;
         return info;
     }
-    if (info->type != 2 && info->type != 3 && info->type != 10) {
+    const bool runLength = info->type == 10 || info->type == 11;
+    if (info->type != 2 && info->type != 3 && !runLength) {
         info->status = TGA_ERROR_COMPRESSED_FILE;
         return info;
     }
-    // A size the header cannot honestly describe (non-positive sides, under
-    // 8 bits per pixel, or more than any texture could hold) is refused before
-    // anything is allocated.
-    if (!imageSizeAcceptable(info->width, info->height, info->pixelDepth / 8)) {
+    // A size the header cannot honestly describe (non-positive sides, a depth
+    // the format does not have, or more than any texture could hold) is
+    // refused before anything is allocated.
+    if (!tgaDepthReadable(info->pixelDepth) ||
+        !imageSizeAcceptable(info->width, info->height, tgaBytesPerPixel(info))) {
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
     // Plain images must be all there; checking first spares a large
-    // allocation for a short, lying file.
-    if (info->type != 10 && (bufSize < kHeaderSize || bufSize - kHeaderSize < imageBytes(info))) {
+    // allocation for a short, lying file. A run-length stream can at most
+    // repeat each pixel value it holds a packet's 128 times.
+    const size_t pixels = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
+    const unsigned long available = info->dataOffset <= bufSize ? bufSize - info->dataOffset : 0;
+    const bool allThere =
+        runLength ? pixels <= (available / (1u + tgaBytesPerPixel(info)) + 1) * kMaxRun : available >= imageBytes(info);
+    if (info->dataOffset > bufSize || !allThere) {
         info->status = TGA_ERROR_READING_FILE;
         return info;
     }
@@ -157,12 +206,15 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
         return info;
     }
     const bool loaded =
-        info->type == 10 ? tgaLoadRLEImageData(buffer, bufSize, info) : tgaLoadImageData(buffer, bufSize, info);
+        runLength ? tgaLoadRLEImageData(buffer, bufSize, info) : tgaLoadImageData(buffer, bufSize, info);
     if (!loaded) {
         info->status = TGA_ERROR_READING_FILE;
         return info;
     }
     info->status = TGA_OK;
+    if (info->mirrored) {
+        tgaMirrorImage(info);
+    }
     if (info->flipped) {
         tgaFlipImage(info);
     }

@@ -1,6 +1,6 @@
-// Reader of TGA images (true colour, grey, RLE true colour): what the image
-// loader tries for buffers it does not recognise, and what tile-map atlases
-// load by file name.
+// Reader of TGA images (true colour and grey, plain or run-length encoded):
+// what the image loader tries for buffers it does not recognise, and what
+// tile-map atlases load by file name.
 #pragma once
 
 #include <cstdint>
@@ -20,22 +20,41 @@ enum {
 struct tImageTGA {
     int status = TGA_OK;
     unsigned char type = 0;
+    // 8 (grey), 15, 16, 24 or 32; a pixel takes (pixelDepth + 7) / 8 bytes.
     unsigned char pixelDepth = 0;
     short width = 0;
     short height = 0;
-    // malloc'ed, width × height × pixelDepth/8 bytes, rows bottom to top as
-    // stored unless flipped was cleared by reversing them.
+    // malloc'ed, width × height pixels. Once loaded, the first row is the
+    // picture's top and each row runs left to right, whatever order the file
+    // stored them in. 24- and 32-bit pixels are R, G, B(, A); 15- and 16-bit
+    // ones stay little-endian A1 R5 G5 B5 words; grey is one byte.
     unsigned char* imageData = nullptr;
+    // 1 while the rows are still in the file's bottom-to-top order.
     int flipped = 0;
+    // 1 while each row is still in the file's right-to-left order.
+    int mirrored = 0;
+    // The alpha bits per pixel the descriptor claims (0 means none).
+    unsigned char alphaBits = 0;
+    // Where the pixel data starts: after the header, the image ID and any
+    // colour map.
+    unsigned long dataOffset = 0;
 };
 
-// Header fields: type, size, depth, flip bit. False (status TGA_ERROR_MEMORY)
-// when the buffer is shorter than the 18-byte header.
+// Bytes of one pixel of the record's depth.
+inline int tgaBytesPerPixel(const tImageTGA* info)
+{
+    return (info->pixelDepth + 7) / 8;
+}
+
+// Header fields: type, size, depth, origin, alpha bits and where the pixels
+// start. False (status TGA_ERROR_MEMORY) when the buffer is shorter than the
+// 18-byte header.
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
-// Uncompressed pixels after the 18-byte header; B and R swapped for 24 and
-// 32 bits. False when the buffer holds fewer bytes than the image.
+// Uncompressed pixels, in the file's order; B and R swapped for 24 and 32
+// bits. False when the buffer holds fewer bytes than the image.
 bool tgaLoadImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
-// RLE pixels. Input that runs out leaves the remaining pixels zero.
+// Run-length encoded pixels, in the file's order. Input that runs out leaves
+// the remaining pixels zero.
 bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
 // Reverses the row order and clears flipped.
 void tgaFlipImage(tImageTGA* info);

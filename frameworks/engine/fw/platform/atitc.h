@@ -12,8 +12,9 @@ enum class ATITCDecodeFlag {
     ATC_INTERPOLATED_ALPHA = 5,
 };
 
-// Same contract as s3tc_decode: whole blocks only, 32-bit R,G,B,A output with
-// width pixels per row, and the caller supplies every block of the level.
+// Same contract as s3tc_decode: edge blocks cut to the level, 32-bit R,G,B,A
+// output with width pixels per row, and the caller supplies every block of the
+// level.
 void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                   ATITCDecodeFlag decodeFlag);
 

@@ -22,6 +22,30 @@ namespace {
 
 PixelFormat s_defaultAlphaPixelFormat = PixelFormat::AUTO;
 
+// Levels of a full mipmap chain: halving the larger side down to 1.
+int completeMipmapLevels(int width, int height)
+{
+    int side = width > height ? width : height;
+    int levels = 1;
+    while (side > 1) {
+        side >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+bool samplesMipmaps(GLenum minFilter)
+{
+    return minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_NEAREST ||
+           minFilter == GL_NEAREST_MIPMAP_LINEAR || minFilter == GL_LINEAR_MIPMAP_LINEAR;
+}
+
+// The filter that reads level 0 the way a mipmap filter reads each level.
+GLenum levelZeroFilter(GLenum minFilter)
+{
+    return minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR ? GL_NEAREST : GL_LINEAR;
+}
+
 float contentScaleFactor()
 {
     DirectorBridge* director = DirectorBridge::get();
@@ -383,6 +407,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     releaseGLTexture();
     glGenTextures(1, &_name);
     GL::bindTexture2D(_name);
+    _levelCount = mipmapsNum;
+    _completeLevelCount = completeMipmapLevels(pixelsWide, pixelsHigh);
 
     if (mipmapsNum == 1) {
         setFilters(_antialiasEnabled ? GL_LINEAR : GL_NEAREST, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
@@ -587,6 +613,13 @@ void Texture2D::setAntiAliasTexParameters()
 
 void Texture2D::setFilters(GLenum minFilter, GLenum magFilter)
 {
+    _requestedMinFilter = minFilter;
+    if (_levelCount > 0 && _levelCount < _completeLevelCount && samplesMipmaps(minFilter)) {
+        const GLenum levelZero = levelZeroFilter(minFilter);
+        log("Texture2D: \"%s\" has %d of its %d mipmap levels; it is minified with 0x%04X instead of 0x%04X",
+            _filePath.c_str(), _levelCount, _completeLevelCount, levelZero, minFilter);
+        minFilter = levelZero;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
     _minFilter = minFilter;
@@ -601,6 +634,10 @@ void Texture2D::generateMipmap()
     GL::bindTexture2D(_name);
     glGenerateMipmap(GL_TEXTURE_2D);
     _hasMipmaps = true;
+    _levelCount = _completeLevelCount;
+    if (_requestedMinFilter != _minFilter) {
+        setFilters(_requestedMinFilter, _magFilter);
+    }
 }
 
 void Texture2D::drawAtPoint(const Vec2& point)

@@ -145,6 +145,13 @@ protected:
     // The filters last given to the GL texture.
     GLenum _minFilter = GL_LINEAR;
     GLenum _magFilter = GL_LINEAR;
+    // The minification filter last asked for: what a mipmap chain completed
+    // later by generateMipmap puts back.
+    GLenum _requestedMinFilter = GL_LINEAR;
+    // Levels the GL texture holds (0 before an upload) and the levels a
+    // complete chain of its size has.
+    int _levelCount = 0;
+    int _completeLevelCount = 0;
     std::unique_ptr<NinePatchInfo> _ninePatchInfo;
     bool _valid = true;
     std::string _filePath;
@@ -152,7 +159,10 @@ protected:
 
 private:
     void drawQuad(const GLfloat* vertices);
-    // Sets both filters of the bound texture and records them.
+    // Sets both filters of the bound texture and records them. A mipmap
+    // minification filter on a texture without all its levels would sample
+    // the missing ones (GL then draws black): the level-0 filter of the same
+    // kind is used instead, with a log line.
     void setFilters(GLenum minFilter, GLenum magFilter);
 };
 

@@ -87,7 +87,10 @@ unsigned char* TileMapAtlas::pixelAt(const Vec2& position) const
     if (!(position.x >= 0.0f && position.y >= 0.0f && position.x < wide && position.y < high)) {
         return nullptr;
     }
-    const size_t index = static_cast<size_t>(position.x) + static_cast<size_t>(position.y) * static_cast<size_t>(wide);
+    // The map's rows come top first; its cells count y from the bottom, as
+    // the picture shows them and as maps have always been laid out.
+    const size_t row = static_cast<size_t>(high - 1) - static_cast<size_t>(position.y);
+    const size_t index = static_cast<size_t>(position.x) + row * static_cast<size_t>(wide);
     return _TGAInfo->imageData + index * (_TGAInfo->pixelDepth / 8);
 }
 

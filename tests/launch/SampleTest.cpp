@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,6 +62,7 @@ public:
     LoopbackPublisher& operator=(const LoopbackPublisher&) = delete;
 
     std::string base() const { return _publisher->base(); }
+    cvtest::FakePublisher& server() { return *_publisher; }
     std::string authority() const
     {
         return plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
@@ -177,6 +179,84 @@ TEST_P(SampleTest, ShowsWhatItsProbesExpect)
         checkPixels(probes, frame, shot, where);
     }
 }
+
+// The publisher's configuration fails once, and the start screen shows its
+// failure prompt: frames of a run without a window reach it. Left alone, the
+// run ends on its frame count as any run does, its last frame the prompt;
+// a tap on the prompt's try-again fetches again and the game starts.
+struct StartPrompt {
+    const char* id;
+    std::vector<std::string> tapsAndShots; // farrowind options
+    int frames;
+    int promptFrame; // the frame whose picture shows the prompt; 0 for the last
+    std::vector<std::string> said;
+    int configFetches;
+};
+
+const StartPrompt kStartPrompts[] = {
+    {"LeftAlone", {}, 6, 0, {"the run ended during the publisher's start", "ran 6 frames"}, 1},
+    {"RetryTapped",
+     {"--tap", "370,457@3"},
+     10,
+     3,
+     {"the game started after 4 frames of the publisher's start",
+      "publisher-demo: the game started after the publisher's start", "ran 10 frames"},
+     2},
+};
+
+class StartPromptTest : public ProgramTest, public ::testing::WithParamInterface<StartPrompt> {};
+
+TEST_P(StartPromptTest, TheStartScreensFailurePromptIsReachedByFrames)
+{
+    const StartPrompt& c = GetParam();
+    const fs::path folder = fs::path(FW_SAMPLES_DIR) / "publisher-demo";
+    LoopbackPublisher publisher(root / "writable");
+    ASSERT_TRUE(cvtest::copyLanguageTable(folder.string()));
+    publisher.server().setRecordCalls(true);
+    publisher.server().script("/mobile/get/config", cvtest::PublisherReply::raw("busy", 500));
+    const fs::path prompt = root / "prompt.png";
+    std::vector<std::string> args{folder.string(),       "--frames",      std::to_string(c.frames),
+                                  "--screenshot",        shot().string(), "--publisher-authority",
+                                  publisher.authority(), "--studio-api",  publisher.base(),
+                                  "--await-network"};
+    args.insert(args.end(), c.tapsAndShots.begin(), c.tapsAndShots.end());
+    if (c.promptFrame > 0) {
+        args.insert(args.end(), {"--screenshot-at", std::to_string(c.promptFrame) + ":" + prompt.string()});
+    }
+    const pid_t pid = start(args);
+    ASSERT_GT(pid, 0);
+    // A bound, never a timing check: a run that cannot end is stopped.
+    const Outcome outcome = finish(pid, 6000);
+    const size_t fetches = publisher.server().calls("/mobile/get/config").size();
+    ASSERT_NE(outcome.status, -2) << "the run did not end on its frame count:\n" << outcome.out;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (const std::string& text : c.said) {
+        EXPECT_NE(outcome.out.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.out;
+    }
+    EXPECT_EQ(fetches, static_cast<size_t>(c.configFetches));
+
+    Screenshot image(c.promptFrame > 0 ? prompt : shot());
+    ASSERT_TRUE(image.valid());
+    // The pixels of a box (x0, y0, x1, y1) that pass the test.
+    const auto count = [&image](int x0, int y0, int x1, int y1, bool (*test)(const Rgb&)) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += test(image.at(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto orange = [](const Rgb& c) { return c.r > 200 && c.g > 90 && c.g < 180 && c.b < 80; };
+    const auto grey = [](const Rgb& c) { return std::abs(c.r - c.b) < 12 && c.r > 100 && c.r < 160; };
+    const auto white = [](const Rgb& c) { return c.r > 235 && c.g > 235 && c.b > 235; };
+    EXPECT_GT(count(324, 442, 416, 474, orange), 92 * 32 / 2) << "the try-again button";
+    EXPECT_GT(count(544, 442, 636, 474, grey), 92 * 32 / 2) << "the cancel button";
+    EXPECT_GT(count(262, 144, 698, 230, white), 436 * 86 / 2) << "the prompt's panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartPromptTest, ::testing::ValuesIn(kStartPrompts),
+                         [](const ::testing::TestParamInfo<StartPrompt>& info) { return std::string(info.param.id); });
 
 // Test names may hold letters, digits and underscores only.
 std::string testName(const ::testing::TestParamInfo<std::string>& info)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,42 @@ std::vector<std::string> sampleFolders()
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A sample folder copied elsewhere (cp -a) still runs: no link in it leads
+// out of it.
+TEST(SampleFolders, NoLinkLeadsOutOfItsSample)
+{
+    for (const std::string& name : sampleFolders()) {
+        const fs::path folder = (fs::path(FW_SAMPLES_DIR) / name).lexically_normal();
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_symlink()) {
+                continue;
+            }
+            const fs::path target = (entry.path().parent_path() / fs::read_symlink(entry.path())).lexically_normal();
+            const auto rest = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+            EXPECT_TRUE(rest.first == folder.end()) << entry.path() << " leads out of its sample, to " << target;
+            EXPECT_TRUE(fs::exists(entry.path())) << entry.path() << " leads nowhere";
+        }
+    }
+}
+
+// The publisher's demo carries the SDK's pictures and texts itself; they
+// are the SDK's own, so its screens look as they do in any other game.
+TEST(SampleFolders, ThePublisherDemoCarriesTheSdksOwnResources)
+{
+    const fs::path ours = fs::path(FW_SAMPLES_DIR) / "publisher-demo" / "CorvanelResources.bundle";
+    const fs::path sdk = CV_SHIPPED_BUNDLE;
+    EXPECT_EQ(readText(ours / "LanguageKit.strings"), readText(sdk / "LanguageKit.strings"));
+    int pictures = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sdk / "Images")) {
+        const fs::path copy = ours / "Images" / entry.path().filename();
+        EXPECT_TRUE(fs::is_regular_file(copy) && readText(copy) == readText(entry.path()))
+            << copy << " is not the SDK's " << entry.path();
+        ++pictures;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(ours / "Images"), fs::directory_iterator()), pictures)
+        << "the demo carries pictures the SDK does not have";
 }
 
 class SampleTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};

@@ -1,6 +1,9 @@
 // Every sample game folder (one holding src/main.lua) run headless as its
 // probes.txt says, its output and last frame held to the probes' checks. A
 // sample without a probes file fails: none goes unchecked.
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,6 +297,31 @@ TEST_P(StartPromptTest, TheStartScreensFailurePromptIsReachedByFrames)
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartPromptTest, ::testing::ValuesIn(kStartPrompts),
                          [](const ::testing::TestParamInfo<StartPrompt>& info) { return std::string(info.param.id); });
+
+// Ctrl-C while the start waits on its prompt ends the run as any run ends:
+// its picture written, status 0.
+TEST_F(ProgramTest, AQuitSignalDuringThePublishersStartEndsTheRun)
+{
+    const fs::path folder = fs::path(FW_SAMPLES_DIR) / "publisher-demo";
+    LoopbackPublisher publisher(root / "writable");
+    ASSERT_TRUE(cvtest::copyLanguageTable(folder.string()));
+    publisher.server().script("/mobile/get/config", cvtest::PublisherReply::raw("busy", 500));
+    // The picture of frame 4 says the prompt is up and the network quiet.
+    const fs::path shown = root / "shown.png";
+    const pid_t pid = start({folder.string(), "--frames", "0", "--screenshot", shot().string(), "--publisher-authority",
+                             publisher.authority(), "--studio-api", publisher.base(), "--await-network",
+                             "--screenshot-at", "4:" + shown.string()});
+    ASSERT_GT(pid, 0);
+    for (int polls = 0; polls < 3000 && !fs::exists(shown); ++polls) {
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGINT);
+    const Outcome outcome = finish(pid, 3000);
+    ASSERT_NE(outcome.status, -2) << "still running 30 s after the signal:\n" << outcome.out;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("the run ended during the publisher's start"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(Screenshot(shot()).valid());
+}
 
 // Test names may hold letters, digits and underscores only.
 std::string testName(const ::testing::TestParamInfo<std::string>& info)

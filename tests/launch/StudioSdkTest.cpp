@@ -193,6 +193,8 @@ TEST_F(StudioSdkTest, TransportFailuresReachTheDelegateWithTheirDescription)
         ASSERT_EQ(heard->lines.size(), 1u);
         EXPECT_EQ(heard->lines[0].rfind("loginFailed ", 0), 0u);
         EXPECT_GT(heard->lines[0].size(), std::string("loginFailed ").size());
+        // The player is told too.
+        EXPECT_EQ(facade.calls.back(), "signInFailure The sign-in could not be checked. Please try again.");
     }
 }
 

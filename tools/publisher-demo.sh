@@ -14,7 +14,8 @@
 # this script configures and in which it builds only those two.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
+# Paths given (the game, FW_BUILD_DIR, farrowind's files) are the caller's:
+# the script stays in the folder it was started in.
 game="$root/samples/publisher-demo"
 keep=0
 while [ $# -gt 0 ]; do
@@ -46,13 +47,14 @@ else
   # As tools/run.sh: the package check when the package list changed or the
   # tree is new; the configure once.
   stamp="$build/.packages-checked"
-  if [ ! -f "$stamp" ] || [ tools/setup/packages.txt -nt "$stamp" ] || [ tools/setup/setup.sh -nt "$stamp" ]; then
-    bash tools/setup/setup.sh
+  setup="$root/tools/setup"
+  if [ ! -f "$stamp" ] || [ "$setup/packages.txt" -nt "$stamp" ] || [ "$setup/setup.sh" -nt "$stamp" ]; then
+    bash "$setup/setup.sh"
     mkdir -p "$build"
     touch "$stamp"
   fi
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_BUILD_TESTS=ON -DFW_UNITY_BUILD=ON >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_BUILD_TESTS=ON -DFW_UNITY_BUILD=ON >/dev/null
   fi
 fi
 cmake --build "$build" --target farrowind loopback-publisher

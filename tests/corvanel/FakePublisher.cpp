@@ -168,9 +168,9 @@ PublisherReply PublisherReply::file(std::string bytes)
     return reply;
 }
 
-FakePublisher::FakePublisher()
+FakePublisher::FakePublisher(uint16_t port)
     : _oracle(cv::CVBuildSettings::signingKey()),
-      _server(std::make_unique<fw::test::LoopbackServer>(_authority.issueForLoopback()))
+      _server(std::make_unique<fw::test::LoopbackServer>(_authority.issueForLoopback(), port))
 {
     const std::string authorityFile = plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
     std::filesystem::create_directories(plat::DeviceDirectories::getTemporaryDirectory());

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -99,7 +100,8 @@ public:
     // The key the tests give the simulated store and this server.
     static constexpr const char* kReceiptKey = "loopback-receipt-key";
 
-    FakePublisher();
+    // On the port given; 0 for a free one.
+    explicit FakePublisher(uint16_t port = 0);
     // Stops the servers and forgets the test authority.
     ~FakePublisher();
     FakePublisher(const FakePublisher&) = delete;

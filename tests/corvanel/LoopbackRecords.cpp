@@ -52,6 +52,16 @@ Value account(const std::string& who, const std::string& showName, const char* t
                         {"currentType", type}});
 }
 
+// Whether the call comes from a signed-in player: its session and token
+// are those of one account this publisher gave out (they are made from the
+// account, so a session outlives a restart of the publisher).
+bool signedIn(const PublisherCall& call)
+{
+    const std::string session = fieldOr(call, "sessionid", "");
+    const std::string token = fieldOr(call, "token", "");
+    return session.size() > 2 && session.compare(0, 2, "S-") == 0 && token == "T-" + session.substr(2);
+}
+
 Value server(const std::string& code, const std::string& name, int status)
 {
     return Value::dict({{"servercode", code}, {"servername", name}, {"status", std::to_string(status)}});
@@ -146,7 +156,12 @@ void serveLoopbackRecords(FakePublisher& publisher)
                                                                    {"amount", "330"}})})}}));
     });
     auto orders = std::make_shared<std::atomic<int>>(0);
-    publisher.answerWith("/apple/order", [orders](const PublisherCall&) {
+    // An order needs a signed-in player; "2011" (the session is no longer
+    // valid) makes the SDK sign out and ask the game for a new sign-in.
+    publisher.answerWith("/apple/order", [orders](const PublisherCall& call) {
+        if (!signedIn(call)) {
+            return refused("2011", "not signed in");
+        }
         return ok(Value::dict({{"cvOrderid", "CV" + std::to_string(++*orders)}}));
     });
     publisher.answerWith("/apple/pay", [](const PublisherCall&) { return ok(); });

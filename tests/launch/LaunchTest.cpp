@@ -408,6 +408,19 @@ TEST_F(LaunchTest, ACommandLineTheRunCannotHonourIsRefusedWithItsReason)
     EXPECT_FALSE(std::filesystem::exists(root / "big.png"));
 }
 
+// A picture asked for that cannot be written fails the run, even when the
+// last frame's could be.
+TEST_F(LaunchTest, APictureThatCannotBeWrittenFailsTheRun)
+{
+    writeFile("src/main.lua", kColourGame);
+    writeFile("blocker", "a file where a folder would have to be");
+    const Outcome outcome = run({game.string(), "--frames", "2", "--screenshot-at",
+                                 "1:" + (game / "blocker" / "one.png").string(), "--screenshot", shot().string()});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("could not write"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(fs::exists(shot()));
+}
+
 // What a test expects at one point of a screenshot; y counts from the top.
 struct Expected {
     const char* what;

@@ -113,6 +113,41 @@ TEST_F(StudioSdkTest, SignInSendsTheRecordToTheStudioAndReportsItsVerdict)
     EXPECT_TRUE(LogLines::anyContains("request:https://"));
 }
 
+// A failed check never leaves the player without a screen: whatever the
+// delegate hears (nothing, for a bad status), the publisher's prompt says so,
+// and its button signs out of the publisher and opens its sign-in again.
+TEST_F(StudioSdkTest, AFailedCheckPromptsThePlayerAndItsButtonOpensTheSignInAgain)
+{
+    const char* const generic = "The sign-in could not be checked. Please try again.";
+    const struct {
+        int status;
+        const char* body;
+        std::string prompt; // empty: no prompt
+    } cases[] = {
+        {200, R"({"Code":0,"Data":{"Token":"T9"}})", ""},
+        {200, R"({"Code":3,"Message":"expired"})", "signInFailure expired"},
+        {200, R"({"Code":3})", std::string("signInFailure ") + generic},
+        {200, "<html>busy</html>", std::string("signInFailure ") + generic},
+        {200, R"({"Code":0,"Data":{}})", std::string("signInFailure ") + generic},
+        {500, R"({"Code":3,"Message":"not shown"})", std::string("signInFailure ") + generic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        facade.calls.clear();
+        facade.dismissSignInFailure = nullptr;
+        api.reply(studiotest::kVerify, json(c.status, c.body));
+        signIn(record);
+        if (c.prompt.empty()) {
+            EXPECT_EQ(facade.calls, std::vector<std::string>{"login"});
+            continue;
+        }
+        EXPECT_EQ(facade.calls, (std::vector<std::string>{"login", c.prompt}));
+        ASSERT_TRUE(facade.dismissSignInFailure);
+        facade.dismissSignInFailure();
+        EXPECT_EQ(facade.calls, (std::vector<std::string>{"login", c.prompt, "logout", "login"}));
+    }
+}
+
 TEST_F(StudioSdkTest, ASignInTheStudioCannotCheckFailsWithoutARequest)
 {
     const plat::Value error =
@@ -158,6 +193,8 @@ TEST_F(StudioSdkTest, TransportFailuresReachTheDelegateWithTheirDescription)
         ASSERT_EQ(heard->lines.size(), 1u);
         EXPECT_EQ(heard->lines[0].rfind("loginFailed ", 0), 0u);
         EXPECT_GT(heard->lines[0].size(), std::string("loginFailed ").size());
+        // The player is told too.
+        EXPECT_EQ(facade.calls.back(), "signInFailure The sign-in could not be checked. Please try again.");
     }
 }
 

@@ -205,9 +205,15 @@ public:
         completion(shareSucceeds);
     }
     void LineShareWithContentMessage(const std::string& message) override { calls.push_back("shareLine " + message); }
+    void showSignInFailure(const std::string& message, std::function<void()> dismissed) override
+    {
+        calls.push_back("signInFailure " + message);
+        dismissSignInFailure = std::move(dismissed);
+    }
 
     std::vector<std::string> calls;
     Completion login;
+    std::function<void()> dismissSignInFailure; // the prompt's button
     plat::Value checkError;
     plat::Value storeResult = plat::Value::dict({{"code", 1000}});
     plat::Value storeError;

@@ -22,6 +22,7 @@
 #include "FakePublisher.h"
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginView.h"
+#include "Login/BQSwitchLoginView.h"
 #include "LoopbackRecords.h"
 #include "Manager/BQRealManager.h"
 #include "Manager/CorvanelManager.h"
@@ -421,6 +422,59 @@ TEST_F(PublisherGameTest, SignInPurchaseMemberCentreAndServerCheckThroughTheScre
     tap(confirm.midX(), confirm.midY());
     EXPECT_EQ(waitToHear("ServerIDVerify "), "ServerIDVerify {\"ret\":\"1\"}") << ::testing::PrintToString(heard());
     EXPECT_EQ(heard().back(), "LOGOUT ");
+}
+
+// The studio refuses the session the publisher gave: the SDK's prompt says
+// so over the game and the script hears nothing; the prompt's button brings
+// a sign-in screen back rather than leaving the bare game.
+TEST_F(PublisherGameTest, ARefusedSignInCheckPromptsAndItsButtonBringsTheSignInBack)
+{
+    publisher->script("/API/verifySd.ashx", cvtest::PublisherReply::json(cv::Value::dict(
+                                                {{"Code", 1}, {"Message", "This session is not known"}})));
+    launch();
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(plat::MainLoop::runUntil([] { return findInKeyWindow<cv::BQLoginView>() != nullptr; }, kPatience));
+    frame();
+    const Box guestBox = boxOf(*findInKeyWindow<cv::BQLoginView>()->buttonsView()->visitorButton());
+    tap(guestBox.midX(), guestBox.midY());
+    ASSERT_TRUE(plat::MainLoop::runUntil(
+        [] {
+            cv::BQAlertView* shown = findInKeyWindow<cv::BQAlertView>();
+            return shown && shown->confirmlbutton();
+        },
+        kPatience))
+        << logText();
+    cv::BQAlertView& prompt = *findInKeyWindow<cv::BQAlertView>();
+    EXPECT_EQ(prompt.titleString(), cv::Text("This session is not known"));
+    EXPECT_EQ(findInKeyWindow<cv::BQLoginView>(), nullptr);
+    frame();
+    const std::vector<uint32_t> pixels = readFrame();
+    keepFrame("sign-in-refused");
+    const Box confirm = boxOf(*prompt.confirmlbutton());
+    EXPECT_GT(count(pixels, confirm, isOrange), area(confirm) / 2) << "the prompt's button is not drawn";
+    EXPECT_TRUE(heard().empty()) << ::testing::PrintToString(heard());
+
+    tap(confirm.midX(), confirm.midY());
+    ASSERT_TRUE(plat::MainLoop::runUntil(
+        [] {
+            return findInKeyWindow<cv::BQSwitchLoginView>() != nullptr || findInKeyWindow<cv::BQLoginView>() != nullptr;
+        },
+        kPatience))
+        << "no sign-in screen after the prompt";
+    // The prompt fades out, then leaves.
+    EXPECT_TRUE(plat::MainLoop::runUntil([] { return findInKeyWindow<cv::BQAlertView>() == nullptr; }, kPatience));
+    frame();
+    keepFrame("sign-in-again");
+    EXPECT_TRUE(heard().empty()) << ::testing::PrintToString(heard());
+
+    // The studio knows the session this time: the player gets in.
+    cv::BQSwitchLoginView* again = findInKeyWindow<cv::BQSwitchLoginView>();
+    ASSERT_NE(again, nullptr);
+    const Box enter = boxOf(*again->gameButton());
+    tap(enter.midX(), enter.midY());
+    EXPECT_NE(waitToHear("LOGIN "), "") << ::testing::PrintToString(heard()) << calledPaths();
 }
 
 // No publisher to reach: the start screen says so with its failure prompt,

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -424,10 +425,10 @@ LoopbackServer::LoopbackServer()
     start();
 }
 
-LoopbackServer::LoopbackServer(const TlsIdentity& identity) : _tls(new TlsContext)
+LoopbackServer::LoopbackServer(const TlsIdentity& identity, uint16_t port) : _tls(new TlsContext)
 {
     _tls->context = newServerTlsContext(identity);
-    start();
+    start(port);
 }
 
 LoopbackServer::~LoopbackServer()
@@ -435,7 +436,7 @@ LoopbackServer::~LoopbackServer()
     stop();
 }
 
-void LoopbackServer::start()
+void LoopbackServer::start(uint16_t port)
 {
     // A client that hangs up mid-answer must not end the test process.
     signal(SIGPIPE, SIG_IGN);
@@ -445,13 +446,16 @@ void LoopbackServer::start()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(_listenFd, 128) != 0 ||
         ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::pipe2(_wakePipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("loopback server: cannot listen");
+        const std::string why = std::strerror(errno);
+        ::close(_listenFd);
+        _listenFd = -1;
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (" + why + ")");
     }
     _port = ntohs(address.sin_port);
     _acceptThread = std::thread([this] { acceptLoop(); });

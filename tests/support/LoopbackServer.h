@@ -98,8 +98,9 @@ public:
 
     // Plain HTTP.
     LoopbackServer();
-    // HTTPS with this certificate and key.
-    explicit LoopbackServer(const TlsIdentity& identity);
+    // HTTPS with this certificate and key, on the port given (0: a free one
+    // of the system's choosing). Throws when it cannot listen there.
+    explicit LoopbackServer(const TlsIdentity& identity, uint16_t port = 0);
     // Stops: open connections are cut and every thread is joined.
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -132,7 +133,7 @@ public:
 private:
     struct TlsContext;
 
-    void start();
+    void start(uint16_t port = 0);
     void acceptLoop();
     struct Worker;
     void serve(int fd, int serial, Worker* worker);

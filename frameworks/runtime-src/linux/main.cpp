@@ -4,7 +4,9 @@
 // that to the director and starts the publisher's SDK, whose start completion
 // runs the application; its launch runs the game's "src/main.lua", and the
 // host then drives the frame loop, headless (EGL, no display needed) or in a
-// window. The last frame can be saved as a PNG. A game that cannot start,
+// window. Frames count from the first one drawn, the SDK's start screen
+// included, so a run ends on its count even while the start waits. The last
+// frame can be saved as a PNG. A game that cannot start,
 // or whose scripts raised an error while it ran, ends the program with
 // status 1.
 #include <strings.h>
@@ -95,8 +97,9 @@ void usage(std::FILE* out)
                  "  --game DIR, DIR    the game folder, which holds src/main.lua (default: %s)\n"
                  "  --writable DIR     the folder the game may write to (default: ~/.local/share/farrowind)\n"
                  "  --size WxH         the surface size in pixels (default: 960x640)\n"
-                 "  --frames N         frames to run; 0 runs until the window closes or SIGINT\n"
-                 "                     (default: 120 headless, unbounded in a window)\n"
+                 "  --frames N         frames to run, counted from the first one drawn (the\n"
+                 "                     publisher's start screen included); 0 runs until the window\n"
+                 "                     closes or SIGINT (default: 120 headless, unbounded in a window)\n"
                  "  --window           a window when a display exists (headless otherwise)\n"
                  "  --screenshot FILE  writes the last frame as a PNG\n"
                  "  --publisher-authority FILE\n"
@@ -260,6 +263,78 @@ void deliverTap(fw::FWEAGLView* view, const CommandLineValues::Tap& tap)
     view->surface().deliverTouches(fw::host::TouchPhase::Ended, &point, 1);
 }
 
+// The scripted side of a run (--tap, --screenshot-at, --await-network),
+// frame by frame from the first frame drawn, the publisher's start screen
+// included: a frame's taps and pictures come after it is drawn and before
+// the next one, and, headless, each frame first waits for the network
+// answers under way, which the next turn of the main loop then delivers.
+class ScriptedFrames {
+public:
+    void setUp(fw::FWEAGLView* view, const Options& options, bool windowed)
+    {
+        _view = view;
+        _taps = options.taps;
+        _shots = options.frameShots;
+        _awaitNetwork = options.awaitNetwork && !windowed;
+    }
+    bool active() const { return !_taps.empty() || !_shots.empty() || _awaitNetwork; }
+
+    // The taps asked for before the first frame.
+    void beforeFirstFrame()
+    {
+        for (const CommandLineValues::Tap& tap : _taps) {
+            if (tap.frame == 0) {
+                deliverTap(_view, tap);
+            }
+        }
+    }
+
+    // From the frame's update, before it is drawn.
+    void frameStarts()
+    {
+        ++_frame;
+        for (const CommandLineValues::Tap& tap : _taps) {
+            if (tap.frame == _frame) {
+                plat::MainQueue::post([view = _view, tap] { deliverTap(view, tap); });
+            }
+        }
+        bool shot = false;
+        for (const auto& entry : _shots) {
+            if (entry.first == _frame) {
+                _pendingShots.push_back(entry.second);
+                shot = true;
+            }
+        }
+        if (shot) {
+            plat::MainQueue::post([this] { writePendingShots(); });
+        }
+        if (_awaitNetwork && !plat::URLSession::waitForTransfers(kNetworkWait)) {
+            fw::log("farrowind: network answers still under way after %.0f s; the frames go on", kNetworkWait);
+        }
+    }
+
+    // The pictures of the frame last drawn; also at the end of the run, for
+    // the last frame's.
+    void writePendingShots()
+    {
+        std::vector<std::string> files;
+        files.swap(_pendingShots);
+        for (const std::string& file : files) {
+            _shotsWritten = writeScreenshot(_view, file) && _shotsWritten;
+        }
+    }
+    bool shotsWritten() const { return _shotsWritten; }
+
+private:
+    fw::FWEAGLView* _view = nullptr;
+    std::vector<CommandLineValues::Tap> _taps;
+    std::vector<std::pair<long long, std::string>> _shots;
+    bool _awaitNetwork = false;
+    long long _frame = 0;
+    std::vector<std::string> _pendingShots;
+    bool _shotsWritten = true;
+};
+
 // Says so on standard error when a script had to be interrupted to quit.
 bool reportInterruptedScript()
 {
@@ -382,61 +457,53 @@ int main(int argc, char** argv)
         },
         &quitKey, 0, false);
 
+    // Scripted runs count their frames from the first one drawn, so a tap or
+    // a picture can reach the SDK's start screen too.
+    static int scriptedKey = 0;
+    static ScriptedFrames scripted;
+    scripted.setUp(view, options, windowed);
+    if (scripted.active()) {
+        director->getScheduler()->schedulePerFrame([](float) { scripted.frameStarts(); }, &scriptedKey, 0, false);
+        scripted.beforeFirstFrame();
+    }
+
     // The SDK may take its time to start; the main queue runs meanwhile, and
     // frames show its start screen (and the prompt when the publisher cannot
-    // be reached) over the empty scene and take the player's taps.
-    while (!s_appDelegate.launchRan() && !QuitSignals::requested()) {
+    // be reached) over the empty scene and take the player's taps. These
+    // frames count towards --frames: a run can end here as any run ends.
+    long long waited = 0;
+    while (!s_appDelegate.launchRan() && !QuitSignals::requested() && !view->surface().shouldClose() &&
+           (frames < 0 || waited < frames)) {
         view->surface().pollEvents();
         plat::MainQueue::drain();
         if (s_appDelegate.launchRan()) {
             break;
         }
         director->drawScene();
+        ++waited;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    if (!s_appDelegate.launched()) {
-        // The launch said why on standard error; no frame is drawn.
+    const bool launchRan = s_appDelegate.launchRan();
+    if (launchRan && !s_appDelegate.launched()) {
+        // The launch said why on standard error; no frame of the game is drawn.
+        director->getScheduler()->unscheduleUpdate(&scriptedKey);
         QuitSignals::finishScripts();
         shutDown(view, &quitKey);
         reportInterruptedScript();
         return 1;
     }
-    // Scripted runs: taps between frames, through the surface's touch input
-    // as the window's mouse gives them; and, headless, each frame waits for
-    // the network answers under way, which the next refresh then delivers.
-    static int scriptedKey = 0;
-    // The pictures of frames asked for are read back before the next frame.
-    static bool shotsWritten = true;
-    if (!options.taps.empty() || !options.frameShots.empty() || (options.awaitNetwork && !windowed)) {
-        const bool awaitNetwork = options.awaitNetwork && !windowed;
-        director->getScheduler()->schedulePerFrame(
-            [view, awaitNetwork, taps = options.taps, shots = options.frameShots, frame = 0LL](float) mutable {
-                ++frame;
-                for (const CommandLineValues::Tap& tap : taps) {
-                    if (tap.frame == frame) {
-                        plat::MainQueue::post([view, tap] { deliverTap(view, tap); });
-                    }
-                }
-                for (const auto& shot : shots) {
-                    if (shot.first == frame) {
-                        plat::MainQueue::post(
-                            [view, file = shot.second] { shotsWritten = writeScreenshot(view, file) && shotsWritten; });
-                    }
-                }
-                if (awaitNetwork && !plat::URLSession::waitForTransfers(kNetworkWait)) {
-                    fw::log("farrowind: network answers still under way after %.0f s; the frames go on", kNetworkWait);
-                }
-            },
-            &scriptedKey, 0, false);
-        for (const CommandLineValues::Tap& tap : options.taps) {
-            if (tap.frame == 0) {
-                deliverTap(view, tap);
-            }
+    long long ran = waited;
+    if (launchRan) {
+        if (waited > 0) {
+            fw::log("farrowind: the game started after %lld frame%s of the publisher's start", waited,
+                    waited == 1 ? "" : "s");
         }
+        fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
+        driver->setSurfaceView(&view->surface());
+        ran += driver->runLoop(frames < 0 ? -1 : frames - waited);
+    } else {
+        fw::log("farrowind: the run ended during the publisher's start; the game's scripts did not run");
     }
-    fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
-    driver->setSurfaceView(&view->surface());
-    const long long ran = driver->runLoop(frames);
     director->getScheduler()->unscheduleUpdate(&scriptedKey);
     QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
@@ -449,9 +516,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "farrowind: %d script error%s while the game ran; the first: %s\n", scriptErrors,
                      scriptErrors == 1 ? "" : "s", s_appDelegate.firstPlayScriptError().c_str());
     }
-    bool ok = shotsWritten;
+    scripted.writePendingShots();
+    bool ok = scripted.shotsWritten();
     if (!options.screenshot.empty()) {
-        ok = writeScreenshot(view, options.screenshot);
+        ok = writeScreenshot(view, options.screenshot) && ok;
     }
 
     plat::SystemApplication::terminate();

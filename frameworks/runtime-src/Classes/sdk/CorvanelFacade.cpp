@@ -1,7 +1,9 @@
 #include "CorvanelFacade.h"
 
+#include "Manager/BQRealManager.h"
 #include "Share/CVFacebookShare.h"
 #include "Share/CVLineShare.h"
+#include "Views/BQAlertView.h"
 #include "plat/ui/Window.h"
 
 namespace {
@@ -193,4 +195,18 @@ void CorvanelFacade::corvanelFacebookShareLink(const std::string& link, std::fun
 void CorvanelFacade::LineShareWithContentMessage(const std::string& message)
 {
     cv::CVLineShare::LineShareWithContentMessage(message);
+}
+
+void CorvanelFacade::showSignInFailure(const std::string& message, std::function<void()> dismissed)
+{
+    auto alert = cv::BQAlertView::initWithTitle(message);
+    alert->setAlertblock([dismissed = std::move(dismissed)](int) {
+        // A sign-in window that has not closed itself yet would turn the
+        // next sign-in away.
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        if (dismissed) {
+            dismissed();
+        }
+    });
+    alert->showInView(nullptr);
 }

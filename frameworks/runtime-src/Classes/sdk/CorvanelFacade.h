@@ -27,6 +27,7 @@ public:
     void corvanelAPPScore() override;
     void corvanelFacebookShareLink(const std::string& link, std::function<void(bool shared)> completion) override;
     void LineShareWithContentMessage(const std::string& message) override;
+    void showSignInFailure(const std::string& message, std::function<void()> dismissed) override;
     // The SDK has a delegate only while the game has one: without it, a
     // forced sign-out leaves everything as it is.
     void setDelegate(PublisherFacadeDelegate* delegate) override;

@@ -95,3 +95,8 @@ void PublisherFacade::LineShareWithContentMessage(const std::string&)
 {
     fw::log("Sharing is not part of this build.");
 }
+
+void PublisherFacade::showSignInFailure(const std::string& message, std::function<void()>)
+{
+    fw::log("The sign-in failed (%s); this build has no publisher's prompt to show it.", message.c_str());
+}

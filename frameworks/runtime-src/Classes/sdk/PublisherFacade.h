@@ -70,6 +70,11 @@ public:
     virtual void corvanelFacebookShareLink(const std::string& link, std::function<void(bool shared)> completion);
     // Opens LINE with the message, else its store page.
     virtual void LineShareWithContentMessage(const std::string& message);
+    // The studio could not vouch for a sign-in the SDK made: the SDK's
+    // one-button prompt tells the player, and its button calls `dismissed`
+    // with no sign-in screen left open. Without the SDK's screens it is
+    // logged and `dismissed` is not called.
+    virtual void showSignInFailure(const std::string& message, std::function<void()> dismissed);
 
     // Not owned.
     virtual void setDelegate(PublisherFacadeDelegate* delegate) = 0;

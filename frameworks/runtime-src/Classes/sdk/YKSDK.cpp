@@ -45,6 +45,24 @@ bool studioAnswered(const YKStudioReply& reply, Fail&& fail)
     return false;
 }
 
+// What the player reads when the studio's check of a sign-in failed
+// without a message of its own.
+constexpr const char* kSignInNotChecked = "The sign-in could not be checked. Please try again.";
+
+// The studio did not vouch for the publisher's sign-in. The game hears no
+// more than before (the delegate's failure, or nothing for a bad status),
+// but the player is never left without a screen: the SDK's prompt says so,
+// and its button signs out of the publisher and opens its sign-in again.
+void signInCheckFailed(const YKStudioReply& reply)
+{
+    const std::string* message = reply.outcome == YKStudioReply::Outcome::Refused ? reply.message() : nullptr;
+    PublisherFacade::shareInstance()->showSignInFailure(message && !message->empty() ? *message : kSignInNotChecked,
+                                                        [] {
+                                                            PublisherFacade::shareInstance()->corvanelLogout();
+                                                            YKSDK::login();
+                                                        });
+}
+
 std::shared_ptr<plat::ui::ActivityIndicatorView>& spinnerSlot()
 {
     static std::shared_ptr<plat::ui::ActivityIndicatorView> spinner;
@@ -262,12 +280,14 @@ void YKSDK::login()
                                   if (!studioAnswered(reply, [](const std::optional<std::string>& message) {
                                           onLoginFailed(message.value_or("失败"));
                                       })) {
+                                      signInCheckFailed(reply);
                                       return;
                                   }
                                   const plat::Value data = reply.data();
                                   const std::string* studioToken = data.findString("Token");
                                   if (!studioToken) {
                                       onLoginFailed("The studio's reply has no token");
+                                      signInCheckFailed(reply);
                                       return;
                                   }
                                   fw::log("Token:%s", cv::BQRedaction::kMask);

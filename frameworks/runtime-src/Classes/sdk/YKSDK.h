@@ -47,7 +47,8 @@ public:
     // Answers onInitSuccess with an empty dictionary at once.
     static void initSDK();
     // The publisher's sign-in, then the studio's check; the login delegate
-    // hears the result.
+    // hears the result. When the check fails the player is told in the
+    // publisher's prompt, whose button opens the publisher's sign-in again.
     static void login();
     // Answers onLogout("onProvide"); the publisher's sign-in is left as it is
     // (the callers sign out there).

@@ -109,12 +109,12 @@ void BM_RemoveSortedMiddleOutward(benchmark::State& state)
 BENCHMARK(BM_RemoveSortedFirstToLast)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveSortedLastToFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveSortedEveryOther)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-// A removal from the middle shifts the rest of the list: quadratic in the
-// count, with the small constant of a memory move.
+// Each removal lies next to the one before it, far from both ends.
 BENCHMARK(BM_RemoveSortedMiddleOutward)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)
+    ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_RemoveUnsortedLastToFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

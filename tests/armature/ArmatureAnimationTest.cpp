@@ -421,16 +421,35 @@ TEST_F(ArmatureAnimationTest, ARemovedBonesTweenLeavesThePlayback)
 {
     registerHero({{"walk", 30, 10, 30, true}});
     Armature* armature = Armature::create("hero");
-    armature->getAnimation()->play("walk");
+    ArmatureAnimation* animation = armature->getAnimation();
+    animation->play("walk");
+    armature->update(kFrame);
     armature->retain();
-    armature->removeBone(armature->getBone("arm"), true);
-    // Frees the removed bone and its tween.
+    // Kept past its removal so that its tween can be watched.
+    Bone* arm = armature->getBone("arm");
+    arm->retain();
+    Tween* tween = arm->getTween();
+    ASSERT_TRUE(tween->isPlaying());
+    const float progress = tween->getProgress();
+    armature->removeBone(arm, true);
+    for (int i = 0; i < 3; ++i) {
+        armature->update(kFrame);
+    }
+    EXPECT_EQ(tween->getProgress(), progress);
+    animation->pause();
+    EXPECT_FALSE(tween->isPaused());
+    EXPECT_TRUE(tween->isPlaying());
+
+    // Once freed, the playback does not reach it either.
+    animation->resume();
+    arm->release();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
     for (int i = 0; i < 3; ++i) {
         armature->update(kFrame);
     }
-    armature->getAnimation()->pause();
-    armature->getAnimation()->stop();
+    animation->pause();
+    animation->stop();
+    EXPECT_EQ(animation->getCurrentMovementID(), "");
     armature->release();
 }
 

@@ -1,10 +1,11 @@
 // Nothing in this program names the scene components' classes, so only the
-// library's own registration can have put them in the object factory.
+// module's own registration can have put them in the object factory.
 #include <gtest/gtest.h>
 
 #include "2d/Component.h"
 #include "base/AutoreleasePool.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/atelier/SceneComponentTypes.h"
 
 namespace fw::test {
 namespace {
@@ -14,7 +15,14 @@ TEST(SceneComponentsByName, TheFactoryMakesANewComponentForEachClassName)
     const struct {
         const char* className;
         const char* componentName;
-    } cases[] = {{"ComAudio", "FWComAudio"}, {"ComAttribute", "FWComAttribute"}};
+    } cases[] = {{"ComAudio", "FWComAudio"},
+                 {"ComAttribute", "FWComAttribute"},
+                 {"ComRender", "FWComRender"},
+                 {"ComController", "FWComController"},
+                 {"ComExtensionData", "ComExtensionData"}};
+    atelier::registerSceneComponentTypes();
+    // A second registration changes nothing.
+    atelier::registerSceneComponentTypes();
     for (const auto& c : cases) {
         Ref* first = ObjectFactory::getInstance()->createObject(c.className);
         Ref* second = ObjectFactory::getInstance()->createObject(c.className);

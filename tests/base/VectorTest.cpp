@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "TestObjects.h"
@@ -71,6 +72,73 @@ TEST(Vector, ErasingByIndexKeepsTheOrderFromEitherEnd)
             expectSame(vector, model, pool);
             EXPECT_EQ(next - vector.begin(), index);
         }
+    }
+}
+
+// Removals that leave their gap open, read by index between them (as a node
+// finds its next child to remove), then through iterators.
+TEST(Vector, RemovalsByIndexKeepTheOrderWhateverTheirPattern)
+{
+    constexpr int kCount = 40;
+    std::mt19937 random(20261217);
+    const auto pattern = [&](const char* name) {
+        std::vector<int> indices;
+        for (int left = kCount; left > 0; --left) {
+            const std::string kind = name;
+            if (kind == "middle outward") {
+                indices.push_back(left / 2);
+            } else if (kind == "ends in turn") {
+                indices.push_back(left % 2 == 0 ? 0 : left - 1);
+            } else if (kind == "every other") {
+                indices.push_back(left > kCount / 2 ? kCount - left : 0);
+            } else if (kind == "walking back") {
+                indices.push_back(left > kCount / 2 ? left - kCount / 2 : left - 1);
+            } else {
+                indices.push_back(static_cast<int>(random() % static_cast<unsigned>(left)));
+            }
+        }
+        return indices;
+    };
+    for (const char* name : {"middle outward", "ends in turn", "every other", "walking back", "random"}) {
+        SCOPED_TRACE(name);
+        Pool pool;
+        Vector<Tracked*> vector;
+        std::vector<Tracked*> model;
+        for (int i = 0; i < kCount; ++i) {
+            vector.pushBack(pool.objects[i % 8]);
+            model.push_back(pool.objects[i % 8]);
+        }
+        const std::vector<int> removals = pattern(name);
+        for (size_t step = 0; step < removals.size(); ++step) {
+            const int index = removals[step];
+            vector.eraseAt(index);
+            model.erase(model.begin() + index);
+            // Now and then something arrives at the back or the front.
+            if (step % 7 == 3) {
+                vector.pushBack(pool.objects[step % 8]);
+                model.push_back(pool.objects[step % 8]);
+            } else if (step % 11 == 5) {
+                vector.insert(0, pool.objects[step % 8]);
+                model.insert(model.begin(), pool.objects[step % 8]);
+            } else if (step % 13 == 6 && !model.empty()) {
+                vector.popBack();
+                model.pop_back();
+            }
+            ASSERT_EQ(vector.size(), static_cast<ptrdiff_t>(model.size())) << "step " << step;
+            for (size_t i = 0; i < model.size(); ++i) {
+                ASSERT_EQ(vector.at(static_cast<ptrdiff_t>(i)), model[i]) << "step " << step << " at " << i;
+            }
+            if (!model.empty()) {
+                EXPECT_EQ(vector.front(), model.front());
+                EXPECT_EQ(vector.back(), model.back());
+            }
+            if (step % 5 == 4) {
+                ASSERT_NO_FATAL_FAILURE(expectSame(vector, model, pool)) << "step " << step;
+            }
+        }
+        expectSame(vector, model, pool);
+        const Vector<Tracked*> copy(vector);
+        EXPECT_TRUE(copy.equals(vector));
     }
 }
 

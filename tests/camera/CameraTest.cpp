@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Scene.h"
 #include "CameraTestSupport.h"
+#include "LogCapture.h"
 #include "math/AABB.h"
 #include "renderer/FrameBuffer.h"
 
@@ -215,6 +217,44 @@ TEST_F(CameraTest, BrushAndViewportState)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
               (std::array<GLint, 4>{1, 2, 3, 4}));
+}
+
+bool sameViewport(const CameraViewport& a, const CameraViewport& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(CameraTest, ViewportsGLCannotTakeAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const CameraViewport cases[] = {
+        {nan, 0, 10, 10}, {0, -inf, 10, 10}, {0, 0, inf, 10},    {0, 0, 10, 0x1p40f},
+        {0, 0, -1, 10},   {0, 0, 10, -0.5f}, {-3e9f, 0, 10, 10}, {0, 0x1p31f, 10, 10},
+    };
+    const CameraViewport savedDefault = Camera::getDefaultViewport();
+    const CameraViewport screen{4, 2, 50, 30};
+    const CameraViewport part{0.25f, 0, 0.5f, 1};
+    Camera::setDefaultViewport(screen.x, screen.y, screen.width, screen.height);
+    Camera* camera = Camera::create();
+    camera->setViewport(part);
+    for (const CameraViewport& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.width << ", " << c.height);
+        LogCapture logs;
+        Camera::setDefaultViewport(c.x, c.y, c.width, c.height);
+        camera->setViewport(c);
+        EXPECT_EQ(logs.countContaining("the default viewport"), 1u);
+        EXPECT_EQ(logs.countContaining("the camera's viewport"), 1u);
+        EXPECT_TRUE(sameViewport(Camera::getDefaultViewport(), screen));
+        EXPECT_TRUE(sameViewport(camera->getViewport(), part));
+    }
+    // What GL takes is kept, empty and off-screen ones included.
+    const CameraViewport edge{-5, 0x1p30f, 0, 0};
+    Camera::setDefaultViewport(edge.x, edge.y, edge.width, edge.height);
+    camera->setViewport(edge);
+    EXPECT_TRUE(sameViewport(Camera::getDefaultViewport(), edge));
+    EXPECT_TRUE(sameViewport(camera->getViewport(), edge));
+    Camera::setDefaultViewport(savedDefault.x, savedDefault.y, savedDefault.width, savedDefault.height);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/CVFormat.h"
+#include "Foundation/BQPublicFunction.h"
 #include "Login/BQNewPasswordView.h"
 #include "MemberCenter/BQBindEmailView.h"
 #include "MemberCenter/BQBindPhoneView.h"
@@ -72,6 +73,46 @@ protected:
     cv::BQMemberCenterView* center = nullptr;
     std::vector<std::weak_ptr<cv::BQURLSession>> areaRequests;
 };
+
+TEST_F(BindWindowsTest, ThePhoneWindowLaysItsControlsTenUnitsApart)
+{
+    BQBindPhoneView* window = openPhone(true);
+    ASSERT_NE(window, nullptr);
+    const plat::Rect bounds = window->frameInWindow();
+    // Each control's frame in the window's own space.
+    const auto inWindow = [&](const plat::ui::View& view) {
+        plat::Rect frame = view.frameInWindow();
+        frame.origin.x -= bounds.origin.x;
+        frame.origin.y -= bounds.origin.y;
+        return frame;
+    };
+    const auto bottom = [](const plat::Rect& r) { return r.origin.y + r.size.height; };
+    const double unit = cv::BQPublicFunction::proportion();
+    const double width = bounds.size.width;
+    const plat::Rect title = inWindow(*window->titleBarView());
+    const plat::Rect number = inWindow(*window->phoneView()->phoneAccount());
+    const plat::Rect code = inWindow(*window->phoneView()->codeField());
+    const plat::Rect codeButton = inWindow(*window->phoneView()->codeButton());
+    const plat::Rect confirm = inWindow(*window->bottomButton());
+    const struct {
+        const char* what;
+        plat::Rect frame;
+        plat::Rect expected;
+    } cases[] = {
+        // As high as its background picture, which the panel's own test pins.
+        {"number field", number, {{10 * unit, bottom(title) + 10 * unit}, {width - 20 * unit, number.size.height}}},
+        {"code field", code, {{10 * unit, bottom(number) + 10}, {200 * unit, 50 * unit}}},
+        {"code button", codeButton, {{220 * unit, code.origin.y}, {width - 230 * unit, 50 * unit}}},
+        {"bottom button", confirm, {{10 * unit, bottom(code) + 10 * unit}, {width - 20 * unit, 60 * unit}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(c.frame.origin.x, c.expected.origin.x, 1e-6);
+        EXPECT_NEAR(c.frame.origin.y, c.expected.origin.y, 1e-6);
+        EXPECT_NEAR(c.frame.size.width, c.expected.size.width, 1e-6);
+        EXPECT_NEAR(c.frame.size.height, c.expected.size.height, 1e-6);
+    }
+}
 
 TEST_F(BindWindowsTest, ANumberThatIsNotAnIntegerIsRefusedByBothButtons)
 {

@@ -408,12 +408,32 @@ TEST_F(StudioSdkTest, LogoutAnswersAtOnceAndLeavesThePublisherSignedIn)
 
 TEST_F(StudioSdkTest, WithoutADelegateNothingIsSent)
 {
+    const auto tellAll = [] {
+        YKSDK::initSDK();
+        YKSDK::logout();
+        YKSDK::onPaySuccess("Success");
+        YKSDK::onPayFailed(std::nullopt);
+        YKSDK::onLoginSuccess(plat::Value::dict({}));
+        YKSDK::onLoginFailed("x");
+        YKSDK::onInitFail(plat::Value::dict({}));
+    };
+    // With the slots emptied, a delegate that still lives hears nothing.
+    YKSDK::setInitDelegate({});
+    YKSDK::setLoginDelegate({});
+    YKSDK::setPayDelegate({});
+    tellAll();
+    EXPECT_TRUE(heard->lines.empty());
+
+    // A delegate the game let go of is not kept alive to be told.
+    YKSDK::setInitDelegate(heard);
+    YKSDK::setLoginDelegate(heard);
+    YKSDK::setPayDelegate(heard);
+    const std::weak_ptr<Heard> watched = heard;
     heard.reset();
-    YKSDK::initSDK();
-    YKSDK::logout();
-    YKSDK::onPaySuccess("Success");
-    YKSDK::onLoginFailed("x");
-    SUCCEED();
+    EXPECT_TRUE(watched.expired());
+    tellAll();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(facade.calls.empty());
 }
 
 TEST_F(StudioSdkTest, ConfigurationIsReadAnewAndItsValuesAreNotLogged)

@@ -260,5 +260,17 @@ TEST_F(CameraBindingsTest, ViewportsCrossAsRectangleTables)
     EXPECT_EQ(own.height, 1.0f);
 }
 
+TEST_F(CameraBindingsTest, AViewportGLCannotTakeIsRefused)
+{
+    run("fw.Camera:setDefaultViewport({x = 1, y = 2, width = 30, height = 40})");
+    for (const char* viewport :
+         {"{x = 0/0, y = 0, width = 30, height = 40}", "{x = 0, y = 0, width = 1e308, height = 2^40}"}) {
+        SCOPED_TRACE(viewport);
+        run(std::string("fw.Camera:setDefaultViewport(") + viewport + ")");
+        EXPECT_TRUE(boolean("local v = fw.Camera:getDefaultViewport()\n"
+                            "return v.x == 1 and v.y == 2 and v.width == 30 and v.height == 40"));
+    }
+}
+
 } // namespace
 } // namespace fw::test

@@ -104,6 +104,15 @@ TEST_F(PhysicsBindingsTest, ConversionsThroughThePhysicsBindings)
               std::string::npos);
 }
 
+TEST_F(PhysicsBindingsTest, ABodyOfAMassOrMomentThatIsNotPositiveIsNil)
+{
+    for (const char* call : {"fw.PhysicsBody:create(-1)", "fw.PhysicsBody:create(0)", "fw.PhysicsBody:create(-1, 1)",
+                             "fw.PhysicsBody:create(1, 0)"}) {
+        EXPECT_TRUE(boolean(std::string("return ") + call + " == nil")) << call;
+    }
+    EXPECT_EQ(number("return fw.PhysicsBody:create(2, 3):getMoment()"), 3);
+}
+
 TEST_F(PhysicsBindingsTest, RemovalByTagOrByObject)
 {
     run("circle = body:addShape(fw.PhysicsBody:createCircle(2):getFirstShape())");

@@ -85,6 +85,67 @@ TEST_F(PhysicsNonFiniteTest, BodyShapeJointAndWorldCallsRefuseThem)
     }
 }
 
+// The library aborts the process on a negative mass or moment, and a zero one
+// gives infinite speeds: the creates give null, the setters keep what was set.
+TEST_F(PhysicsNonFiniteTest, MassesAndMomentsThatAreNotPositiveAreRefused)
+{
+    const struct {
+        const char* call;
+        std::function<bool(PhysicsBody*)> refusedAndKept;
+    } cases[] = {
+        {"create(-1)", [](PhysicsBody*) { return PhysicsBody::create(-1) == nullptr; }},
+        {"create(0)", [](PhysicsBody*) { return PhysicsBody::create(0) == nullptr; }},
+        {"create(-1, 1)", [](PhysicsBody*) { return PhysicsBody::create(-1, 1) == nullptr; }},
+        {"create(1, -1)", [](PhysicsBody*) { return PhysicsBody::create(1, -1) == nullptr; }},
+        {"create(1, 0)", [](PhysicsBody*) { return PhysicsBody::create(1, 0) == nullptr; }},
+        {"setMass(-1)", [](PhysicsBody* b) { return b->setMass(-1), b->getMass() == 3.0f; }},
+        {"setMass(0)", [](PhysicsBody* b) { return b->setMass(0), b->getMass() == 3.0f; }},
+        {"setMoment(-1)", [](PhysicsBody* b) { return b->setMoment(-1), b->getMoment() == 4.0f; }},
+        {"setMoment(0)",
+         [](PhysicsBody* b) {
+             return b->setMoment(0), b->getMoment() == 4.0f && cpBodyGetMoment(b->getCPBody()) == 4.0;
+         }},
+        {"shape setMass(-1)",
+         [](PhysicsBody* b) {
+             PhysicsShape* shape = b->getFirstShape();
+             const float before = shape->getMass();
+             shape->setMass(-1);
+             return shape->getMass() == before && b->getMass() == 3.0f;
+         }},
+        {"shape setMoment(-1)",
+         [](PhysicsBody* b) {
+             PhysicsShape* shape = b->getFirstShape();
+             const float before = shape->getMoment();
+             shape->setMoment(-1);
+             return shape->getMoment() == before && b->getMoment() == 4.0f;
+         }},
+        {"shape setDensity(-1)",
+         [](PhysicsBody* b) {
+             PhysicsShape* shape = b->getFirstShape();
+             shape->setDensity(-1);
+             return shape->getDensity() == 1.0f && b->getMass() == 3.0f;
+         }},
+        {"createCircle of density -1",
+         [](PhysicsBody*) { return PhysicsBody::createCircle(1, PhysicsMaterial(-1, 0, 0)) == nullptr; }},
+        {"box shape of density -1",
+         [](PhysicsBody*) { return PhysicsShapeBox::create(Size(1, 1), PhysicsMaterial(-1, 0, 0)) == nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        PhysicsBody* body = PhysicsBody::create(3, 4);
+        ASSERT_NE(body, nullptr);
+        body->addShape(PhysicsShapeCircle::create(1, PhysicsMaterial(1, 0, 0)), false);
+        LogCapture logs;
+        EXPECT_TRUE(c.refusedAndKept(body));
+        EXPECT_EQ(logs.countContaining("is refused"), 1u);
+        EXPECT_EQ(cpBodyGetMass(body->getCPBody()), 3.0);
+    }
+    // Zero stays a valid share for a shape: it adds nothing to its body.
+    PhysicsShape* weightless = PhysicsShapeCircle::create(1, PhysicsMaterial(0, 0, 0));
+    ASSERT_NE(weightless, nullptr);
+    EXPECT_EQ(weightless->getMass(), 0.0f);
+}
+
 TEST_F(PhysicsNonFiniteTest, APolygonPointPastItsCornersIsRefused)
 {
     PhysicsShapeBox* box = PhysicsShapeBox::create(Size(2, 2));

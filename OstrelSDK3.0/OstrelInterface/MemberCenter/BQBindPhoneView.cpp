@@ -42,7 +42,9 @@ void BQBindPhoneView::initSubViews()
     layout::addConstrained(*this, _phoneView);
     addConstraint(equal(*_phoneView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_phoneView, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_phoneView, Attribute::Top, _titleBarView.get(), Attribute::Bottom, scaled(10)));
+    // The panel puts its number field 10 units down already; the field sits
+    // 10 units under the title bar.
+    addConstraint(equal(*_phoneView, Attribute::Top, _titleBarView.get(), Attribute::Bottom));
     addConstraint(equal(*_phoneView, Attribute::Bottom, this, Attribute::Bottom));
     const std::weak_ptr<plat::ui::TextFieldDelegate> delegate =
         std::static_pointer_cast<BQBindPhoneView>(shared_from_this());
@@ -55,7 +57,7 @@ void BQBindPhoneView::initSubViews()
     _bottomButton->setTranslatesAutoresizingMaskIntoConstraints(false);
     addConstraint(equal(*_bottomButton, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_bottomButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    layout::hold(equal(*_bottomButton, Attribute::Top, _phoneView->codeField().get(), Attribute::Bottom, scaled(20)));
+    layout::hold(equal(*_bottomButton, Attribute::Top, _phoneView->codeField().get(), Attribute::Bottom, scaled(10)));
     _bottomButton->addConstraint(equalTo(*_bottomButton, Attribute::Height, scaled(60)));
     bringSubviewToFront(_bottomButton.get());
     _phoneView->keepAreaListOver(_bottomButton);

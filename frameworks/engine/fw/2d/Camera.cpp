@@ -4,10 +4,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Scene.h"
 #include "2d/core/Director.h"
+#include "base/FiniteArguments.h"
+#include "base/NumberCast.h"
 #include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "math/Quaternion.h"
@@ -18,6 +21,29 @@ namespace fw {
 
 Camera* Camera::s_visitingCamera = nullptr;
 CameraViewport Camera::s_defaultViewport;
+
+namespace {
+
+// GL takes a viewport as integers, and converting a number that is not finite
+// or past their range is undefined; a negative size is a GL error. True (and
+// logged, naming the viewport) for such a viewport.
+bool refusedViewport(const char* call, const char* which, const CameraViewport& v)
+{
+    const auto representable = [](float value) {
+        return finite_arguments::isFinite(value) &&
+               static_cast<double>(value) >= static_cast<double>(std::numeric_limits<GLint>::min()) &&
+               static_cast<double>(value) <= static_cast<double>(std::numeric_limits<GLint>::max());
+    };
+    if (representable(v.x) && representable(v.y) && representable(v.width) && representable(v.height) &&
+        v.width >= 0.0f && v.height >= 0.0f) {
+        return false;
+    }
+    log("%s: the %s (%g, %g, %g, %g) is refused: GL cannot take it", call, which, static_cast<double>(v.x),
+        static_cast<double>(v.y), static_cast<double>(v.width), static_cast<double>(v.height));
+    return true;
+}
+
+} // namespace
 
 Camera* Camera::create()
 {
@@ -83,17 +109,26 @@ Camera* Camera::getDefaultCamera()
 
 void Camera::setDefaultViewport(float x, float y, float width, float height)
 {
-    s_defaultViewport.x = x;
-    s_defaultViewport.y = y;
-    s_defaultViewport.width = width;
-    s_defaultViewport.height = height;
+    const CameraViewport viewport{x, y, width, height};
+    if (refusedViewport("Camera::setDefaultViewport", "default viewport", viewport)) {
+        return;
+    }
+    s_defaultViewport = viewport;
 }
 
 void Camera::applyDefaultViewport()
 {
-    GLFrameState::setViewport({static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
-                               static_cast<GLsizei>(s_defaultViewport.width),
-                               static_cast<GLsizei>(s_defaultViewport.height)});
+    GLFrameState::setViewport({saturatingCast<GLint>(s_defaultViewport.x), saturatingCast<GLint>(s_defaultViewport.y),
+                               saturatingCast<GLsizei>(s_defaultViewport.width),
+                               saturatingCast<GLsizei>(s_defaultViewport.height)});
+}
+
+void Camera::setViewport(const CameraViewport& viewport)
+{
+    if (refusedViewport("Camera::setViewport", "camera's viewport", viewport)) {
+        return;
+    }
+    _viewport = viewport;
 }
 
 bool Camera::initDefault()
@@ -360,9 +395,11 @@ void Camera::applyViewport()
     if (const experimental::FrameBuffer* target = offScreenTarget(_fbo)) {
         const unsigned w = target->getWidth();
         const unsigned h = target->getHeight();
-        GLFrameState::setViewport({static_cast<GLint>(_viewport.x * w), static_cast<GLint>(_viewport.y * h),
-                                   static_cast<GLsizei>(w * _viewport.width),
-                                   static_cast<GLsizei>(h * _viewport.height)});
+        // A fraction of a large target can pass the GL integers: the products saturate.
+        GLFrameState::setViewport({saturatingCast<GLint>(static_cast<double>(_viewport.x) * w),
+                                   saturatingCast<GLint>(static_cast<double>(_viewport.y) * h),
+                                   saturatingCast<GLsizei>(static_cast<double>(_viewport.width) * w),
+                                   saturatingCast<GLsizei>(static_cast<double>(_viewport.height) * h)});
     } else {
         applyDefaultViewport();
     }

@@ -118,9 +118,11 @@ public:
     void clearBackground();
 
     // The part of an off-screen render target the camera draws to, as
-    // fractions of its size (the screen uses the default viewport).
+    // fractions of its size (the screen uses the default viewport). A
+    // viewport GL cannot take (a number that is not finite or past the GL
+    // integers, a negative size) is refused with a log line.
     const CameraViewport& getViewport() const { return _viewport; }
-    void setViewport(const CameraViewport& viewport) { _viewport = viewport; }
+    void setViewport(const CameraViewport& viewport);
 
     // The render target (retained); null draws to the screen.
     void setFrameBufferObject(experimental::FrameBuffer* fbo);

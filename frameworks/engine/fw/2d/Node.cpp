@@ -546,7 +546,7 @@ void Node::detachChild(Vector<Node*>& list, Node* child, ptrdiff_t childIndex, b
         childIndex = list.getIndex(child);
     }
     if (childIndex >= 0) {
-        list.erase(childIndex);
+        list.eraseAt(childIndex);
     }
 }
 

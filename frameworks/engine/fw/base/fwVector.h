@@ -1,5 +1,12 @@
 // The engine's vector of reference-counted objects: it retains what it holds
 // and releases it on removal and on destruction.
+//
+// Removals by index (eraseAt) leave a gap where they happen and later ones
+// next to it grow the gap, so that removing a run of neighbours one by one
+// (front first, back first or from the middle outward) moves each element at
+// most once. Reading through iterators closes the gap first, which is why the
+// storage is mutable: a const Vector that one thread reads must not be erased
+// by another, as with any container.
 #pragma once
 
 #include <algorithm>
@@ -35,10 +42,11 @@ public:
     ~Vector() { clear(); }
 
     Vector(const Vector& other) : _data(other.begin(), other.end()) { addRefForAllObjects(); }
-    Vector(Vector&& other) noexcept : _data(std::move(other._data)), _front(other._front)
+    Vector(Vector&& other) noexcept : _data(std::move(other._data)), _gapAt(other._gapAt), _gap(other._gap)
     {
         other._data.clear();
-        other._front = 0;
+        other._gapAt = 0;
+        other._gap = 0;
     }
     Vector& operator=(const Vector& other)
     {
@@ -58,28 +66,46 @@ public:
         if (this != &other) {
             clear();
             _data = std::move(other._data);
-            _front = other._front;
+            _gapAt = other._gapAt;
+            _gap = other._gap;
             other._data.clear();
-            other._front = 0;
+            other._gapAt = 0;
+            other._gap = 0;
         }
         return *this;
     }
 
-    iterator begin() { return _data.begin() + _front; }
-    const_iterator begin() const { return _data.begin() + _front; }
-    iterator end() { return _data.end(); }
-    const_iterator end() const { return _data.end(); }
+    iterator begin()
+    {
+        closeGap();
+        return _data.begin() + static_cast<ptrdiff_t>(_gap);
+    }
+    const_iterator begin() const
+    {
+        closeGap();
+        return _data.cbegin() + static_cast<ptrdiff_t>(_gap);
+    }
+    iterator end()
+    {
+        closeGap();
+        return _data.end();
+    }
+    const_iterator end() const
+    {
+        closeGap();
+        return _data.cend();
+    }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    reverse_iterator rbegin() { return _data.rbegin(); }
-    const_reverse_iterator rbegin() const { return _data.rbegin(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
     reverse_iterator rend() { return reverse_iterator(begin()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-    void reserve(ptrdiff_t n) { _data.reserve(static_cast<size_t>(n) + _front); }
-    ptrdiff_t capacity() const { return static_cast<ptrdiff_t>(_data.capacity() - _front); }
-    ptrdiff_t size() const { return static_cast<ptrdiff_t>(_data.size() - _front); }
-    bool empty() const { return _data.size() == _front; }
+    void reserve(ptrdiff_t n) { _data.reserve(static_cast<size_t>(n) + _gap); }
+    ptrdiff_t capacity() const { return static_cast<ptrdiff_t>(_data.capacity() - _gap); }
+    ptrdiff_t size() const { return static_cast<ptrdiff_t>(_data.size() - _gap); }
+    bool empty() const { return _data.size() == _gap; }
     ptrdiff_t max_size() const { return static_cast<ptrdiff_t>(_data.max_size()); }
 
     // Index of the first occurrence, or -1.
@@ -91,8 +117,9 @@ public:
     const_iterator find(T object) const { return std::find(begin(), end(), object); }
     iterator find(T object) { return std::find(begin(), end(), object); }
 
-    T at(ptrdiff_t index) const { return _data[_front + static_cast<size_t>(index)]; }
-    T front() const { return _data[_front]; }
+    // Reading by index leaves a gap open.
+    T at(ptrdiff_t index) const { return _data[slotOf(static_cast<size_t>(index))]; }
+    T front() const { return at(0); }
     T back() const { return _data.back(); }
     bool contains(T object) const { return find(object) != end(); }
     bool equals(const Vector& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
@@ -111,8 +138,9 @@ public:
     void insert(ptrdiff_t index, T object)
     {
         object->retain();
-        if (index == 0 && _front > 0) {
-            _data[--_front] = object;
+        closeGap();
+        if (index == 0 && _gap > 0) {
+            _data[--_gap] = object;
         } else {
             _data.insert(begin() + index, object);
         }
@@ -121,6 +149,7 @@ public:
     {
         T last = _data.back();
         _data.pop_back();
+        dropTrailingGap();
         compactIfEmpty();
         last->release();
     }
@@ -167,34 +196,41 @@ public:
         }
         return begin() + index;
     }
-    // Erasing by index moves whichever side of the element is shorter, so
-    // taking elements off either end costs the same: a node removing its
-    // children one by one from the front is linear, not quadratic.
     iterator erase(ptrdiff_t index)
     {
-        T obj = at(index);
-        if (index < size() / 2) {
-            iterator position = begin() + index;
-            std::move_backward(begin(), position, position + 1);
-            _data[_front++] = nullptr;
-            if (_front > 32 && _front > _data.size() - _front) {
-                _data.erase(_data.begin(), begin());
-                _front = 0;
-            }
+        eraseAt(index);
+        return begin() + index;
+    }
+    // Removes by index and leaves the gap open: the cost is the distance from
+    // the previous removal (or to the nearer end), not the elements after it.
+    void eraseAt(ptrdiff_t index)
+    {
+        const size_t at = static_cast<size_t>(index);
+        T obj = _data[slotOf(at)];
+        if (at + 1 == static_cast<size_t>(size())) {
+            _data.pop_back();
+            dropTrailingGap();
         } else {
-            _data.erase(begin() + index);
+            moveGapTo(at);
+            _data[_gapAt + _gap] = nullptr;
+            ++_gap;
+            // Room at the front larger than the contents goes back.
+            if (_gapAt == 0 && _gap > 32 && _gap > _data.size() - _gap) {
+                _data.erase(_data.begin(), _data.begin() + static_cast<ptrdiff_t>(_gap));
+                _gap = 0;
+            }
         }
         compactIfEmpty();
         obj->release();
-        return begin() + index;
     }
     void clear()
     {
         // Detach first so that releases running destructors see a consistent vector.
+        closeGap();
         std::vector<T> old;
         old.swap(_data);
-        const size_t first = _front;
-        _front = 0;
+        const size_t first = _gap;
+        _gap = 0;
         for (size_t i = first; i < old.size(); ++i) {
             old[i]->release();
         }
@@ -218,8 +254,9 @@ public:
     void reverse() { std::reverse(begin(), end()); }
     void shrinkToFit()
     {
-        _data.erase(_data.begin(), begin());
-        _front = 0;
+        closeGap();
+        _data.erase(_data.begin(), _data.begin() + static_cast<ptrdiff_t>(_gap));
+        _gap = 0;
         _data.shrink_to_fit();
     }
 
@@ -232,15 +269,83 @@ private:
     }
     void compactIfEmpty()
     {
-        if (_data.size() == _front) {
+        if (_data.size() == _gap) {
             _data.clear();
-            _front = 0;
+            _gapAt = 0;
+            _gap = 0;
         }
     }
 
-    // Slots before _front are free room left by erasing near the front.
-    std::vector<T> _data;
-    size_t _front = 0;
+    size_t slotOf(size_t index) const { return index < _gapAt ? index : index + _gap; }
+
+    // A gap that reaches the end is no gap: the storage ends before it.
+    void dropTrailingGap()
+    {
+        if (_gap > 0 && _gapAt > 0 && _gapAt + _gap >= _data.size()) {
+            _data.resize(_gapAt);
+            _gapAt = 0;
+            _gap = 0;
+        }
+    }
+
+    // Makes the contents one run: the elements before the gap move up to it
+    // (leaving room at the front) or those after it move down, whichever are
+    // fewer.
+    void closeGap() const
+    {
+        if (_gapAt == 0) {
+            return;
+        }
+        const size_t after = _data.size() - _gapAt - _gap;
+        const auto gapEnd = _data.begin() + static_cast<ptrdiff_t>(_gapAt + _gap);
+        if (_gapAt <= after) {
+            std::move_backward(_data.begin(), _data.begin() + static_cast<ptrdiff_t>(_gapAt), gapEnd);
+            std::fill(_data.begin(), _data.begin() + static_cast<ptrdiff_t>(_gap), nullptr);
+        } else {
+            std::move(gapEnd, _data.end(), _data.begin() + static_cast<ptrdiff_t>(_gapAt));
+            _data.resize(_gapAt + after);
+            _gap = 0;
+        }
+        _gapAt = 0;
+    }
+
+    // Puts the gap just before the element now at `index`, by the cheapest
+    // of: sliding it there, or closing it toward the back and opening it
+    // anew (which costs no move).
+    void moveGapTo(size_t index)
+    {
+        if (_gap == 0) {
+            _gapAt = index;
+            return;
+        }
+        const size_t distance = index > _gapAt ? index - _gapAt : _gapAt - index;
+        const size_t after = _data.size() - _gapAt - _gap;
+        if (distance > after) {
+            const auto gapEnd = _data.begin() + static_cast<ptrdiff_t>(_gapAt + _gap);
+            std::move(gapEnd, _data.end(), _data.begin() + static_cast<ptrdiff_t>(_gapAt));
+            _data.resize(_gapAt + after);
+            _gap = 0;
+            _gapAt = index;
+            return;
+        }
+        const auto base = _data.begin();
+        const auto gap = static_cast<ptrdiff_t>(_gap);
+        if (index < _gapAt) {
+            std::move_backward(base + static_cast<ptrdiff_t>(index), base + static_cast<ptrdiff_t>(_gapAt),
+                               base + static_cast<ptrdiff_t>(_gapAt) + gap);
+        } else {
+            std::move(base + static_cast<ptrdiff_t>(_gapAt) + gap, base + static_cast<ptrdiff_t>(index) + gap,
+                      base + static_cast<ptrdiff_t>(_gapAt));
+        }
+        _gapAt = index;
+    }
+
+    // The live elements are _data[0, _gapAt) and _data[_gapAt + _gap, end):
+    // a gap of _gap free slots, or free room at the front when _gapAt is 0.
+    // The gap never reaches the end of _data.
+    mutable std::vector<T> _data;
+    mutable size_t _gapAt = 0;
+    mutable size_t _gap = 0;
 };
 
 } // namespace fw

@@ -13,6 +13,7 @@
 namespace fw {
 
 using physics_detail::refusedNotFinite;
+using physics_detail::refusedNotPositive;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -153,7 +154,8 @@ PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, const P
 
 bool PhysicsBody::init()
 {
-    if (refusedNotFinite("PhysicsBody::create", _mass, _moment)) {
+    if (refusedNotFinite("PhysicsBody::create", _mass, _moment) ||
+        refusedNotPositive("PhysicsBody::create", _mass, _moment)) {
         return false;
     }
     _cpBody = cpBodyNew(_mass, _moment);
@@ -302,10 +304,7 @@ void PhysicsBody::addMoment(float moment)
 
 void PhysicsBody::setMass(float mass)
 {
-    if (refusedNotFinite("PhysicsBody::setMass", mass)) {
-        return;
-    }
-    if (!(mass > 0.0f)) {
+    if (refusedNotFinite("PhysicsBody::setMass", mass) || refusedNotPositive("PhysicsBody::setMass", mass)) {
         return;
     }
     _mass = mass;
@@ -323,11 +322,7 @@ void PhysicsBody::setMass(float mass)
 
 void PhysicsBody::setMoment(float moment)
 {
-    if (refusedNotFinite("PhysicsBody::setMoment", moment)) {
-        return;
-    }
-    // The simulation refuses a negative moment outright.
-    if (moment < 0.0f) {
+    if (refusedNotFinite("PhysicsBody::setMoment", moment) || refusedNotPositive("PhysicsBody::setMoment", moment)) {
         return;
     }
     _moment = moment;

@@ -57,6 +57,30 @@ struct DeleteObserverSlot {
 using finite_arguments::isFinite;
 using finite_arguments::refusedNotFinite;
 
+// The simulation divides by a body's mass and moment and aborts the process on
+// a negative one; a zero one gives infinite speeds. True (and logged) when any
+// value is zero, negative or NaN.
+template <class... T>
+bool refusedNotPositive(const char* call, T... values)
+{
+    if (((values > 0.0f) && ...)) {
+        return false;
+    }
+    log("%s: a mass or moment that is not positive is refused", call);
+    return true;
+}
+
+// A shape's share of its body's mass or moment may be zero (a shape of density
+// 0 adds nothing), never negative. True (and logged) when it is.
+inline bool refusedNegative(const char* call, float value)
+{
+    if (!(value < 0.0f)) {
+        return false;
+    }
+    log("%s: a negative mass, moment or density is refused", call);
+    return true;
+}
+
 inline bool pointsFinite(const Vec2* points, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -96,8 +96,11 @@ bool PhysicsShape::addCPShape(cpShape* shape)
     return true;
 }
 
-void PhysicsShape::finishInit(const PhysicsMaterial& material)
+bool PhysicsShape::finishInit(const PhysicsMaterial& material)
 {
+    if (physics_detail::refusedNegative("PhysicsShape::create", material.density)) {
+        return false;
+    }
     if (isEdge()) {
         _mass = PHYSICS_INFINITY;
         _moment = PHYSICS_INFINITY;
@@ -107,16 +110,17 @@ void PhysicsShape::finishInit(const PhysicsMaterial& material)
         _moment = calculateDefaultMoment();
     }
     setMaterial(material);
+    return true;
 }
 
 namespace {
 
 // Replaces the shape's share of one of its body's totals (mass or moment):
-// the body's total moves by the difference. Negative values are ignored.
+// the body's total moves by the difference. Negative values are refused.
 void replaceShapeShare(const char* caller, PhysicsBody* body, void (PhysicsBody::*addToBody)(float), float* share,
                        float value)
 {
-    if (refusedNotFinite(caller, value) || value < 0.0f) {
+    if (refusedNotFinite(caller, value) || physics_detail::refusedNegative(caller, value)) {
         return;
     }
     if (body) {
@@ -153,10 +157,8 @@ void PhysicsShape::setMass(float mass)
 
 void PhysicsShape::setDensity(float density)
 {
-    if (refusedNotFinite("PhysicsShape::setDensity", density)) {
-        return;
-    }
-    if (density < 0.0f) {
+    if (refusedNotFinite("PhysicsShape::setDensity", density) ||
+        physics_detail::refusedNegative("PhysicsShape::setDensity", density)) {
         return;
     }
     _material.density = density;
@@ -301,8 +303,7 @@ bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, con
     }
     _baseRadius = radius;
     _baseOffset = offset;
-    finishInit(material);
-    return true;
+    return finishInit(material);
 }
 
 float PhysicsShapeCircle::calculateArea(float radius)
@@ -388,8 +389,7 @@ bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count, 
     const int kept = getPointsCount();
     _baseVerts.resize(static_cast<size_t>(kept));
     getPoints(_baseVerts.data());
-    finishInit(material);
-    return true;
+    return finishInit(material);
 }
 
 float PhysicsShapePolygon::calculateArea(const Vec2* points, int count)
@@ -528,8 +528,7 @@ bool PhysicsShapeEdge::initOutline(const char* caller, Type type, const Vec2* po
             return false;
         }
     }
-    finishInit(material);
-    return true;
+    return finishInit(material);
 }
 
 void PhysicsShapeEdge::getSegmentStarts(Vec2* outPoints) const
@@ -580,8 +579,7 @@ bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const PhysicsMa
     if (!addSegment(a, b, border)) {
         return false;
     }
-    finishInit(material);
-    return true;
+    return finishInit(material);
 }
 
 Vec2 PhysicsShapeEdgeSegment::getPointA() const

@@ -98,8 +98,9 @@ protected:
     // Gives the simulation shape this shape's user data and filter; false
     // (and nothing kept) for null.
     bool addCPShape(cpShape* shape);
-    // Area, mass and moment after the geometry changed, then the material.
-    void finishInit(const PhysicsMaterial& material);
+    // Area, mass and moment after the geometry changed, then the material;
+    // false (logged) for a negative density.
+    bool finishInit(const PhysicsMaterial& material);
     // Moves the pieces to a new scale; false, and nothing done, when the
     // scale does not change.
     bool rescale(float scaleX, float scaleY);

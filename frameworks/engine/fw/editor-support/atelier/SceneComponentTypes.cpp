@@ -1,20 +1,30 @@
-// The components that scene files name, registered with the object factory
-// by class name when the program starts. The library's link options keep
-// this file in every program that links it, so a scene reader that knows the
-// classes only by name still finds them.
+// Registered by a call, not by static objects: a program linked only with
+// what it uses (shared libraries linked as needed) may never load a library
+// whose static objects it does not name, and then their registrations never
+// run.
+#include "editor-support/atelier/SceneComponentTypes.h"
+
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ComAttribute.h"
 #include "editor-support/atelier/ComAudio.h"
-
-extern "C" void fw_atelier_scene_component_types();
-extern "C" void fw_atelier_scene_component_types()
-{}
+#include "editor-support/atelier/ComController.h"
+#include "editor-support/atelier/ComExtensionData.h"
+#include "editor-support/atelier/ComRender.h"
 
 namespace atelier {
-namespace {
 
-const fw::ObjectFactory::TInfo s_audioType("ComAudio", &ComAudio::createInstance);
-const fw::ObjectFactory::TInfo s_attributeType("ComAttribute", &ComAttribute::createInstance);
+void registerSceneComponentTypes()
+{
+    // Each type registers itself with the factory as it is made; a name
+    // registered before keeps its first registration.
+    const fw::ObjectFactory::TInfo types[] = {
+        {"ComRender", &ComRender::createInstance},
+        {"ComController", &ComController::createInstance},
+        {"ComAudio", &ComAudio::createInstance},
+        {"ComAttribute", &ComAttribute::createInstance},
+        {"ComExtensionData", &ComExtensionData::createInstance},
+    };
+    static_cast<void>(types);
+}
 
-} // namespace
 } // namespace atelier

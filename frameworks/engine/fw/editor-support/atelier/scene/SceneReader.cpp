@@ -14,6 +14,7 @@
 #include "base/fwVector.h"
 #include "editor-support/atelier/ComController.h"
 #include "editor-support/atelier/ComRender.h"
+#include "editor-support/atelier/SceneComponentTypes.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/DictionaryHelper.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
@@ -166,14 +167,8 @@ const char* SceneReader::sceneReaderVersion()
 
 SceneReader::SceneReader()
 {
-    // The components that scenes name. "ComAudio" and "ComAttribute" register
-    // here too once those components exist; a name registered earlier keeps
-    // its first registration.
-    fw::ObjectFactory* factory = fw::ObjectFactory::getInstance();
-    if (factory) {
-        factory->registerType(fw::ObjectFactory::TInfo("ComRender", &ComRender::createInstance));
-        factory->registerType(fw::ObjectFactory::TInfo("ComController", &ComController::createInstance));
-    }
+    // The components that scenes name, before any scene is read.
+    registerSceneComponentTypes();
 }
 
 SceneReader::~SceneReader()

@@ -194,13 +194,18 @@ TEST_F(ModelPixelTest, AnObjModelDrawsItsTextureOrElseItsMaterialColour)
          {0, 0, 255},
          "'textures/missing.png' named in missing.mtl"},
         {"uncoloured", "", {255, 255, 255}, nullptr},
+        // After a blue model: no texture bound earlier shows through.
+        {"missing2", "Kd 0 0 1\nmap_Kd missing.png", {0, 0, 255}, nullptr},
+        {"unnamed", nullptr, {255, 255, 255}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBundleFile(std::string(c.name) + ".mtl", std::string("newmtl paint\n") + c.material + "\n");
+        // A model without a library has no material at all.
+        const std::string library = c.material ? "mtllib " + std::string(c.name) + ".mtl\n" : "";
+        writeBundleFile(std::string(c.name) + ".mtl",
+                        std::string("newmtl paint\n") + (c.material ? c.material : "") + "\n");
         LogCapture logs;
-        Sprite3D* sprite = Sprite3D::create(
-            writeBundleFile(std::string(c.name) + ".obj", "mtllib " + std::string(c.name) + ".mtl\n" + square));
+        Sprite3D* sprite = Sprite3D::create(writeBundleFile(std::string(c.name) + ".obj", library + square));
         ASSERT_NE(sprite, nullptr);
         sprite->setPosition3D(Vec3(480, 320, 0));
         sprite->setScale(100);

@@ -94,31 +94,31 @@ Texture2D* diffuseTexture(const std::string& path)
 
 // The model's textures, from its material record (the first one when the
 // model names none). A material with a colour of its own draws in it where
-// it has no texture that loads.
+// it has no texture that loads; a mesh given no texture at all draws in the
+// node's own colour, not with whatever texture was bound last.
 void setUpTextures(Mesh* mesh, const ModelData* model, const MaterialDatas& materials)
 {
-    if (model->materialId.empty() && !materials.materials.empty()) {
-        if (const TextureData* diffuse = materials.materials.front().getTextureData(TextureData::Diffuse)) {
-            mesh->setTexture(diffuse->filename);
-        }
-        return;
-    }
-    const MaterialData* material = materials.getMaterialData(model->materialId);
-    if (!material) {
-        return;
-    }
-    if (const TextureData* diffuse = material->getTextureData(TextureData::Diffuse)) {
+    const bool named = !model->materialId.empty();
+    const MaterialData* material = named ? materials.getMaterialData(model->materialId)
+                                         : (materials.materials.empty() ? nullptr : &materials.materials.front());
+    const TextureData* diffuse = material ? material->getTextureData(TextureData::Diffuse) : nullptr;
+    if (diffuse) {
         if (!diffuseTexture(diffuse->filename) && material->hasDiffuseColor) {
             mesh->setTexture(solidColorTexture(material->diffuseColor), TextureData::Diffuse);
         } else {
             mesh->setTexture(diffuse->filename);
-            if (Texture2D* texture = mesh->getTexture()) {
+            Texture2D* texture = mesh->getTexture();
+            if (named && texture) {
                 setLinearParameters(texture, *diffuse);
                 mesh->setTransparent(material->getTextureData(TextureData::Transparency) != nullptr);
             }
         }
     }
-    if (const TextureData* normal = material->getTextureData(TextureData::Normal)) {
+    if (!mesh->getTexture()) {
+        mesh->setTexture(solidColorTexture(Vec4(1.0f, 1.0f, 1.0f, 1.0f)), TextureData::Diffuse);
+    }
+    const TextureData* normal = named && material ? material->getTextureData(TextureData::Normal) : nullptr;
+    if (normal) {
         Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(normal->filename);
         if (texture) {
             setLinearParameters(texture, *normal);

@@ -93,7 +93,8 @@ bool isInsideGameFolders(const std::string& path)
     if (liesIn(normalised, files->getDefaultResourceRootPath())) {
         return true;
     }
-    for (const std::string& folder : files->getSearchPaths()) {
+    // The full folders: a search path may be named relative to the bundle.
+    for (const std::string& folder : files->getSearchFolders()) {
         if (liesIn(normalised, folder)) {
             return true;
         }

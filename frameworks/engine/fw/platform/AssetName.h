@@ -19,8 +19,9 @@ bool isPlainRelative(const std::string& name);
 // front. A leading '/' stays; only '/' separates.
 std::string normalisedPath(const std::string& path);
 
-// Whether a path, once normalised, lies in one of the search paths (or the
-// default resource root), or is relative and does not climb.
+// Whether a path, once normalised, lies in one of the folders the search
+// paths name (or the default resource root), or is relative and does not
+// climb.
 bool isInsideGameFolders(const std::string& path);
 
 // What a reader asks of every name it read. `folder` is what the reader puts

@@ -3,6 +3,8 @@
 // here must fail cleanly and never make the readers allocate beyond them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <cstdint>
@@ -926,6 +928,121 @@ TEST(Bundle3DObj, AFaceOfMoreCornersThanTheBoundIsRefusedBeforeItIsCutIntoTriang
     ASSERT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, writeBundleFile("round.obj", polygon(300))));
     ASSERT_EQ(meshes.meshDatas.size(), 1u);
     EXPECT_EQ(meshes.meshDatas[0]->subMeshIndices[0].size(), 298u * 3u);
+}
+
+// A face is cut along its own outline: the triangles of a concave face
+// cover exactly its area and none reaches outside it, whatever plane the
+// face lies in.
+TEST(Bundle3DObj, AConcaveFaceIsCutIntoTrianglesInsideItsOutline)
+{
+    using Outline = std::vector<std::array<double, 2>>;
+    auto star = [] {
+        Outline corners;
+        for (int i = 0; i < 8; ++i) {
+            const double a = 6.283185307179586 * i / 8;
+            const double r = i % 2 == 0 ? 2.0 : 0.5;
+            corners.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        return corners;
+    };
+    const struct {
+        const char* name;
+        Outline outline;
+        bool reversed;
+    } faces[] = {
+        {"U", {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, false},
+        {"U turning the other way", {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, true},
+        {"star", star(), false},
+        {"comb", {{0, 0}, {4, 0}, {4, 2}, {3, 1}, {2, 2}, {1, 1}, {0, 2}, {-0.5, 1}}, false},
+    };
+    auto shoelace = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+        return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    };
+    auto inside = [](const Outline& outline, double x, double y) {
+        bool in = false;
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const auto& a = outline[i];
+            const auto& b = outline[j];
+            if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.name);
+        Outline outline = f.outline;
+        if (f.reversed) {
+            std::reverse(outline.begin(), outline.end());
+        }
+        double area = 0;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            area += shoelace({0, 0}, outline[i], outline[(i + 1) % outline.size()]);
+        }
+        // The outline lies in the x-z plane, 2 above the ground.
+        std::string text;
+        for (const auto& p : outline) {
+            text += "v " + std::to_string(p[0]) + " 2 " + std::to_string(p[1]) + "\n";
+        }
+        text += "f 1 2 3 4 5 6 7 8\n";
+        MeshDatas meshes;
+        MaterialDatas materials;
+        NodeDatas nodes;
+        ASSERT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, writeBundleFile("concave.obj", text)));
+        ASSERT_EQ(meshes.meshDatas.size(), 1u);
+        const MeshData& mesh = *meshes.meshDatas[0];
+        const MeshData::IndexArray& indices = mesh.subMeshIndices.at(0);
+        ASSERT_EQ(indices.size(), 6u * 3u);
+        auto corner = [&](uint16_t index) {
+            return std::array<double, 2>{mesh.vertex[index * 3u], mesh.vertex[index * 3u + 2]};
+        };
+        double covered = 0;
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const auto a = corner(indices[t]), b = corner(indices[t + 1]), c = corner(indices[t + 2]);
+            const double signedArea = shoelace(a, b, c);
+            EXPECT_GT(signedArea * area, 0.0) << "triangle " << t / 3 << " turns as the face";
+            covered += std::fabs(signedArea);
+            EXPECT_TRUE(inside(outline, (a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3))
+                << "triangle " << t / 3 << " lies outside the face";
+        }
+        EXPECT_NEAR(covered, std::fabs(area), 1e-4);
+    }
+}
+
+// The library reads bytes: UTF-16 text would be an empty model without a
+// word. It is refused with one line; UTF-8 with a byte order mark is read.
+TEST(Bundle3DObj, UTF16TextIsRefusedWithALogLine)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    auto utf16 = [&](bool bigEndian) {
+        std::string out;
+        for (const char c : triangle) {
+            out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"UTF-16 little-endian", "\xFF\xFE" + utf16(false), false},
+        {"UTF-16 big-endian", "\xFE\xFF" + utf16(true), false},
+        {"UTF-16 without a mark", utf16(false), false},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + triangle, true},
+        {"plain", triangle, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshDatas meshes;
+        MaterialDatas materials;
+        NodeDatas nodes;
+        fw::test::LogCapture logs;
+        const std::string path = writeBundleFile("encoded.obj", c.bytes);
+        EXPECT_EQ(Bundle3D::loadObjFile(meshes, materials, nodes, path), c.read);
+        EXPECT_EQ(meshes.meshDatas.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(logs.countContaining(path + " refused"), c.read ? 0u : 1u);
+    }
 }
 
 namespace fw::test {

@@ -8,7 +8,10 @@
 #include "3d/Light.h"
 #include "3d/Mesh.h"
 #include "3d/Skeleton3D.h"
+#include "BundleFiles.h"
+#include "LogCapture.h"
 #include "Sprite3DTestSupport.h"
+#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 
 namespace fw::test {
@@ -162,6 +165,62 @@ TEST_F(ModelPixelTest, ASkinnedModelFollowsItsBone)
     frame(0.02);
     EXPECT_LT(pixelAt(150, 150)[0], 40) << "moved away";
     EXPECT_GT(pixelAt(450, 150)[0], 200) << "with its bone";
+}
+
+// OBJ models as modelling tools write them: a texture named Windows-style
+// draws; a material without a texture, or whose texture is missing, draws
+// in its own colour (the missing file named in the log) rather than black.
+TEST_F(ModelPixelTest, AnObjModelDrawsItsTextureOrElseItsMaterialColour)
+{
+    const std::string picture = writeBundleFile("green.png", "");
+    const unsigned char green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(green, sizeof(green), 2, 2, 8));
+    ASSERT_TRUE(image->saveToFile(picture, false));
+    image->release();
+    // A square facing the camera, with texture coordinates.
+    const std::string square = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                               "usemtl paint\nf 1/1 2/2 3/3 4/4\n";
+    const struct {
+        const char* name;
+        const char* material;
+        std::array<int, 3> colour;
+        const char* logged;
+    } cases[] = {
+        {"backslash", "Kd 1 1 1\nmap_Kd .\\green.png", {0, 255, 0}, nullptr},
+        {"untextured", "Kd 1 0 0", {255, 0, 0}, nullptr},
+        {"missing",
+         "Kd 0 0 1\nmap_Kd textures\\missing.png",
+         {0, 0, 255},
+         "'textures/missing.png' named in missing.mtl"},
+        {"uncoloured", "", {255, 255, 255}, nullptr},
+        // After a blue model: no texture bound earlier shows through.
+        {"missing2", "Kd 0 0 1\nmap_Kd missing.png", {0, 0, 255}, nullptr},
+        {"unnamed", nullptr, {255, 255, 255}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A model without a library has no material at all.
+        const std::string library = c.material ? "mtllib " + std::string(c.name) + ".mtl\n" : "";
+        writeBundleFile(std::string(c.name) + ".mtl",
+                        std::string("newmtl paint\n") + (c.material ? c.material : "") + "\n");
+        LogCapture logs;
+        Sprite3D* sprite = Sprite3D::create(writeBundleFile(std::string(c.name) + ".obj", library + square));
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition3D(Vec3(480, 320, 0));
+        sprite->setScale(100);
+        scene->addChild(sprite);
+        frame(0.02);
+        frame(0.02);
+        const std::array<int, 4> seen = pixelAt(480, 320);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(seen[i], c.colour[i], 8) << "channel " << i;
+        }
+        if (c.logged) {
+            EXPECT_EQ(logs.countContaining(c.logged), 1u);
+        }
+        sprite->removeFromParent();
+    }
 }
 
 } // namespace

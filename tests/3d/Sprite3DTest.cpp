@@ -114,7 +114,7 @@ TEST_F(Sprite3DTest, TexturesComeFromTheModelsMaterialRecord)
         {"", true, false, false},         // no id: the first record's diffuse texture
         {"glass", true, true, false},     // a transparency texture makes the mesh transparent
         {"bumpy", true, false, true},     // the normal texture is kept by its usage
-        {"missing", false, false, false}, // no such record: untextured
+        {"missing", false, false, false}, // no such record: the node's colour, a white 1 x 1 texture
     };
     for (const auto& c : cases) {
         ModelRecords records;
@@ -133,10 +133,12 @@ TEST_F(Sprite3DTest, TexturesComeFromTheModelsMaterialRecord)
         records.nodes.nodes.push_back(std::move(node));
         Mesh* mesh = Sprite3DProbe::create(records)->getMesh();
         ASSERT_NE(mesh, nullptr) << c.materialId;
-        EXPECT_EQ(mesh->getTexture() != nullptr, c.hasDiffuse) << c.materialId;
+        ASSERT_NE(mesh->getTexture(), nullptr) << c.materialId;
+        EXPECT_EQ(firstPassOf(mesh)->getTexture(), mesh->getTexture()) << "the material draws with it";
         if (c.hasDiffuse) {
             EXPECT_EQ(mesh->getTextureFileName(), diffuse) << c.materialId;
-            EXPECT_EQ(firstPassOf(mesh)->getTexture(), mesh->getTexture()) << "the material draws with it";
+        } else {
+            EXPECT_EQ(mesh->getTexture()->getPixelsWide(), 1) << c.materialId;
         }
         EXPECT_EQ(mesh->isTransparent(), c.transparent) << c.materialId;
         EXPECT_EQ(mesh->getTexture(TextureData::Normal) != nullptr, c.hasNormal) << c.materialId;

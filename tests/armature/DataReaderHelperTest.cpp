@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -349,24 +350,39 @@ TEST_F(LoaderTest, JsonSheetsSkipMissingFilesAndParticleListsAndGoOn)
 
 TEST_F(LoaderTest, SheetAndListNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The sheet exists, so only the refusal keeps it from being read.
-    writePlist("parts.plist", fw::ValueMap());
-    writeFile("parts.png", "not a picture");
-    writePlist("art/parts.plist", fw::ValueMap());
-    writeFile("art/parts.png", "not a picture");
+    // The sheets exist inside the game's folder and in a folder beside it,
+    // so only the refusal keeps the outside ones from being read.
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    for (const std::string& name : {std::string("parts"), std::string("art/parts"), outside + "/parts"}) {
+        const std::string path = name[0] == '/' ? name : full(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        fw::ValueMap empty;
+        ASSERT_TRUE(fw::FileUtils::getInstance()->writeToFile(empty, path + ".plist"));
+        std::ofstream(path + ".png") << "not a picture";
+    }
     manager()->addArmatureFileInfo("none"); // turns automatic sheets on
-    const std::string climbing = "../../" + std::filesystem::path(folder).filename().string() + "/parts";
-    // The names are JSON text too: "\\\\" is one backslash there.
+    const std::string here = "../../" + std::filesystem::path(folder).filename().string() + "/parts";
+    const std::string beside = "../../" + std::filesystem::path(outside).filename().string() + "/parts";
+    // The names are JSON text too: "\\\\" is one backslash there. `sheet`
+    // is the list read, from the game's folder ("" when refused).
     const struct {
         std::string named;
-        bool read;
+        std::string sheet;
     } cases[] = {
-        {climbing, false}, {"sub/../" + climbing, false}, {full("parts"), false}, {"..\\\\parts", false},
-        {"parts", true},
+        {beside, ""},          {"sub/../" + beside, ""},     {full("parts"), ""},
+        {"..\\\\parts", ""},   {"parts", "art/parts.plist"}, {"../parts", "parts.plist"},
+        {here, "parts.plist"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
+        const bool read = !c.sheet.empty();
+        auto readsTheSheet = [&](const std::vector<std::string>& lists) {
+            std::error_code missing;
+            return lists.size() == 1 && std::filesystem::equivalent(full(lists[0]), full(c.sheet), missing);
+        };
         // The JSON reader's sheet list, and the sheets every reader hands on.
         const std::string json = "art/json" + std::to_string(n) + ".json";
         const std::string lines = "art/lines" + std::to_string(n) + ".json";
@@ -378,11 +394,13 @@ TEST_F(LoaderTest, SheetAndListNamesThatLeaveTheGameFoldersAreRefused)
         manager()->addArmatureFileInfo(json);
         loader()->setDecoder(ArmatureFileKind::Json, lineDecoder(ArmatureFileKind::Json, &log));
         manager()->addArmatureFileInfo(lines);
-        const std::vector<std::string> read =
-            c.read ? std::vector<std::string>{"art/parts.plist"} : std::vector<std::string>{};
-        EXPECT_EQ(manager()->getRelativeData(json)->plistFiles, read);
-        EXPECT_EQ(manager()->getRelativeData(lines)->plistFiles, read);
-        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
+        EXPECT_EQ(readsTheSheet(manager()->getRelativeData(json)->plistFiles), read);
+        EXPECT_EQ(readsTheSheet(manager()->getRelativeData(lines)->plistFiles), read);
+        if (!read) {
+            EXPECT_TRUE(manager()->getRelativeData(json)->plistFiles.empty());
+            EXPECT_TRUE(manager()->getRelativeData(lines)->plistFiles.empty());
+        }
+        EXPECT_EQ(logs.countContaining("is refused"), read ? 0u : 2u);
 
         // A particle display's list.
         fw::test::LogCapture::clear();
@@ -397,9 +415,13 @@ TEST_F(LoaderTest, SheetAndListNamesThatLeaveTheGameFoldersAreRefused)
         ArmatureData* armature = manager()->getArmatureData("p" + std::to_string(n));
         ASSERT_NE(armature, nullptr);
         ASSERT_NE(armature->getBoneData("body"), nullptr);
-        EXPECT_EQ(armature->getBoneData("body")->getDisplayData(0)->displayName, c.read ? "art/parts.plist" : "");
-        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+        const std::string shown = armature->getBoneData("body")->getDisplayData(0)->displayName;
+        EXPECT_EQ(readsTheSheet(shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{shown}), read)
+            << shown;
+        EXPECT_EQ(shown.empty(), !read);
+        EXPECT_EQ(logs.countContaining("is refused"), read ? 0u : 1u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(LoaderTest, AnAnimationFindsItsArmatureFromAnEarlierFileOfTheBatch)

@@ -2,6 +2,7 @@
 // either form, and how that node joins the component's owner.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -85,18 +86,26 @@ TEST_F(ComRenderTest, JsonEntriesMakeARenderNodeOnlyFromWhatTheirClassTakes)
 
 TEST_F(ComRenderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The files exist, so only the refusal keeps them from being read.
+    // The files exist inside the game's folder and in a folder beside it, so
+    // only the refusal keeps the outside ones from being read.
     writePng("hero.png");
     writeFile("attributes.json", "{\"lives\": 3}");
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/";
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    std::filesystem::copy_file(folder + "/hero.png", outside + "/hero.png");
+    std::filesystem::copy_file(folder + "/attributes.json", outside + "/attributes.json");
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/";
     const struct {
         std::string named;
         bool read;
     } cases[] = {
-        {climbing, false},
-        {"ui/../" + climbing, false},
+        {beside, false},
+        {"ui/../" + beside, false},
         {folder + "/", false},
         {"", true},
+        // Out of the game's folder and back in: inside.
+        {"../" + std::filesystem::path(folder).filename().string() + "/", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -113,6 +122,7 @@ TEST_F(ComRenderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
         EXPECT_EQ(atelier::ComAttribute::create()->serialize(&data), c.read);
         EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(ComRenderTest, AUiComponentLoadsItsWidgetTreeByTheFileExtension)

@@ -1,6 +1,7 @@
 // The readers of plain nodes, nested layouts, sprites, particle systems, tile
 // maps and audio entries: their XML, their tables and the nodes they build.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <tinyxml2.h>
 
 #include <filesystem>
@@ -380,11 +381,24 @@ TEST_F(SimpleReadersTest, FileNamesThatLeaveTheGameFoldersAreRefused)
              return nested && nested->getChildByName("leaf") != nullptr;
          }},
     };
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret";
+    // The same files in a folder beside the game's stay unread; a name that
+    // climbs out of the game's folder and back in stays inside.
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    for (const char* file : {"secret.png", "secret-sheet.png", "secret-sheet.plist", "secret.plist", "tiles.png",
+                             "secret.tmx", "secret.atb"}) {
+        std::filesystem::copy_file(full(file), outside + "/" + file);
+    }
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/secret";
     const struct {
         std::string named;
         bool read;
-    } names[] = {{climbing, false}, {"sub/../" + climbing, false}, {full("secret"), false}, {"secret", true}};
+    } names[] = {{beside, false},
+                 {"sub/../" + beside, false},
+                 {full("secret"), false},
+                 {"secret", true},
+                 {"../" + std::filesystem::path(folder).filename().string() + "/secret", true}};
     for (const auto& use : uses) {
         for (const auto& name : names) {
             SCOPED_TRACE(std::string(use.what) + " naming " + name.named);
@@ -397,6 +411,7 @@ TEST_F(SimpleReadersTest, FileNamesThatLeaveTheGameFoldersAreRefused)
             EXPECT_EQ(logs.countContaining("is refused"), name.read ? 0u : 1u);
         }
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(SimpleReadersTest, NestedLayoutTimelineWaitsOnFrameZeroAtTheEntrysSpeed)

@@ -2,6 +2,7 @@
 // XML layouts with their paused timelines, files that hold no layout, and a
 // layout that names itself.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -83,16 +84,23 @@ TEST_F(SimulatorLoadTest, NestedNamesThatLeaveTheGameFoldersAreRefused)
     writeFile("secret.csd", editorFile(R"(<ObjectData Name="innerRoot" ctype="GameNodeObjectData"><Children>)"
                                        R"(<AbstractNodeData Name="leaf" ctype="SingleNodeObjectData"/>)"
                                        R"(</Children></ObjectData>)"));
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.csd";
+    // A copy beside the game's folder stays unread.
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    std::filesystem::copy_file(folder + "/secret.csd", outside + "/secret.csd");
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/secret.csd";
     const struct {
         std::string named;
         bool read;
     } cases[] = {
-        {climbing, false},
-        {"parts/../" + climbing, false},
+        {beside, false},
+        {"parts/../" + beside, false},
         {folder + "/secret.csd", false},
         {"..\\secret.csd", false},
         {"secret.csd", true},
+        // Out of the game's folder and back in: inside.
+        {"../" + std::filesystem::path(folder).filename().string() + "/secret.csd", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -106,6 +114,7 @@ TEST_F(SimulatorLoadTest, NestedNamesThatLeaveTheGameFoldersAreRefused)
         EXPECT_EQ(shape(root), c.read ? "outer(door(leaf))" : "outer(door)");
         EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(SimulatorLoadTest, FilesWithoutLayoutGiveNothing)

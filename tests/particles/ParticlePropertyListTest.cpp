@@ -184,16 +184,22 @@ TEST_F(ParticlePropertyListTest, TheTextureIsLookedForBesideTheList)
 
 TEST_F(ParticlePropertyListTest, PictureNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The picture exists, so only the refusal keeps it from being loaded.
+    // The picture exists beside the list, so only the refusal keeps it from
+    // being loaded. A name that climbs out of the game's folder and back in
+    // stays inside and is read (last, as it loads the picture).
     writePng("secret.png", 6, 2);
     writePng("textures/fire.png", 4, 2);
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.png";
+    const std::string beside = "../fw_beside_the_game/secret.png";
     const struct {
         std::string named;
         bool loaded;
     } cases[] = {
-        {climbing, false},         {"textures/../" + climbing, false}, {full("secret.png"), false},
-        {"..\\secret.png", false}, {"textures/fire.png", true},
+        {beside, false},
+        {"textures/../" + beside, false},
+        {full("secret.png"), false},
+        {"..\\secret.png", false},
+        {"textures/fire.png", true},
+        {"../" + std::filesystem::path(folder).filename().string() + "/secret.png", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -205,8 +211,10 @@ TEST_F(ParticlePropertyListTest, PictureNamesThatLeaveTheGameFoldersAreRefused)
         ASSERT_NE(system, nullptr) << "the system is made without its picture";
         EXPECT_EQ(system->getTexture() != nullptr, c.loaded);
         EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+        if (!c.loaded) {
+            EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
+        }
     }
-    EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
 }
 
 TEST_F(ParticlePropertyListTest, TheBlendFunctionFollowsThePremultipliedStateOfThePicture)

@@ -15,6 +15,7 @@
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/FileUtils-ios.h"
 
@@ -89,6 +90,62 @@ TEST_F(FileUtilsTest, EmptyAndAbsoluteNamesNeedNoSearch)
     EXPECT_EQ(fu->fullPathForFilename(""), "");
     EXPECT_EQ(fu->fullPathForFilename("/no/such/file.png"), "/no/such/file.png");
     EXPECT_TRUE(fu->getFullPathCache().empty());
+}
+
+// A name read from a file may climb with ".." while, resolved as its reader
+// resolves it (from a folder, or along the search paths) and folded, it
+// stays inside the game's folders. One log line for each name refused.
+TEST_F(FileUtilsTest, ReferencedNamesMayClimbButNotLeaveTheGameFolders)
+{
+    bundleFile("tilesets/a.tsx");
+    outsideFile("a.tsx");
+    const std::string maps = _root + "/bundle/maps/";
+    const std::string bundleName = std::filesystem::path(_root + "/bundle").filename().string();
+    const struct {
+        std::string name;
+        std::string folder;
+        bool accepted;
+    } cases[] = {
+        {"a.tsx", maps, true},
+        {"../tilesets/a.tsx", maps, true},
+        {"sub/../../tilesets/a.tsx", maps, true},
+        {"../../outside/a.tsx", maps, false},
+        {"../../../a.tsx", maps, false},
+        {"..\\tilesets\\a.tsx", maps, false},
+        {"../" + bundleName + "/tilesets/a.tsx", "", true},
+        {"../outside/a.tsx", "", false},
+        {"../nowhere.tsx", "", false},
+        {"maps/../tilesets/a.tsx", "", true},
+        {"/etc/passwd", "", false},
+        {"C:\\a.tsx", "", false},
+        {std::string("a.tsx\0.png", 10), "", false},
+        {"", "", false},
+    };
+    fw::setLogSink(captureFileUtilsLog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.name + "' from '" + c.folder + "'");
+        g_logLines.clear();
+        EXPECT_EQ(fw::acceptReferencedName("Test", c.name, c.folder), c.accepted);
+        EXPECT_EQ(g_logLines.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_NE(g_logLines.front().find("is refused"), std::string::npos);
+        }
+    }
+    // The path a reader opens is the folded one it checked.
+    EXPECT_EQ(fw::referencedPath("Test", "../tilesets/a.tsx", maps), _root + "/bundle/tilesets/a.tsx");
+    EXPECT_EQ(fw::referencedPath("Test", "a.tsx", maps), maps + "a.tsx");
+    EXPECT_EQ(fw::referencedPath("Test", "../../outside/a.tsx", maps), "");
+}
+
+TEST(AssetNameTest, PathsFoldTheirDotParts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/./b//c/", "a/b/c"}, {"a/../../b", "../b"},    {"/a/../../b", "/b"}, {"./", ""},
+        {"../a/..", ".."},      {"a\\..\\b", "a\\..\\b"},
+    };
+    for (const auto& [path, folded] : cases) {
+        EXPECT_EQ(fw::normalisedPath(path), folded) << path;
+    }
 }
 
 TEST_F(FileUtilsTest, RelativeNamesAreFoundInTheBundleAndCached)

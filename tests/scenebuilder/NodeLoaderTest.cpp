@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -272,17 +273,27 @@ TEST_F(NodeLoaderTest, ASheetNamedTwiceIsLoadedOnce)
 
 TEST_F(NodeLoaderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The nested document exists, so only the refusal keeps it from being read.
+    // The nested document and the sheet exist inside the game's folder and in
+    // a folder beside it, so only the refusal keeps the outside ones from
+    // being read.
     SbiDocument inner;
     inner.root.children = {SbiNode()};
     writeFile("inner.sbi", inner);
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/inner";
+    ValueMap empty;
+    ASSERT_TRUE(FileUtils::getInstance()->writeToFile(empty, folder + "/inner.plist"));
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    std::filesystem::copy_file(folder + "/inner.sbi", outside + "/inner.sbi");
+    std::filesystem::copy_file(folder + "/inner.plist", outside + "/inner.plist");
+    const std::string here = "../" + std::filesystem::path(folder).filename().string() + "/inner";
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/inner";
     const struct {
         std::string named;
         bool read;
     } cases[] = {
-        {climbing, false}, {"dir/../" + climbing, false}, {folder + "/inner", false}, {"..\\inner", false},
-        {"inner", true},
+        {beside, false}, {"dir/../" + beside, false}, {folder + "/inner", false}, {"..\\inner", false}, {"inner", true},
+        {here, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -305,6 +316,7 @@ TEST_F(NodeLoaderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
         EXPECT_EQ(reader->getLoadedSpriteSheets().size(), c.read ? 1u : 0u);
         EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(NodeLoaderTest, ScriptControlledCallbacksAreListedNotResolved)

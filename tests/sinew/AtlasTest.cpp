@@ -313,17 +313,20 @@ TEST_F(SinewAtlas, EverythingAnAtlasAllocatesGoesBackWhenItIsDisposed)
 
 namespace {
 
-TEST_F(SinewAtlas, PageNamesThatLeaveTheAtlasFolderFailTheRead)
+TEST_F(SinewAtlas, PageNamesThatLeaveTheGameFolderFailTheRead)
 {
+    // A page beside the atlas's folder is still in the game's; one in a
+    // folder beside the game's is not.
     std::filesystem::create_directories(dir + "/skeletons");
     pageImage("outside.png", 8, 8);
     pageImage("skeletons/inside.png", 8, 8);
+    const std::string beside = "../../fw_beside_the_game/outside.png";
     const struct {
         std::string page;
         bool read;
     } cases[] = {
-        {"inside.png", true},          {"../outside.png", false},  {"sub/../../outside.png", false},
-        {dir + "/outside.png", false}, {"..\\outside.png", false},
+        {"inside.png", true},        {"../outside.png", true},      {beside, false},
+        {"sub/../" + beside, false}, {dir + "/outside.png", false}, {"..\\outside.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

@@ -1,6 +1,7 @@
 // The animation cache: adding and replacing, animations files of formats 1
 // and 2, the sheets they name, and what is logged for missing files.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -170,18 +171,24 @@ TEST_F(AnimationCacheSheetTest, SheetsNamedByTheFileAreLoadedFirst)
 
 TEST_F(AnimationCacheSheetTest, SheetNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The sheet exists, so only the refusal keeps it from being loaded.
+    // The sheet exists inside the game's folder and in a folder beside it,
+    // so only the refusal keeps the outside one from being loaded.
     writePng("secret.png", 4, 4);
     writePlist("secret.plist", sheet({{"secret-1", frame1(0, 0, 2, 2)}}, metadata(1)));
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.plist";
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    std::filesystem::copy_file(full("secret.png"), outside + "/secret.png");
+    std::filesystem::copy_file(full("secret.plist"), outside + "/secret.plist");
     const struct {
         std::string named;
         bool loaded;
     } cases[] = {
-        {climbing, false},
+        {"../" + std::filesystem::path(outside).filename().string() + "/secret.plist", false},
         {full("secret.plist"), false},
         {"..\\secret.plist", false},
         {"secret.plist", true},
+        {"../" + std::filesystem::path(folder).filename().string() + "/secret.plist", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -192,6 +199,7 @@ TEST_F(AnimationCacheSheetTest, SheetNamesThatLeaveTheGameFoldersAreRefused)
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("secret-1") != nullptr, c.loaded);
         EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(AnimationCacheTest, DirectorResetDropsTheCache)

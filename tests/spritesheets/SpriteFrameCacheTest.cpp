@@ -1,6 +1,7 @@
 // The sprite-frame cache: sheets of every format, aliases, polygons, texture
 // paths and pixel formats, nine-patch frames, reloading, removal, bad sheets.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -196,16 +197,26 @@ TEST_F(SpriteFrameCacheTest, TexturePathComesFromTheSheetNameOrItsMetadata)
 
 TEST_F(SpriteFrameCacheTest, TextureNamesThatLeaveTheGameFoldersAreRefused)
 {
-    // The picture exists, so only the refusal keeps it from being loaded.
+    // The picture exists inside the game's folder and in a folder beside it,
+    // so only the refusal keeps the outside one from being loaded. A name
+    // that climbs out and back in stays inside (last: it loads the picture).
     writePng("secret.png", 4, 4);
     writePng("art/pics.png", 4, 4);
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.png";
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    std::filesystem::copy_file(full("secret.png"), outside + "/secret.png");
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/secret.png";
     const struct {
         std::string named;
         bool loaded;
     } cases[] = {
-        {climbing, false},         {"art/../" + climbing, false}, {full("secret.png"), false},
-        {"..\\secret.png", false}, {"art/pics.png", true},
+        {beside, false},
+        {"art/../" + beside, false},
+        {full("secret.png"), false},
+        {"..\\secret.png", false},
+        {"art/pics.png", true},
+        {"../" + std::filesystem::path(folder).filename().string() + "/secret.png", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -215,8 +226,12 @@ TEST_F(SpriteFrameCacheTest, TextureNamesThatLeaveTheGameFoldersAreRefused)
         frames()->addSpriteFramesWithFile("sheet.plist");
         EXPECT_EQ(frames()->getSpriteFrameByName("framed") != nullptr, c.loaded);
         EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+        if (!c.loaded) {
+            EXPECT_EQ(director->getTextureCache()->getTextureForKey(outside + "/secret.png"), nullptr);
+            EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
+        }
     }
-    EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(SpriteFrameCacheTest, SheetPixelFormatDecodesItsTextureAndRestoresTheDefault)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -283,32 +284,47 @@ TEST_F(TMXMapInfoTest, ATilesetFileNamingItselfIsReadOnce)
 
 TEST_F(TMXMapInfoTest, NamesThatLeaveTheGameFoldersAreRefused)
 {
-    // Both files exist, so only the refusal keeps them from being read.
+    // The same files inside the game's folder and in a folder beside it, so
+    // only the refusal keeps the outside ones from being read.
+    char pattern[] = "/tmp/fw_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = pattern;
+    const std::string tsx = "<tileset name=\"secret\" tilewidth=\"8\" tileheight=\"8\">"
+                            "<image source=\"secret.png\"/></tileset>";
     writeTilePicture("secret.png");
-    writeText("secret.tsx", "<tileset name=\"secret\" tilewidth=\"8\" tileheight=\"8\">"
-                            "<image source=\"secret.png\"/></tileset>");
-    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/";
+    writeText("secret.tsx", tsx);
+    std::filesystem::copy_file(full("secret.png"), outside + "/secret.png");
+    std::ofstream(outside + "/secret.tsx") << tsx;
+    const std::string here = "../" + std::filesystem::path(folder).filename().string() + "/";
+    const std::string beside = "../" + std::filesystem::path(outside).filename().string() + "/";
     const struct {
+        const char* map;
         bool tileset;
         std::string named;
         bool read;
     } cases[] = {
-        {false, climbing + "secret.png", false},
-        {false, "maps/../" + climbing + "secret.png", false},
-        {false, full("secret.png"), false},
-        {false, "..\\secret.png", false},
-        {false, "secret.png", true},
-        {true, climbing + "secret.tsx", false},
-        {true, full("secret.tsx"), false},
-        {true, "secret.tsx", true},
+        {"level.tmx", false, beside + "secret.png", false},
+        {"level.tmx", false, "maps/../" + beside + "secret.png", false},
+        {"maps/level.tmx", false, "../" + beside + "secret.png", false},
+        {"level.tmx", false, full("secret.png"), false},
+        {"level.tmx", false, "..\\secret.png", false},
+        {"level.tmx", false, "secret.png", true},
+        // Climbing stays allowed while the path stays inside.
+        {"level.tmx", false, here + "secret.png", true},
+        {"maps/level.tmx", false, "../secret.png", true},
+        {"level.tmx", true, beside + "secret.tsx", false},
+        {"maps/level.tmx", true, "../" + beside + "secret.tsx", false},
+        {"level.tmx", true, full("secret.tsx"), false},
+        {"level.tmx", true, "secret.tsx", true},
+        {"maps/level.tmx", true, "../secret.tsx", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.named);
+        SCOPED_TRACE(std::string(c.map) + " names " + c.named);
         const std::string tileset =
             c.tileset ? "<tileset firstgid=\"1\" source=\"" + c.named + "\"/>" : tmxTileset(1, 8, 8, c.named, 32, 8);
-        writeText("level.tmx", tmxMap("orthogonal", 1, 1, 8, 8, tileset));
+        writeText(c.map, tmxMap("orthogonal", 1, 1, 8, 8, tileset));
         LogCapture logs;
-        TMXMapInfo* info = TMXMapInfo::create("level.tmx");
+        TMXMapInfo* info = TMXMapInfo::create(c.map);
         ASSERT_NE(info, nullptr);
         if (c.tileset) {
             EXPECT_EQ(info->getTilesets().size(), c.read ? 1u : 0u);
@@ -316,8 +332,15 @@ TEST_F(TMXMapInfoTest, NamesThatLeaveTheGameFoldersAreRefused)
             ASSERT_EQ(info->getTilesets().size(), 1u);
             EXPECT_EQ(info->getTilesets().at(0)->_sourceImage.empty(), !c.read);
         }
+        if (c.read && !info->getTilesets().empty()) {
+            // What the layer will open is the file inside.
+            const std::string image = info->getTilesets().at(0)->_sourceImage;
+            std::error_code missing;
+            EXPECT_TRUE(std::filesystem::equivalent(image, full("secret.png"), missing)) << image;
+        }
         EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
     }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(TMXMapInfoTest, WhatTheReaderCannotShowIsRefusedWithOneLine)

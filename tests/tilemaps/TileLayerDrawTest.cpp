@@ -150,5 +150,39 @@ TEST_F(TileLayerDrawTest, OffsetsTurnBitsAndImageLayersDrawTheRightTiles)
     }
 }
 
+// The layout the map editor writes when maps and tilesets sit in folders
+// side by side: the map names "../tilesets/desert.tsx", which names its
+// picture from its own folder.
+TEST_F(TileLayerDrawTest, AMapDrawsFromATilesetInASiblingFolder)
+{
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    director->setClearColor(Color4F(0.5f, 0.5f, 0.5f, 1.0f));
+    writeTilePicture("art/tiles.png");
+    writeText("tilesets/desert.tsx", "<tileset name=\"desert\" tilewidth=\"8\" tileheight=\"8\">"
+                                     "<image source=\"../art/tiles.png\" width=\"32\" height=\"8\"/></tileset>");
+    writeText("maps/level.tmx", tmxMap("orthogonal", 2, 1, 8, 8,
+                                       "<tileset firstgid=\"1\" source=\"../tilesets/desert.tsx\"/>" +
+                                           tmxLayer("ground", 2, 1, {2, 3}, TmxEncoding::Csv)));
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "classic" : "fast");
+        Node* map = kind == 0 ? static_cast<Node*>(TMXTiledMap::create("maps/level.tmx"))
+                              : static_cast<Node*>(experimental::TMXTiledMap::create("maps/level.tmx"));
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->getChildrenCount(), 1) << "the layer is there";
+        map->setScale(8.0f);
+        Scene* scene = Scene::create();
+        scene->addChild(map);
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        frame(0.02);
+        frame(0.02);
+        EXPECT_TRUE(near(pixelAt(32, 32), Color4B(0, 255, 0, 255))) << "green tile";
+        EXPECT_TRUE(near(pixelAt(96, 32), Color4B(0, 0, 255, 255))) << "blue tile";
+    }
+}
+
 } // namespace
 } // namespace fw::test

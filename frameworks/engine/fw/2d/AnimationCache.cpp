@@ -90,7 +90,9 @@ void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary, con
         if (const ValueVector* sheets = findVector(*properties, "spritesheets")) {
             FileUtils* fileUtils = FileUtils::getInstance();
             for (const Value& sheet : *sheets) {
-                if (isScalar(&sheet) && acceptReferencedName("AnimationCache", sheet.asString())) {
+                // (npos + 1 is 0: no folder.)
+                if (isScalar(&sheet) &&
+                    acceptReferencedName("AnimationCache", sheet.asString(), plist.substr(0, plist.rfind('/') + 1))) {
                     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                         fileUtils->fullPathFromRelativeFile(sheet.asString(), plist));
                 }

@@ -19,11 +19,12 @@ bool CharMapPlist::read(const std::string& plistFile)
         log("CharMapPlist: no character map in '%s'", plistFile.c_str());
         return false;
     }
-    if (!acceptReferencedName("CharMapPlist", texture->asString())) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = (slash == std::string::npos ? path : path.substr(0, slash)) + "/";
+    if (!acceptReferencedName("CharMapPlist", texture->asString(), folder)) {
         return false;
     }
-    const size_t slash = path.rfind('/');
-    imagePath = (slash == std::string::npos ? path : path.substr(0, slash)) + "/" + texture->asString();
+    imagePath = folder + texture->asString();
     itemWidth = intAt(dict, "itemWidth");
     itemHeight = intAt(dict, "itemHeight");
     firstChar = intAt(dict, "firstChar");

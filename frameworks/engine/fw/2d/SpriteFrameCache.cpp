@@ -95,7 +95,8 @@ std::string SpriteFrameCache::texturePathForSheet(const ValueMap& dictionary, co
         std::string texturePath = stringAt(*metadata, "textureFileName");
         if (!texturePath.empty()) {
             // A picture outside the game's folders is read as a missing one.
-            return acceptReferencedName("SpriteFrameCache", texturePath)
+            // (npos + 1 is 0: no folder.)
+            return acceptReferencedName("SpriteFrameCache", texturePath, plist.substr(0, plist.rfind('/') + 1))
                        ? FileUtils::getInstance()->fullPathFromRelativeFile(texturePath, plist)
                        : std::string();
         }

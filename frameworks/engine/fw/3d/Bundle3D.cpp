@@ -383,7 +383,7 @@ bool Bundle3D::loadMaterialsBinaryOld(MaterialDatas& materialdatas, bool single)
     auto addTexture = [&](const std::string& path) {
         MaterialData material;
         TextureData texture;
-        texture.filename = acceptReferencedName("Bundle3D", path) ? _modelPath + path : std::string();
+        texture.filename = referencedPath("Bundle3D", path, _modelPath);
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;
@@ -436,7 +436,7 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materialdatas)
             if (path.empty()) {
                 return false;
             }
-            texture.filename = acceptReferencedName("Bundle3D", path) ? _modelPath + path : std::string();
+            texture.filename = referencedPath("Bundle3D", path, _modelPath);
             float values[4];
             r.readExact(values, 4, 4);
             texture.type = TextureData::usageFromName(r.readString());

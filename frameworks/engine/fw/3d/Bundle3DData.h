@@ -14,6 +14,7 @@
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 #include "math/Vec3.h"
+#include "math/Vec4.h"
 #include "renderer/MeshVertexAttrib.h"
 
 namespace fw {
@@ -83,6 +84,11 @@ struct TextureData {
 struct MaterialData {
     std::vector<TextureData> textures;
     std::string id;
+    // The colour a mesh with texture coordinates draws in when the material
+    // gives no texture or its texture cannot be loaded; only the formats
+    // that name one (OBJ: "Kd", white without it) set it.
+    bool hasDiffuseColor = false;
+    Vec4 diffuseColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     // The first texture of that usage, or null.
     const TextureData* getTextureData(TextureData::Usage type) const;

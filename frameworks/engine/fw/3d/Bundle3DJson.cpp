@@ -204,7 +204,7 @@ bool Bundle3D::loadMaterialsJson(MaterialDatas& materialdatas)
 {
     auto diffuse = [this](const std::string& name) {
         TextureData texture;
-        texture.filename = name.empty() || !acceptReferencedName("Bundle3D", name) ? std::string() : _modelPath + name;
+        texture.filename = referencedPath("Bundle3D", name, _modelPath);
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;
@@ -249,8 +249,7 @@ bool Bundle3D::loadMaterialsJson(MaterialDatas& materialdatas)
             for (const JsonValue& t : textures->GetArray()) {
                 TextureData texture;
                 const std::string name = jsonString(member(t, "filename"));
-                texture.filename =
-                    name.empty() || !acceptReferencedName("Bundle3D", name) ? std::string() : _modelPath + name;
+                texture.filename = referencedPath("Bundle3D", name, _modelPath);
                 texture.type = TextureData::usageFromName(jsonString(member(t, "type")));
                 texture.wrapS = glEnumFromName(jsonString(member(t, "wrapModeU")));
                 texture.wrapT = glEnumFromName(jsonString(member(t, "wrapModeV")));

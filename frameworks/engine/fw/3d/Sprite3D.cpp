@@ -1,5 +1,6 @@
 #include "3d/Sprite3D.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -19,8 +20,10 @@
 #include "base/AsyncTaskPool.h"
 #include "base/RefAssign.h"
 #include "base/fwCreate.h"
+#include "base/fwLog.h"
 #include "math/Quaternion.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Material.h"
@@ -50,28 +53,72 @@ void setLinearParameters(Texture2D* texture, const TextureData& data)
     texture->setTexParameters(Texture2D::TexParams{GL_LINEAR, GL_LINEAR, data.wrapS, data.wrapT});
 }
 
+// A 1 x 1 texture of the colour, shared through the texture cache: what a
+// textured mesh draws its material's colour with.
+Texture2D* solidColorTexture(const Vec4& color)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache) {
+        return nullptr;
+    }
+    const auto byte = [](float c) {
+        return static_cast<unsigned char>(c > 0.0f ? (c < 1.0f ? c * 255.0f + 0.5f : 255.0f) : 0.0f);
+    };
+    const unsigned char rgba[4] = {byte(color.x), byte(color.y), byte(color.z), byte(color.w)};
+    char key[40];
+    std::snprintf(key, sizeof(key), "/materialColor/%02x%02x%02x%02x", rgba[0], rgba[1], rgba[2], rgba[3]);
+    Texture2D* texture = cache->getTextureForKey(key);
+    if (!texture) {
+        auto* image = new (std::nothrow) Image();
+        if (image && image->initWithRawData(rgba, sizeof(rgba), 1, 1, 8, false)) {
+            texture = cache->addImage(image, key);
+        }
+        FW_SAFE_RELEASE(image);
+    }
+    return texture;
+}
+
+// The diffuse texture of the file's name; a file that is there but gives no
+// texture is said (a missing one is the loader's to say).
+Texture2D* diffuseTexture(const std::string& path)
+{
+    if (path.empty()) {
+        return nullptr;
+    }
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path);
+    if (!texture && FileUtils::getInstance()->isFileExist(path)) {
+        log("Sprite3D: the texture %s cannot be loaded: it is no picture the engine reads", path.c_str());
+    }
+    return texture;
+}
+
 // The model's textures, from its material record (the first one when the
-// model names none).
+// model names none). A material with a colour of its own draws in it where
+// it has no texture that loads; a mesh given no texture at all draws in the
+// node's own colour, not with whatever texture was bound last.
 void setUpTextures(Mesh* mesh, const ModelData* model, const MaterialDatas& materials)
 {
-    if (model->materialId.empty() && !materials.materials.empty()) {
-        if (const TextureData* diffuse = materials.materials.front().getTextureData(TextureData::Diffuse)) {
+    const bool named = !model->materialId.empty();
+    const MaterialData* material = named ? materials.getMaterialData(model->materialId)
+                                         : (materials.materials.empty() ? nullptr : &materials.materials.front());
+    const TextureData* diffuse = material ? material->getTextureData(TextureData::Diffuse) : nullptr;
+    if (diffuse) {
+        if (!diffuseTexture(diffuse->filename) && material->hasDiffuseColor) {
+            mesh->setTexture(solidColorTexture(material->diffuseColor), TextureData::Diffuse);
+        } else {
             mesh->setTexture(diffuse->filename);
-        }
-        return;
-    }
-    const MaterialData* material = materials.getMaterialData(model->materialId);
-    if (!material) {
-        return;
-    }
-    if (const TextureData* diffuse = material->getTextureData(TextureData::Diffuse)) {
-        mesh->setTexture(diffuse->filename);
-        if (Texture2D* texture = mesh->getTexture()) {
-            setLinearParameters(texture, *diffuse);
-            mesh->setTransparent(material->getTextureData(TextureData::Transparency) != nullptr);
+            Texture2D* texture = mesh->getTexture();
+            if (named && texture) {
+                setLinearParameters(texture, *diffuse);
+                mesh->setTransparent(material->getTextureData(TextureData::Transparency) != nullptr);
+            }
         }
     }
-    if (const TextureData* normal = material->getTextureData(TextureData::Normal)) {
+    if (!mesh->getTexture()) {
+        mesh->setTexture(solidColorTexture(Vec4(1.0f, 1.0f, 1.0f, 1.0f)), TextureData::Diffuse);
+    }
+    const TextureData* normal = named && material ? material->getTextureData(TextureData::Normal) : nullptr;
+    if (normal) {
         Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(normal->filename);
         if (texture) {
             setLinearParameters(texture, *normal);

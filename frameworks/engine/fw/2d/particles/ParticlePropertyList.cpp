@@ -180,8 +180,8 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
     _opacityModifyRGB = false;
 
     // A picture outside the game's folders is read as a missing one.
-    const std::string textureName =
-        textureBesideList(fw::referencedFileName("ParticleSystem", dictionary["textureFileName"].asString()), dirname);
+    const std::string textureName = textureBesideList(
+        fw::referencedFileName("ParticleSystem", dictionary["textureFileName"].asString(), dirname), dirname);
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = nullptr;
     if (!textureName.empty() && cache) {

@@ -182,8 +182,11 @@ bool BMFontConfiguration::parse(const std::string& contents, const std::string& 
 void BMFontConfiguration::setPageName(const std::string& name, const std::string& fntFile)
 {
     // A page outside the game's folders is read as a missing one.
-    _atlasName =
-        acceptReferencedName("BMFont", name) ? FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile) : "";
+    // (npos + 1 is 0: no folder.)
+    const std::string folder = fntFile.substr(0, fntFile.rfind('/') + 1);
+    _atlasName = acceptReferencedName("BMFont", name, folder)
+                     ? FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile)
+                     : "";
 }
 
 void BMFontConfiguration::parseText(const std::string& contents, const std::string& fntFile)

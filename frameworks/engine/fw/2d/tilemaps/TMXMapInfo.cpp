@@ -88,6 +88,13 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A name that climbs with ".." is checked as its folded path; the reader
+// then opens that very path.
+std::string resolvedName(const std::string& joined, const std::string& source)
+{
+    return isPlainRelative(source) ? joined : normalisedPath(joined);
+}
+
 bool allSpace(const std::string& text)
 {
     for (char c : text) {
@@ -313,16 +320,24 @@ void TMXMapInfo::startTileset(const ValueMap& attributes)
             return;
         }
         // A tileset file outside the game's folders is read as a missing one.
-        if (!acceptReferencedName("TMXMapInfo", source)) {
+        if (!acceptReferencedName("TMXMapInfo", source, resolveRelative("", true))) {
             return;
         }
         _externalTilesetFilename = source;
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(resolveRelative(source, true));
+        const std::string path =
+            FileUtils::getInstance()->fullPathForFilename(resolvedName(resolveRelative(source, true), source));
         const int firstGid = attribute(attributes, "firstgid").asInt();
         _currentFirstGID = firstGid < 0 ? 0 : firstGid;
         _recordFirstGID = false;
         _readingExternalTileset = true;
+        // The map editor names a tileset's image from the tileset file's
+        // folder, which need not be the map's.
+        const std::string mapFile = _TMXFileName;
+        if (!path.empty()) {
+            _TMXFileName = path;
+        }
         parseXMLFile(path);
+        _TMXFileName = mapFile;
         _readingExternalTileset = false;
         return;
     }
@@ -426,7 +441,9 @@ void TMXMapInfo::startImage(const ValueMap& attributes)
     const std::string source = attribute(attributes, "source").asString();
     tileset->_originSourceImage = source;
     // An image outside the game's folders is read as a missing one.
-    tileset->_sourceImage = acceptReferencedName("TMXMapInfo", source) ? resolveRelative(source, false) : "";
+    tileset->_sourceImage = acceptReferencedName("TMXMapInfo", source, resolveRelative("", false))
+                                ? resolvedName(resolveRelative(source, false), source)
+                                : "";
 }
 
 void TMXMapInfo::startData(const ValueMap& attributes)

@@ -247,7 +247,8 @@ bool NodeLoader::readProperty(int kind, const std::string& name, bool applies, f
     }
     case PropertyKind::FontFile: {
         // A font outside the game's folders is read as a missing one.
-        const std::string v = fw::referencedFileName("SBReader", decodeFontFile(target, parent, reader));
+        const std::string v =
+            fw::referencedFileName("SBReader", decodeFontFile(target, parent, reader), reader->getSBRootPath());
         FW_SB_APPLY(applyFontFile(target, parent, name, v.empty() ? v : reader->getSBRootPath() + v, reader));
         return true;
     }
@@ -456,7 +457,7 @@ fw::SpriteFrame* NodeLoader::decodeSpriteFrame(fw::Node* node, fw::Node* /*paren
         return nullptr;
     }
     // Without a sheet the name is an image file; in a sheet it is a frame's.
-    if (!fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet)) {
+    if (!fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet, reader->getSBRootPath())) {
         return nullptr;
     }
     fw::SpriteFrame* frame = nullptr;
@@ -486,7 +487,8 @@ fw::Animation* NodeLoader::decodeAnimation(fw::Node* /*node*/, fw::Node* /*paren
     const std::string name = reader->readIndexedString();
     const std::string file = SBReader::fileNamePart(reader->getSBRootPath() + name);
     const std::string animation = SBReader::fileNamePart(reader->readIndexedString());
-    if (reader->hasFailed() || animation.empty() || !fw::acceptReferencedName("SBReader", name)) {
+    if (reader->hasFailed() || animation.empty() ||
+        !fw::acceptReferencedName("SBReader", name, reader->getSBRootPath())) {
         return nullptr;
     }
     auto* cache = fw::AnimationCache::getInstance();
@@ -497,7 +499,7 @@ fw::Animation* NodeLoader::decodeAnimation(fw::Node* /*node*/, fw::Node* /*paren
 fw::Texture2D* NodeLoader::decodeTexture(fw::Node* /*node*/, fw::Node* /*parent*/, SBReader* reader)
 {
     const std::string name = reader->readIndexedString();
-    if (reader->hasFailed() || name.empty() || !fw::acceptReferencedName("SBReader", name)) {
+    if (reader->hasFailed() || name.empty() || !fw::acceptReferencedName("SBReader", name, reader->getSBRootPath())) {
         return nullptr;
     }
     const std::string path = reader->getSBRootPath() + name;
@@ -616,7 +618,8 @@ std::optional<ControlCallbackBlock> NodeLoader::decodeControlCallback(fw::Node* 
 fw::Node* NodeLoader::decodeSubFile(fw::Node* /*node*/, fw::Node* parent, SBReader* reader)
 {
     const std::string file = reader->readIndexedString();
-    if (reader->hasFailed() || (!file.empty() && !fw::acceptReferencedName("SBReader", file))) {
+    if (reader->hasFailed() ||
+        (!file.empty() && !fw::acceptReferencedName("SBReader", file, reader->getSBRootPath()))) {
         return nullptr;
     }
     // A document that embeds itself, directly or through others, would

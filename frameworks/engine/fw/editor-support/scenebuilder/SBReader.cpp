@@ -545,7 +545,7 @@ SBKeyframe* SBReader::readKeyframe(int propertyKind)
         }
         fw::SpriteFrame* frame = nullptr;
         // Without a sheet the name is an image file; in a sheet it is a frame's.
-        if (file.empty() || !fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet)) {
+        if (file.empty() || !fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet, _sbRootPath)) {
             keyframe->setObject(frame);
             break;
         }

@@ -297,7 +297,9 @@ snAtlas* snAtlas_create(const char* text, int length, const char* directory, voi
         }
         if (!page) {
             // A page names its image beside the atlas.
-            if (!fw::acceptReferencedName("Atlas", std::string(line.begin, static_cast<size_t>(line.length())))) {
+            const std::string folder = directoryLength > 0 ? std::string(directory) + (needsSlash ? "/" : "") : "";
+            if (!fw::acceptReferencedName("Atlas", std::string(line.begin, static_cast<size_t>(line.length())),
+                                          folder)) {
                 snAtlas_dispose(self);
                 return nullptr;
             }

@@ -85,7 +85,7 @@ void ArmatureLoadContext::addTextureData(const std::string& name, TextureData* d
 
 void ArmatureLoadContext::addSpriteSheet(const std::string& path)
 {
-    if (!autoLoadSpriteFiles || !fw::acceptReferencedName("DataReaderHelper", path)) {
+    if (!autoLoadSpriteFiles || !fw::acceptReferencedName("DataReaderHelper", path, basePath)) {
         return;
     }
     const size_t dot = path.find_last_of('.');

@@ -253,8 +253,7 @@ private:
             for (stExpAtelierNode& member : members) {
                 if (is(keyOf(member), "plist")) {
                     // A list outside the game's folders is read as a missing one.
-                    const std::string plist = fw::referencedFileName("DataReaderHelper", text(member));
-                    display->displayName = plist.empty() ? plist : _context.basePath + plist;
+                    display->displayName = fw::referencedPath("DataReaderHelper", text(member), _context.basePath);
                 }
             }
             return display;

@@ -136,8 +136,8 @@ struct JsonReader {
             display = new ParticleDisplayData();
             if (const Value* plist = member(value, "plist")) {
                 // A list outside the game's folders is read as a missing one.
-                if (plist->IsString() && fw::acceptReferencedName("DataReaderHelper", plist->GetString())) {
-                    display->displayName = context.basePath + plist->GetString();
+                if (plist->IsString()) {
+                    display->displayName = fw::referencedPath("DataReaderHelper", plist->GetString(), context.basePath);
                 }
             }
         } else {
@@ -297,7 +297,7 @@ struct JsonReader {
                 return;
             }
             std::string stem = path.GetString();
-            if (!fw::acceptReferencedName("DataReaderHelper", stem)) {
+            if (!fw::acceptReferencedName("DataReaderHelper", stem, context.basePath)) {
                 continue;
             }
             const size_t dot = stem.find_last_of('.');

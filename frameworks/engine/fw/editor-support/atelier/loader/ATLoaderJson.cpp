@@ -295,8 +295,8 @@ Node* ATLoader::makeSpriteFromJson(const rapidjson::Value& options)
         SpriteFrameCache* frames = SpriteFrameCache::getInstance();
         if (SpriteFrame* frame = frames ? frames->getSpriteFrameByName(fileName) : nullptr) {
             sprite = Sprite::createWithSpriteFrame(frame);
-        } else if (acceptReferencedName("ATLoader", fileName)) {
-            sprite = Sprite::create(_jsonBasePath + fileName);
+        } else if (const std::string path = referencedPath("ATLoader", fileName, _jsonBasePath); !path.empty()) {
+            sprite = Sprite::create(path);
         }
     }
     if (!sprite) {

@@ -113,11 +113,15 @@ GUIReader::~GUIReader() = default;
 
 std::string GUIReader::fontFileOrFamily(const std::string& name) const
 {
-    if (name.empty() || !fw::acceptReferencedName("GUIReader", name)) {
+    const std::string candidate = fw::referencedPath("GUIReader", name, _filePath);
+    if (candidate.empty()) {
         return std::string();
     }
-    const std::string candidate = _filePath + name;
-    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
+    if (fw::FileUtils::getInstance()->isFileExist(candidate)) {
+        return candidate;
+    }
+    // A family name, or a file along the search paths.
+    return fw::isPlainRelative(name) || fw::acceptReferencedName("GUIReader", name) ? name : std::string();
 }
 
 int GUIReader::getVersionInteger(const std::string& version) const

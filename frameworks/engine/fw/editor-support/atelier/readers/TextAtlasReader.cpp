@@ -30,9 +30,8 @@ void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
     if (json->intMember(map, "resourceType", 0) == 0) {
         // A map without a path still gets its text and cells, but no image.
         const char* path = json->textMember(map, "path", nullptr);
-        const std::string image = path && fw::acceptReferencedName("GUIReader", path)
-                                      ? GUIReader::getInstance()->getFilePath() + path
-                                      : std::string();
+        const std::string image =
+            path ? fw::referencedPath("GUIReader", path, GUIReader::getInstance()->getFilePath()) : std::string();
         atlas->setProperty(json->textMember(options, "stringValue", "12345678"), image,
                            json->intMember(options, "itemWidth", 24), json->intMember(options, "itemHeight", 32),
                            json->textMember(options, "startCharMap", ""));

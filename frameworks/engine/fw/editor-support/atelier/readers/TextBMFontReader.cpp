@@ -46,8 +46,11 @@ void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
     const rapidjson::Value& font = json->objectMember(options, "fileNameData");
     // A font entry without a path keeps the font the widget has.
     const char* path = json->textMember(font, "path", nullptr);
-    if (json->intMember(font, "resourceType", 0) == 0 && path && fw::acceptReferencedName("GUIReader", path)) {
-        label->setFntFile(GUIReader::getInstance()->getFilePath() + path);
+    const std::string fntFile = path && json->intMember(font, "resourceType", 0) == 0
+                                    ? fw::referencedPath("GUIReader", path, GUIReader::getInstance()->getFilePath())
+                                    : std::string();
+    if (!fntFile.empty()) {
+        label->setFntFile(fntFile);
     }
     label->setString(json->textMember(options, "text", "Text Label"));
     readColorPropertiesFromJson(widget, options);

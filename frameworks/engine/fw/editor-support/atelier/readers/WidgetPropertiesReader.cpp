@@ -46,7 +46,7 @@ fw::ui::Widget* WidgetPropertiesReader::loadJsonLayout(const rapidjson::Value& d
         const int count = json->arrayLength(document, "textures");
         for (int i = 0; i < count; ++i) {
             const char* sheet = json->textElement(document, "textures", i);
-            if (sheet && fw::acceptReferencedName("GUIReader", sheet)) {
+            if (sheet && fw::acceptReferencedName("GUIReader", sheet, _fileDirectory)) {
                 sheets->addSpriteFramesWithFile(_fileDirectory + sheet);
             }
         }

@@ -148,7 +148,7 @@ std::string WidgetPropertiesReader0250::textureName(const rapidjson::Value& opti
     if (json()->boolMember(options, "useMergedTexture")) {
         return std::string(name);
     }
-    return fw::acceptReferencedName("GUIReader", name) ? _fileDirectory + name : std::string();
+    return fw::referencedPath("GUIReader", name, _fileDirectory);
 }
 
 void WidgetPropertiesReader0250::readCommonOptions(fw::ui::Widget* widget, const rapidjson::Value& options)
@@ -298,7 +298,7 @@ void WidgetPropertiesReader0250::readLabelAtlasOptions(fw::ui::Widget* widget, c
     const char* charMap = json()->textMember(options, "charMapFile", "");
     if (has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
         has(options, "itemHeight") && has(options, "startCharMap") && charMap[0] != '\0' &&
-        fw::acceptReferencedName("GUIReader", charMap)) {
+        fw::acceptReferencedName("GUIReader", charMap, _fileDirectory)) {
         const float scale = fw::Director::getInstance()->getContentScaleFactor();
         atlas->setProperty(json()->textMember(options, "stringValue", ""), _fileDirectory + charMap,
                            fw::saturatingCast<int>(json()->floatMember(options, "itemWidth") / scale),
@@ -315,9 +315,10 @@ void WidgetPropertiesReader0250::readLabelBMFontOptions(fw::ui::Widget* widget, 
         return;
     }
     readCommonOptions(widget, options);
-    const std::string fntFile = fw::referencedFileName("GUIReader", json()->textMember(options, "fileName", ""));
+    const std::string fntFile =
+        fw::referencedPath("GUIReader", json()->textMember(options, "fileName", ""), _fileDirectory);
     if (!fntFile.empty()) {
-        font->setFntFile(_fileDirectory + fntFile);
+        font->setFntFile(fntFile);
     }
     font->setString(json()->textMember(options, "text", ""));
     readColorOptions(widget, options);

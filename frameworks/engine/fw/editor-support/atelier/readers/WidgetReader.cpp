@@ -62,8 +62,7 @@ std::string widgetResourcePath(const std::string& text, int resourceType)
 {
     switch (resourceType) {
     case 0:
-        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
-                                                              : std::string();
+        return fw::referencedPath("WidgetReader", text, GUIReader::getInstance()->getFilePath());
     case 1:
         return text;
     default:

@@ -243,9 +243,9 @@ void PARendererTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
     const std::string& type = object->name;
     PAMaterial* material = PAMaterialLibrary::getInstance()->findMaterial(technique->getMaterialName());
     // A texture outside the game's folders is read as a missing one.
-    const std::string textureFile =
-        material ? referencedFileName("PARendererTranslator", material->getTextureFile()) : std::string();
-    const std::string texturePath = textureFile.empty() ? std::string() : textureFolderFor(object->file) + textureFile;
+    const std::string texturePath =
+        material ? referencedPath("PARendererTranslator", material->getTextureFile(), textureFolderFor(object->file))
+                 : std::string();
 
     PAParticle3DQuadRender* quad = nullptr;
     PABeamRender* beam = nullptr;
@@ -279,7 +279,7 @@ void PARendererTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
             readRibbonTrail(trail, prop->name, read);
         } else if (entity && prop->name == "mesh_name") {
             std::string meshName;
-            if (read.string(&meshName) && acceptReferencedName("PARendererTranslator", meshName)) {
+            if (read.string(&meshName) && acceptReferencedName("PARendererTranslator", modelPathFor(meshName))) {
                 // A later mesh name makes another model render in its place.
                 _render = PAParticle3DModelRender::create(modelPathFor(meshName), texturePath);
             }

@@ -188,6 +188,14 @@ void URLSessionTask::resume()
     const double seconds = _request.timeoutInterval();
     transfer->timeout = std::chrono::milliseconds(
         static_cast<int64_t>(1000.0 * (std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultTimeout)));
+    // A deadline past the default is a caller's choice; one that is no
+    // number, or none at all, is the default (every transfer has one).
+    const double deadline = _request.deadlineInterval();
+    transfer->deadline = std::chrono::milliseconds(
+        static_cast<int64_t>(1000.0 * (std::isfinite(deadline) && deadline > 0 ? std::min(deadline, 86400.0)
+                                                                               : URLRequest::kDefaultDeadline)));
+    const int64_t most = _request.maximumAnswerBytes();
+    transfer->maximumBytes = most > 0 ? most : URLRequest::kDefaultMaximumAnswerBytes;
     _transfer = transfer;
     detail::URLTransferThread::instance().start(std::move(transfer));
 }

@@ -16,6 +16,7 @@
 #include "LoopbackServer.h"
 #include "SandboxRoot.h"
 #include "TestCertificates.h"
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/Reachability.h"
 #include "plat/URLError.h"
@@ -370,6 +371,46 @@ TEST_F(URLSessionTest, ASessionWithoutCellularAccessFailsOnTheCellularNetworkOnl
     plat::Reachability::setStatus(plat::Reachability::Status::ReachableViaWiFi);
     EXPECT_FALSE(run(requestFor(server.url("/ok")), false, noCellular)->error);
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// A file that cannot serve as the authority is still set (secure requests
+// then fail their check), and named once in the log.
+TEST_F(URLSessionTest, AnAuthorityFileWithoutACertificateIsNamedInTheLog)
+{
+    const std::string garbage = sandbox.path() + "/garbage.pem";
+    fwtest::SandboxRoot::write(garbage, "not a certificate\n");
+    const std::string empty = sandbox.path() + "/empty.pem";
+    fwtest::SandboxRoot::write(empty, "");
+    const std::string folder = sandbox.path() + "/folder.pem";
+    std::filesystem::create_directories(folder);
+    const std::string good = sandbox.path() + "/good.pem";
+    fwtest::SandboxRoot::write(good, authority.authorityPem());
+
+    const struct {
+        std::string file;
+        const char* problem; // null: usable
+    } cases[] = {
+        {garbage, "holds no PEM certificate"},
+        {empty, "holds no PEM certificate"},
+        {folder, "cannot be read"},
+        {sandbox.path() + "/missing.pem", "cannot be read"},
+        {good, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> lines;
+        plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        const bool usable = URLSession::setTransportConfig({c.file});
+        plat::setLogSink(nullptr);
+        EXPECT_EQ(usable, c.problem == nullptr);
+        EXPECT_EQ(URLSession::transportConfig().caFile, c.file);
+        if (c.problem) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.file + " " + c.problem), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 // An answer is never kept past its bound, however it comes: announced,

@@ -482,7 +482,8 @@ TEST_F(QuitWithResendPendingTest, DISABLED_QuitBeforeTheResend)
     ASSERT_TRUE(waitFor([&] { return heard.calls > 0; }));
     ASSERT_TRUE(heard.error);
     ASSERT_TRUE(BQStoreHandle::shared().timer());
-    std::exit(0); // nothing of the test is torn down: only the exit handlers run
+    publisher.reset(); // the test's own servers; the SDK's state stays as the player left it
+    std::exit(0);      // only the exit handlers run
 }
 
 TEST(QuitWithResendPending, TheProgramEndsCleanlyWhateverFailedTheConfirmation)

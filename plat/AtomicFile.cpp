@@ -149,4 +149,43 @@ int removeStaleTemporaryFiles(const std::string& requestedPath)
     return removed;
 }
 
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error)
+{
+    auto failed = [error](std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return failed("cannot open " + path + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failed(path + " is not a file");
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return failed("cannot read " + path + ": " + why);
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    *bytes = std::move(text);
+    return true;
+}
+
 } // namespace plat

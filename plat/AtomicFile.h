@@ -14,6 +14,11 @@ namespace plat {
 // which is how private files stay private.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, int mode = -1);
 
+// Reads a whole regular file into *bytes. False, with the reason in *error,
+// when it cannot be opened or read, or is no regular file (a folder, a
+// device): a stream would throw on a folder or never end on a device.
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error = nullptr);
+
 // Removes the temporary files that writes of the path left behind when their
 // process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no
 // longer runs). Returns how many were removed.

@@ -1,7 +1,5 @@
 #include "plat/DeviceIdentifier.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <uuid/uuid.h>
@@ -39,9 +37,8 @@ std::string DeviceIdentifier::value()
         return *s_configured;
     }
     const std::string path = DeviceDirectories::getLibraryDirectory() + "/DeviceIdentifier";
-    std::ifstream in(path, std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (looksLikeUUID(kept)) {
+    std::string kept;
+    if (readWholeFile(path, &kept) && looksLikeUUID(kept)) {
         return kept;
     }
     std::string fresh = makeUUID();

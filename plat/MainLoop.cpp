@@ -34,10 +34,14 @@ struct LoopState {
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
+// Never destroyed: a timer, a session or a kept object that another static
+// lets go during the exit handlers may still invalidate, post or schedule,
+// whatever order the statics are destroyed in. What is pending at exit is
+// simply never run.
 LoopState& loopState()
 {
-    static LoopState s;
-    return s;
+    static LoopState* const s = new LoopState();
+    return *s;
 }
 
 double nowLocked(const LoopState& s)

@@ -6,8 +6,8 @@ namespace plat {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    static auto* const center = new NotificationCenter(); // never destroyed: callable from exit handlers
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, Callback callback,

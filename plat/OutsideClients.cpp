@@ -16,8 +16,8 @@ struct OutsideState {
 
 OutsideState& outsideState()
 {
-    static OutsideState s;
-    return s;
+    static auto* const s = new OutsideState(); // never destroyed: callable from exit handlers
+    return *s;
 }
 
 } // namespace

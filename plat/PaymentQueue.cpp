@@ -66,8 +66,8 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    static auto* const s = new State(); // never destroyed: callable from exit handlers
+    return *s;
 }
 
 std::string unfinishedPath()
@@ -379,8 +379,8 @@ void StoreTransactionObserver::paymentQueueRemovedTransactions(StorePaymentQueue
 
 StorePaymentQueue& StorePaymentQueue::defaultQueue()
 {
-    static StorePaymentQueue queue;
-    return queue;
+    static auto* const queue = new StorePaymentQueue(); // never destroyed: callable from exit handlers
+    return *queue;
 }
 
 bool StorePaymentQueue::canMakePayments()

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -455,18 +454,8 @@ bool readPropertyList(std::string_view text, Value* out, std::string* error, con
 
 bool readPropertyListFile(const std::string& path, Value* out, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) {
-            *error = "cannot open " + path + ": " + std::strerror(errno);
-        }
-        return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) {
-            *error = "cannot read " + path;
-        }
+    std::string text;
+    if (!readWholeFile(path, &text, error)) {
         return false;
     }
     PropertyListReading how;

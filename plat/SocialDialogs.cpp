@@ -26,8 +26,8 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    static auto* const s = new State(); // never destroyed: callable from exit handlers
+    return *s;
 }
 
 Error clientError(int64_t code, const std::string& text)

@@ -18,8 +18,8 @@ struct SignInState {
 
 SignInState& signInState()
 {
-    static SignInState s;
-    return s;
+    static auto* const s = new SignInState(); // never destroyed: callable from exit handlers
+    return *s;
 }
 
 } // namespace

@@ -33,8 +33,8 @@ struct Requests {
 
 Requests& requests()
 {
-    static Requests r;
-    return r;
+    static auto* const r = new Requests(); // never destroyed: callable from exit handlers
+    return *r;
 }
 
 void tell(const std::string& request, const std::string& argument)

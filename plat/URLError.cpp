@@ -37,6 +37,8 @@ const char* sentence(int64_t code)
         return "The data could not be decoded.";
     case URLErrorDataNotAllowed:
         return "The connection is not allowed over the cellular network.";
+    case URLErrorDataLengthExceedsMaximum:
+        return "The resource exceeds the maximum size.";
     case URLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case URLErrorServerCertificateUntrusted:
@@ -93,6 +95,8 @@ int64_t urlErrorCodeForTransferResult(int transferResult, int osErrno, long cert
         return URLErrorBadServerResponse;
     case CURLE_TOO_MANY_REDIRECTS:
         return URLErrorHTTPTooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+        return URLErrorDataLengthExceedsMaximum;
     case CURLE_BAD_CONTENT_ENCODING:
         return URLErrorCannotDecodeRawData;
     case CURLE_PEER_FAILED_VERIFICATION:

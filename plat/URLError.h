@@ -26,6 +26,7 @@ enum URLErrorCode : int64_t {
     URLErrorBadServerResponse = -1011,
     URLErrorCannotDecodeRawData = -1015,
     URLErrorDataNotAllowed = -1020,
+    URLErrorDataLengthExceedsMaximum = -1103,
     URLErrorSecureConnectionFailed = -1200,
     URLErrorServerCertificateUntrusted = -1202,
     URLErrorCannotCreateFile = -3000,

@@ -1,8 +1,14 @@
 // A URL load request as the system's URL loading takes it: the address, the
 // method, the body, how long to wait for data and whether a local cache may
 // answer. A plain value; the URL session stand-in sends copies of it.
+//
+// Every answer is bounded: by size (the most body bytes, after inflating,
+// that the caller can need) and by an overall deadline from the start,
+// besides the wait for data. Past either the load fails like a network
+// failure, and nothing past the bound is kept.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +37,19 @@ public:
     double timeoutInterval() const { return _timeout; }
     void setTimeoutInterval(double seconds) { _timeout = seconds; }
 
+    // Seconds from the start before the load fails, however the data
+    // trickles in. Not a positive finite number: the default.
+    static constexpr double kDefaultDeadline = 300.0;
+    double deadlineInterval() const { return _deadline; }
+    void setDeadlineInterval(double seconds) { _deadline = seconds; }
+
+    // The most body bytes the answer may have (a download's file
+    // included); a larger one fails with URLErrorDataLengthExceedsMaximum.
+    // 0: the default.
+    static constexpr int64_t kDefaultMaximumAnswerBytes = int64_t(64) << 20;
+    int64_t maximumAnswerBytes() const { return _maximumAnswerBytes; }
+    void setMaximumAnswerBytes(int64_t bytes) { _maximumAnswerBytes = bytes; }
+
     CachePolicy cachePolicy() const { return _cachePolicy; }
     void setCachePolicy(CachePolicy policy) { _cachePolicy = policy; }
 
@@ -39,6 +58,8 @@ private:
     std::string _method = "GET";
     std::string _body;
     double _timeout = 60.0;
+    double _deadline = kDefaultDeadline;
+    int64_t _maximumAnswerBytes = kDefaultMaximumAnswerBytes;
     CachePolicy _cachePolicy = CachePolicy::UseProtocolCachePolicy;
 };
 

@@ -1,12 +1,18 @@
 #include "plat/URLSession.h"
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
+#include "plat/AtomicFile.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/Reachability.h"
 #include "plat/URLError.h"
@@ -28,6 +34,29 @@ TransportConfig& transport()
 {
     static TransportConfig config;
     return config;
+}
+
+// Whether the file holds at least one PEM certificate.
+bool holdsCertificates(const std::string& path, std::string* why)
+{
+    std::string text;
+    if (!readWholeFile(path, &text)) {
+        *why = "cannot be read";
+        return false;
+    }
+    BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)));
+    int count = 0;
+    while (X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr) {
+        X509_free(certificate);
+        ++count;
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+    if (count == 0) {
+        *why = "holds no PEM certificate";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -129,10 +158,17 @@ void URLSession::taskEnded(URLSessionTask* ended)
     }
 }
 
-void URLSession::setTransportConfig(TransportConfig config)
+bool URLSession::setTransportConfig(TransportConfig config)
 {
+    std::string why;
+    const bool usable = config.caFile.empty() || holdsCertificates(config.caFile, &why);
+    if (!usable) {
+        plat::log("URLSession: the authority file %s %s; secure requests will fail their certificate check",
+                  config.caFile.c_str(), why.c_str());
+    }
     std::lock_guard<std::mutex> lock(transportMutex());
     transport() = std::move(config);
+    return usable;
 }
 
 TransportConfig URLSession::transportConfig()
@@ -188,6 +224,14 @@ void URLSessionTask::resume()
     const double seconds = _request.timeoutInterval();
     transfer->timeout = std::chrono::milliseconds(
         static_cast<int64_t>(1000.0 * (std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultTimeout)));
+    // A deadline past the default is a caller's choice; one that is no
+    // number, or none at all, is the default (every transfer has one).
+    const double deadline = _request.deadlineInterval();
+    transfer->deadline = std::chrono::milliseconds(
+        static_cast<int64_t>(1000.0 * (std::isfinite(deadline) && deadline > 0 ? std::min(deadline, 86400.0)
+                                                                               : URLRequest::kDefaultDeadline)));
+    const int64_t most = _request.maximumAnswerBytes();
+    transfer->maximumBytes = most > 0 ? most : URLRequest::kDefaultMaximumAnswerBytes;
     _transfer = transfer;
     detail::URLTransferThread::instance().start(std::move(transfer));
 }

@@ -97,8 +97,11 @@ public:
 
     const URLSessionConfiguration& configuration() const { return _configuration; }
 
-    // Thread-safe; read when a task starts.
-    static void setTransportConfig(TransportConfig config);
+    // Thread-safe; read when a task starts. An authority file that cannot
+    // be read or holds no PEM certificate is still set (secure requests
+    // then fail their check, as they must), and logged in one line; false
+    // then.
+    static bool setTransportConfig(TransportConfig config);
     static TransportConfig transportConfig();
 
     // Blocks the calling thread until every task started so far (in any

@@ -103,7 +103,15 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     const size_t length = size * count;
     transfer.lastActivity = SteadyClock::now();
     postResponseOnce(transfer);
+    // Bytes past the bound are neither kept nor handed on: the transfer
+    // ends here (a short return is the transfer library's write error).
+    const int64_t sofar = transfer.download ? transfer.written : transfer.received;
+    if (transfer.maximumBytes > 0 && static_cast<int64_t>(length) > transfer.maximumBytes - sofar) {
+        transfer.tooLarge = true;
+        return 0;
+    }
     if (!transfer.download) {
+        transfer.received += static_cast<int64_t>(length);
         post(transfer, [task = transfer.task, bytes = std::string(data, length)] { TaskEvents::data(*task, bytes); });
         return length;
     }
@@ -172,10 +180,14 @@ struct URLTransferThread::Impl {
 
     void send(Command command, std::shared_ptr<Transfer> transfer)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            commands.emplace_back(command, std::move(transfer));
+        // The wake-up goes out under the lock, so the multi handle cannot be
+        // cleaned up between the check and the call. Once stopped (exit),
+        // nothing more is started or cancelled.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) {
+            return;
         }
+        commands.emplace_back(command, std::move(transfer));
         curl_multi_wakeup(multi);
     }
 
@@ -221,6 +233,10 @@ bool URLTransferThread::Impl::setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeout.count()));
+    if (transfer.maximumBytes > 0) {
+        // An announced length over the bound fails before any body byte.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maximumBytes));
+    }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -272,6 +288,7 @@ void URLTransferThread::Impl::begin(const std::shared_ptr<Transfer>& transfer)
         return;
     }
     transfer->lastActivity = SteadyClock::now();
+    transfer->started = transfer->lastActivity;
     if (curl_multi_add_handle(multi, easyOf(*transfer)) != CURLM_OK) {
         end(*transfer, makeURLError(URLErrorUnknown, url));
         return;
@@ -345,8 +362,8 @@ int URLTransferThread::Impl::nextWaitMs()
         if (transfer.paused) {
             continue;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(transfer.lastActivity + transfer.timeout - now);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min(transfer.lastActivity + transfer.timeout, transfer.started + transfer.deadline) - now);
         wait = std::min<long>(wait, std::max<long>(0, left.count() + 1));
     }
     return static_cast<int>(wait);
@@ -376,10 +393,16 @@ void URLTransferThread::Impl::run()
                 break;
             case Command::Pause:
             case Command::Resume:
-                if (running) {
+                if (running && transfer->paused != (command == Command::Pause)) {
                     transfer->paused = command == Command::Pause;
                     curl_easy_pause(easyOf(*transfer), transfer->paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
-                    transfer->lastActivity = SteadyClock::now();
+                    const auto now = SteadyClock::now();
+                    if (transfer->paused) {
+                        transfer->pausedAt = now;
+                    } else {
+                        transfer->started += now - transfer->pausedAt;
+                    }
+                    transfer->lastActivity = now;
                 }
                 break;
             }
@@ -403,18 +426,23 @@ void URLTransferThread::Impl::run()
                 long certificateCheck = 0;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_SSL_VERIFYRESULT, &certificateCheck);
                 const std::string detail = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
-                const int64_t code = urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
+                const int64_t code =
+                    transfer->tooLarge
+                        ? URLErrorDataLengthExceedsMaximum
+                        : urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
                 end(*transfer, makeURLError(code, urlOf(*transfer), detail));
             }
         }
 
         // Requests wait at most their time-out with nothing moving, from the
-        // connection on.
+        // connection on, and never past their deadline however slowly the
+        // bytes come (a suspended download's deadline waits with it).
         const auto now = SteadyClock::now();
         std::vector<Transfer*> idle;
         for (const auto& entry : active) {
             const Transfer& transfer = *entry.second;
-            if (!transfer.paused && now - transfer.lastActivity > transfer.timeout) {
+            if (!transfer.paused &&
+                (now - transfer.lastActivity > transfer.timeout || now - transfer.started > transfer.deadline)) {
                 idle.push_back(entry.first);
             }
         }
@@ -432,14 +460,14 @@ URLTransferThread& URLTransferThread::instance()
     return thread;
 }
 
-URLTransferThread::URLTransferThread() : _impl(new Impl)
+URLTransferThread::URLTransferThread() : _impl(new Impl())
 {
     // The main loop outlives this thread at exit: it was made first.
     MainLoop::pendingCount();
     static std::once_flag ready;
     std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _impl->multi = curl_multi_init();
-    _impl->thread = std::thread([impl = _impl.get()] { impl->run(); });
+    _impl->thread = std::thread([impl = _impl] { impl->run(); });
 }
 
 URLTransferThread::~URLTransferThread()
@@ -447,22 +475,27 @@ URLTransferThread::~URLTransferThread()
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
         _impl->stopping = true;
+        curl_multi_wakeup(_impl->multi);
     }
-    curl_multi_wakeup(_impl->multi);
     _impl->thread.join();
+    // The transfers' tasks stay held: letting them go here would run their
+    // delegates' destructors in the middle of the exit handlers.
     for (auto& entry : _impl->active) {
         Transfer& transfer = *entry.second;
         curl_multi_remove_handle(_impl->multi, easyOf(transfer));
         curl_easy_cleanup(easyOf(transfer));
+        transfer.easy = nullptr;
         curl_slist_free_all(static_cast<curl_slist*>(transfer.headerList));
+        transfer.headerList = nullptr;
         if (transfer.file) {
             std::fclose(transfer.file);
+            transfer.file = nullptr;
             ::unlink(transfer.filePath.c_str());
         }
-        transfer.task.reset();
     }
-    _impl->active.clear();
+    std::lock_guard<std::mutex> lock(_impl->mutex);
     curl_multi_cleanup(_impl->multi);
+    _impl->multi = nullptr;
 }
 
 void URLTransferThread::start(std::shared_ptr<Transfer> transfer)

@@ -26,7 +26,9 @@ struct Transfer {
     bool download = false;
     std::string downloadFolder; // where a download's file is made
     TransportConfig transport;
-    std::chrono::milliseconds timeout{60000}; // without any bytes moving
+    std::chrono::milliseconds timeout{60000};   // without any bytes moving
+    std::chrono::milliseconds deadline{300000}; // from the start, whatever moves
+    int64_t maximumBytes = 0;                   // of the body; more fails the transfer
 
     void* easy = nullptr;                                         // CURL*
     void* headerList = nullptr;                                   // curl_slist*
@@ -39,6 +41,10 @@ struct Transfer {
     int64_t lastDown = 0;
     int64_t lastUp = 0;
     std::chrono::steady_clock::time_point lastActivity;
+    std::chrono::steady_clock::time_point started; // moved on by the time spent paused
+    std::chrono::steady_clock::time_point pausedAt;
+    int64_t received = 0;  // body bytes handed on (a data task's)
+    bool tooLarge = false; // ended for its size
     char errorText[256] = {};
 };
 
@@ -74,7 +80,9 @@ public:
 private:
     URLTransferThread();
     struct Impl;
-    std::unique_ptr<Impl> _impl;
+    // Never freed: a task let go by another static during the exit handlers
+    // may still cancel, and finds the thread stopped.
+    Impl* const _impl;
 };
 
 } // namespace plat::detail

@@ -7,8 +7,9 @@ namespace plat::ui {
 namespace {
 std::vector<std::shared_ptr<AlertView>>& showing()
 {
-    static std::vector<std::shared_ptr<AlertView>> list;
-    return list;
+    static auto* const list =
+        new std::vector<std::shared_ptr<AlertView>>(); // never destroyed: callable from exit handlers
+    return *list;
 }
 } // namespace
 

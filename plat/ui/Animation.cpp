@@ -11,8 +11,8 @@ namespace {
 
 std::vector<Animation::Record>& records()
 {
-    static std::vector<Animation::Record> list;
-    return list;
+    static auto* const list = new std::vector<Animation::Record>(); // never destroyed: callable from exit handlers
+    return *list;
 }
 
 double checked(double seconds)

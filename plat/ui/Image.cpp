@@ -27,9 +27,9 @@ std::string fileName(const std::string& path)
 
 std::string fileBytes(const std::string& path, bool* ok)
 {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    return *ok ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : std::string();
+    std::string bytes;
+    *ok = readWholeFile(path, &bytes);
+    return bytes;
 }
 
 // A file's picture, decoded by the reader given and named after the file.

@@ -135,6 +135,26 @@ PublisherReply PublisherReply::stall()
     return reply;
 }
 
+PublisherReply PublisherReply::trickle()
+{
+    PublisherReply reply = jsonText("{\"code\":\"1000\",\"data\":{}}");
+    reply.response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+    reply.response.pauseAfterBodyBytes = 5;
+    return reply;
+}
+
+PublisherReply PublisherReply::huge(size_t bytes)
+{
+    return jsonText("{\"code\":\"1000\",\"data\":{\"filler\":\"" + std::string(bytes, 'x') + "\"}}");
+}
+
+PublisherReply PublisherReply::redirect(const std::string& location)
+{
+    PublisherReply reply;
+    reply.response = fw::test::ServerResponse::redirect(302, location);
+    return reply;
+}
+
 PublisherReply PublisherReply::hangUp()
 {
     PublisherReply reply;

@@ -78,6 +78,14 @@ struct PublisherReply {
     static PublisherReply stall();
     // The connection closes without an answer.
     static PublisherReply hangUp();
+    // A JSON answer's head and first bytes, then nothing more until the
+    // publisher stops: the connection stays busy, the answer never ends.
+    static PublisherReply trickle();
+    // A well-formed JSON object ("code" 1000 and a "data" dictionary) of
+    // at least this many bytes.
+    static PublisherReply huge(size_t bytes);
+    // A redirect to the address.
+    static PublisherReply redirect(const std::string& location);
     // The head and the first bytes of a JSON answer, then a TCP reset.
     static PublisherReply resetMidAnswer(std::string firstBytes);
     // A file, whole or in the byte range asked for.

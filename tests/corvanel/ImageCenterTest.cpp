@@ -1,6 +1,7 @@
 #include "CorvanelTest.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
+#include "RequestFixture.h"
 
 using cv::BQImageCenter;
 using plat::ui::Image;
@@ -37,6 +38,21 @@ TEST_F(ImageCenterTest, ImagesFallBackToTheShippedOnesFileByFile)
 
     fwtest::SandboxRoot::write(downloadedBundle() + "/Images/broken.png", "not a picture");
     EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("broken.png"), std::nullopt);
+}
+
+// A screen with a picture missing or broken says which, once however often
+// it is built.
+TEST_F(ImageCenterTest, AMissingOrBrokenPictureIsNamedOnceInTheLog)
+{
+    fwtest::SandboxRoot::write(BQImageCenter::localImagePath("broken.png"), "not a picture");
+    cvtest::LogCapture log;
+    for (int build = 0; build < 2; ++build) {
+        EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("gone.png"), std::nullopt);
+        EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("broken.png"), std::nullopt);
+    }
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+    EXPECT_EQ(log.lines.countContaining("picture gone.png cannot be shown"), 1u) << log.all();
+    EXPECT_EQ(log.lines.countContaining("picture broken.png cannot be shown"), 1u) << log.all();
 }
 
 TEST_F(ImageCenterTest, TheGuestIconCarriesItsCaptionCentred)

@@ -429,4 +429,18 @@ TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)
     EXPECT_EQ(BQUserInfoCenter::getReissueArray()->size(), 1u);
 }
 
+// The receipt goes out as base64 of the file's bytes; a receipt that is
+// missing, or a folder in its place, sends none.
+TEST_F(UserInfoCenterTest, TheReceiptTokenIsTheReceiptFileOrNothing)
+{
+    const std::string path = plat::DeviceDirectories::getAppStoreReceiptPath();
+    std::filesystem::remove_all(path);
+    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "");
+    fwtest::SandboxRoot::write(path, "abc");
+    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "YWJj");
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "");
+}
+
 } // namespace

@@ -5,11 +5,13 @@
 // store flag). Receipts are checked by the publisher.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "FreshProcess.h"
 #include "Log/BQLogHandle.h"
 #include "Manager/CorvanelManager.h"
 #include "StartUpFixture.h"
@@ -440,6 +442,58 @@ TEST_F(ItemPurchaseTest, AnUnansweredConfirmationIsSentAgainThirtySecondsLater)
     EXPECT_EQ(again.field("cvOrderid"), "CV1");
     EXPECT_EQ(again.field("priceLocale"), "en_US@currency=USD");
     EXPECT_TRUE(again.receiptAccepted);
+}
+
+// The player quits while a failed confirmation waits for its resend: the
+// store handle, made before anything else here as in the game, is the
+// first static made, so the exit handlers reach it last.
+class QuitWithResendPendingTest : public ItemPurchaseTest {
+protected:
+    void SetUp() override
+    {
+        BQStoreHandle::shared();
+        ItemPurchaseTest::SetUp();
+    }
+};
+
+PublisherReply failedConfirmation(const std::string& kind)
+{
+    if (kind == "array") {
+        return PublisherReply::jsonText("[1000]");
+    }
+    if (kind == "broken") {
+        return PublisherReply::jsonText("{\"code\":");
+    }
+    if (kind == "html") {
+        return PublisherReply::raw("<html>busy</html>", 200);
+    }
+    return PublisherReply::hangUp();
+}
+
+TEST_F(QuitWithResendPendingTest, DISABLED_QuitBeforeTheResend)
+{
+    const char* kind = std::getenv("CVTEST_CONFIRMATION");
+    publisher->script(kList, code("1000", Value::dict({{"data", Value::array({kItem})}})));
+    scriptOrder();
+    publisher->script(kPay, failedConfirmation(kind ? kind : ""));
+    publisher->script(kPay, failedConfirmation(kind ? kind : ""));
+    Heard heard;
+    buy("item-1", heard);
+    ASSERT_TRUE(waitFor([&] { return heard.calls > 0; }));
+    ASSERT_TRUE(heard.error);
+    ASSERT_TRUE(BQStoreHandle::shared().timer());
+    publisher.reset(); // the test's own servers; the SDK's state stays as the player left it
+    std::exit(0);      // only the exit handlers run
+}
+
+TEST(QuitWithResendPending, TheProgramEndsCleanlyWhateverFailedTheConfirmation)
+{
+    for (const char* kind : {"array", "broken", "html", "hangup"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(fw::test::runInFreshProcess("QuitWithResendPendingTest.DISABLED_QuitBeforeTheResend",
+                                              {std::string("CVTEST_CONFIRMATION=") + kind}),
+                  0);
+    }
 }
 
 } // namespace

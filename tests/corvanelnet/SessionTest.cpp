@@ -14,6 +14,7 @@
 using cv::BQRequest;
 using cv::BQURLSession;
 using cv::Value;
+using cvtest::LogCapture;
 using cvtest::PublisherReply;
 
 namespace {
@@ -272,6 +273,59 @@ TEST_F(BQURLSessionTest, ABodyThatIsNoJSONObjectIsTheServerWrongErrorWithoutARep
         EXPECT_FALSE(records[0].errorid);
         EXPECT_FALSE(records[0].resultContent);
         EXPECT_EQ(records[0].urlid, "103");
+    }
+}
+
+// Whatever a hostile or broken server does, the call ends in an error for
+// the caller's failure prompt, with one log line naming the call and never
+// a value it carried; nothing past the answer's bound is kept, and nothing
+// waits past the deadline however slowly the bytes come.
+TEST_F(BQURLSessionTest, HostileAnswersFailTheCallWithOneLogLine)
+{
+    const std::string login = "/user/phELogin.php";
+    publisher->answerWith("/loop", [this](const cvtest::PublisherCall&) {
+        return PublisherReply::redirect(publisher->base() + "/loop");
+    });
+    const struct {
+        const char* name;
+        std::function<void()> arrange; // for each attempt: a transport failure is sent twice
+        int64_t code;
+        const char* line;
+    } rows[] = {
+        {"broken JSON", [&] { publisher->script(login, PublisherReply::jsonText("{\"code\":")); }, 500,
+         "HTTP 200, 8 bytes that are not a JSON object"},
+        {"an HTML page", [&] { publisher->script(login, PublisherReply::raw("<html>busy</html>", 200)); }, 500,
+         "not a JSON object"},
+        {"status 500", [&] { publisher->script(login, PublisherReply::raw("oops", 500, "text/plain")); }, 500,
+         "HTTP 500"},
+        {"a redirect loop", [&] { publisher->script(login, PublisherReply::redirect(publisher->base() + "/loop")); },
+         -1031007, "(NSURLErrorDomain -1007)"},
+        {"a hang-up", [&] { publisher->script(login, PublisherReply::hangUp()); }, -1031005,
+         "(NSURLErrorDomain -1005)"},
+        {"a trickle past the deadline", [&] { publisher->script(login, PublisherReply::trickle()); }, -1031001,
+         "(NSURLErrorDomain -1001)"},
+        {"an answer over the bound", [&] { publisher->script(login, PublisherReply::huge(2 << 20)); }, -1031103,
+         "(NSURLErrorDomain -1103)"},
+        {"an unknown authority's certificate", [&] { publisher->pointHostsAt(publisher->unknownAuthorityBase()); },
+         -1031202, "(NSURLErrorDomain -1202)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        publisher->pointHostsAt(publisher->base());
+        row.arrange();
+        if (row.code < 0) {
+            row.arrange();
+        }
+        BQRequest request = BQRequest::requestWithAccountPassword("acc", "Secret-Pw-1");
+        request.setDeadlineInterval(1.0);
+        LogCapture log;
+        const auto outcome = send(request);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, row.code);
+        EXPECT_EQ(log.lines.countContaining("BQURLSession: call 103 "), 1u) << log.all();
+        EXPECT_EQ(log.lines.countContaining(row.line), 1u) << log.all();
+        EXPECT_EQ(log.all().find("Secret-Pw-1"), std::string::npos) << log.all();
+        EXPECT_EQ(log.all().find(login), std::string::npos) << log.all();
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQParameters.h"
+#include "Network/BQAnswerLimits.h"
 #include "PackageZip.h"
+#include "Start/BQStartHandle.h"
 #include "Start/BQStartView.h"
 #include "StartUpFixture.h"
 #include "Views/BQContactView.h"
@@ -137,6 +139,69 @@ TEST_F(StartUpFlowTest, FetchFailuresShowTheContactPromptWhoseButtonsBothFetchAg
         ASSERT_TRUE(waitForFinish(started)) << c.what;
         EXPECT_EQ(publisher->calls(kConfigPath).size() - before, 3u) << c.what;
         cv::CorvanelManager::destroyInstance();
+    }
+}
+
+// The fetch under the start screen: every way it fails reports the fault
+// (the screen's prompt) once, with one log line that shows neither the
+// signed address nor any value of the answer; a huge answer is cut at its
+// bound and a trickling one at its deadline.
+TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
+{
+    struct Heard : cv::BQStartHandleDelegate {
+        void getconfigSuccess() override { ++successes; }
+        void getconfigFault() override { ++faults; }
+        void totalBytesWrittenExpected(int64_t, int64_t) override {}
+        void updateSuccess() override {}
+        void updatefault() override {}
+        int successes = 0;
+        int faults = 0;
+    };
+    publisher->answerWith("/loop", [this](const cvtest::PublisherCall&) {
+        return PublisherReply::redirect(publisher->base() + "/loop");
+    });
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* line;
+    } rows[] = {
+        {"broken JSON", [&] { publisher->script(kConfigPath, PublisherReply::jsonText("{\"code\":")); },
+         "(8 bytes) is not a JSON object"},
+        {"an HTML page", [&] { publisher->script(kConfigPath, PublisherReply::raw("<html>busy</html>", 200)); },
+         "is not a JSON object"},
+        {"status 500", [&] { publisher->script(kConfigPath, PublisherReply::raw("oops", 500, "text/plain")); },
+         "answered HTTP 500"},
+        {"another code", [&] { scriptConfig(Value::dict({}), Value("1001")); }, "has no code 1000"},
+        {"a redirect loop",
+         [&] { publisher->script(kConfigPath, PublisherReply::redirect(publisher->base() + "/loop")); },
+         "(NSURLErrorDomain -1007)"},
+        {"a hang-up", [&] { publisher->script(kConfigPath, PublisherReply::hangUp()); }, "(NSURLErrorDomain -1005)"},
+        {"a trickle past the deadline", [&] { publisher->script(kConfigPath, PublisherReply::trickle()); },
+         "(NSURLErrorDomain -1001)"},
+        {"an answer over the bound", [&] { publisher->script(kConfigPath, PublisherReply::huge(2 << 20)); },
+         "(NSURLErrorDomain -1103)"},
+        {"an unknown authority's certificate", [&] { publisher->pointHostsAt(publisher->unknownAuthorityBase()); },
+         "(NSURLErrorDomain -1202)"},
+        {"a refused connection", [&] { publisher->pointHostsAt(publisher->closedPortBase()); },
+         "(NSURLErrorDomain -1004)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        publisher->pointHostsAt(publisher->base());
+        row.arrange();
+        auto heard = std::make_shared<Heard>();
+        auto handle = cv::BQStartHandle::create();
+        handle->setDelegate(heard);
+        handle->setConfigLimits(cv::BQAnswerLimits::kConfigBytes, 1.0);
+        cvtest::LogCapture log;
+        handle->getConfigInfo();
+        ASSERT_TRUE(waitFor([&] { return heard->faults + heard->successes > 0; }));
+        EXPECT_EQ(heard->faults, 1);
+        EXPECT_EQ(heard->successes, 0);
+        EXPECT_EQ(log.lines.countContaining("BQStartHandle: "), 1u) << log.all();
+        EXPECT_EQ(log.lines.countContaining(row.line), 1u) << log.all();
+        EXPECT_EQ(log.all().find("signature"), std::string::npos) << log.all();
+        EXPECT_EQ(log.all().find(kConfigPath), std::string::npos) << log.all();
     }
 }
 

@@ -54,6 +54,26 @@ std::string without(std::string text, const std::string& key)
     return text.erase(at, end - at);
 }
 
+// What stands at a settings file's place.
+enum class Entry { File, Folder, LinkToNothing };
+
+void place(const std::string& path, Entry entry, const std::string& text)
+{
+    switch (entry) {
+    case Entry::File:
+        fwtest::SandboxRoot::write(path, text);
+        return;
+    case Entry::Folder:
+        std::filesystem::create_directories(path);
+        fwtest::SandboxRoot::write(path + "/inside.txt", text);
+        return;
+    case Entry::LinkToNothing:
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::filesystem::create_symlink(path + ".gone", path);
+        return;
+    }
+}
+
 TEST(PublisherSettingsTest, AFolderIsAbsentValidOrNamedByFileAndKey)
 {
     const struct {
@@ -64,6 +84,8 @@ TEST(PublisherSettingsTest, AFolderIsAbsentValidOrNamedByFileAndKey)
         PublisherSettings::State state;
         std::string file;
         std::string problem;
+        Entry configAs = Entry::File;
+        Entry infoAs = Entry::File;
     } cases[] = {
         {"no bundle", nullptr, "", kInfo, PublisherSettings::State::Absent, "", ""},
         {"complete", PublisherSettings::kConfigFile, kConfig, kInfo, PublisherSettings::State::Valid, "", ""},
@@ -79,15 +101,25 @@ TEST(PublisherSettingsTest, AFolderIsAbsentValidOrNamedByFileAndKey)
          PublisherSettings::State::Invalid, PublisherSettings::kInfoFile, "has no key \"CFBundleIdentifier\""},
         {"no Info.plist", PublisherSettings::kConfigFile, kConfig, "", PublisherSettings::State::Invalid,
          PublisherSettings::kInfoFile, "is missing"},
+        {"a folder for the configuration", PublisherSettings::kConfigFile, kConfig, kInfo,
+         PublisherSettings::State::Invalid, PublisherSettings::kConfigFile, "is not a file", Entry::Folder},
+        {"a folder for Info.plist", PublisherSettings::kConfigFile, kConfig, kInfo, PublisherSettings::State::Invalid,
+         PublisherSettings::kInfoFile, "is not a file", Entry::File, Entry::Folder},
+        {"a link to nothing for the configuration", PublisherSettings::kConfigFile, kConfig, kInfo,
+         PublisherSettings::State::Invalid, PublisherSettings::kConfigFile, "is a link to nothing",
+         Entry::LinkToNothing},
+        {"a link to nothing for Info.plist", PublisherSettings::kConfigFile, kConfig, kInfo,
+         PublisherSettings::State::Invalid, PublisherSettings::kInfoFile, "is a link to nothing", Entry::File,
+         Entry::LinkToNothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fwtest::SandboxRoot sandbox;
         if (c.configFile) {
-            fwtest::SandboxRoot::write(sandbox.bundle() + "/" + c.configFile, c.config);
+            place(sandbox.bundle() + "/" + c.configFile, c.configAs, c.config);
         }
         if (!c.info.empty()) {
-            fwtest::SandboxRoot::write(sandbox.bundle() + "/" + PublisherSettings::kInfoFile, c.info);
+            place(sandbox.bundle() + "/" + PublisherSettings::kInfoFile, c.infoAs, c.info);
         }
         const PublisherSettings::Check check = PublisherSettings::check(sandbox.bundle());
         EXPECT_EQ(check.state, c.state);
@@ -200,9 +232,37 @@ protected:
     AppDelegate app;
 };
 
-TEST_F(PublisherLaunchTest, BrokenSettingsAreNamedOnceAndTheStandInRuns)
+// A settings file with a key missing, or with no file in its place.
+struct BrokenSettings {
+    const char* name;
+    const char* file;
+    Entry entry;
+    const char* named; // in the one line
+};
+
+class BrokenSettingsLaunchTest : public PublisherLaunchTest, public ::testing::WithParamInterface<BrokenSettings> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, BrokenSettingsLaunchTest,
+    ::testing::Values(BrokenSettings{"KeyMissing", PublisherSettings::kConfigFile, Entry::File,
+                                     "CorvanelConfig.plist has no key \"SDKArea\""},
+                      BrokenSettings{"ConfigurationIsAFolder", PublisherSettings::kConfigFile, Entry::Folder,
+                                     "CorvanelConfig.plist is not a file"},
+                      BrokenSettings{"InfoIsAFolder", PublisherSettings::kInfoFile, Entry::Folder,
+                                     "Info.plist is not a file"},
+                      BrokenSettings{"ConfigurationLinksToNothing", PublisherSettings::kConfigFile,
+                                     Entry::LinkToNothing, "CorvanelConfig.plist is a link to nothing"}),
+    [](const ::testing::TestParamInfo<BrokenSettings>& info) { return std::string(info.param.name); });
+
+TEST_P(BrokenSettingsLaunchTest, BrokenSettingsAreNamedOnceAndTheStandInRuns)
 {
-    shipBundle(without(kConfig, "SDKArea"));
+    const BrokenSettings& c = GetParam();
+    shipBundle(c.entry == Entry::File ? without(kConfig, "SDKArea") : kConfig);
+    if (c.entry != Entry::File) {
+        const std::string path = plat::DeviceDirectories::getResourceRoot() + "/" + c.file;
+        std::filesystem::remove(path);
+        place(path, c.entry, kConfig);
+    }
     LogLines log;
     launch();
     EXPECT_EQ(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
@@ -211,7 +271,7 @@ TEST_F(PublisherLaunchTest, BrokenSettingsAreNamedOnceAndTheStandInRuns)
     for (const std::string& line : LogLines::lines()) {
         if (line.find("publisher's settings file") != std::string::npos) {
             ++named;
-            EXPECT_NE(line.find("CorvanelConfig.plist has no key \"SDKArea\""), std::string::npos) << line;
+            EXPECT_NE(line.find(c.named), std::string::npos) << line;
             EXPECT_EQ(line.find("dev-secret"), std::string::npos) << line;
         }
     }

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "SandboxRoot.h"
 #include "plat/AtomicFile.h"
+#include "plat/DeviceDirectories.h"
 #include "plat/DeviceIdentifier.h"
 #include "plat/DeviceInfo.h"
 
@@ -26,6 +29,15 @@ TEST(DeviceIdentifier, OneIdentifierPerSandboxUntilOneIsConfigured)
     plat::DeviceIdentifier::setConfigured("configured");
     EXPECT_EQ(plat::DeviceIdentifier::value(), "configured");
     plat::DeviceIdentifier::setConfigured(std::nullopt);
+}
+
+// A folder where the kept identifier should be is no identifier: a fresh
+// one is made each time (none can be kept), never an exception.
+TEST(DeviceIdentifier, AFolderInPlaceOfTheKeptIdentifierGivesAFreshOne)
+{
+    SandboxRoot sandbox;
+    std::filesystem::create_directories(plat::DeviceDirectories::getLibraryDirectory() + "/DeviceIdentifier");
+    EXPECT_EQ(plat::DeviceIdentifier::value().size(), 36u);
 }
 
 TEST(DeviceInfo, SetFactsOverrideTheHostsUntilReset)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "SandboxRoot.h"
@@ -70,6 +72,10 @@ TEST(Image, DamagedAndOversizedFilesAreRefused)
     int h = 0;
     EXPECT_FALSE(Image::readPNGSize(sandbox.path() + "/bad.png", &w, &h));
     EXPECT_FALSE(Image::readPNG(sandbox.path() + "/missing.png", &error));
+    // A folder where a picture should be is refused, not thrown out of the reader.
+    std::filesystem::create_directories(sandbox.path() + "/folder.png");
+    EXPECT_FALSE(Image::read(sandbox.path() + "/folder.png", &error));
+    EXPECT_FALSE(error.empty());
 }
 
 // An opaque 16 x 8 picture: left half orange, right half blue.

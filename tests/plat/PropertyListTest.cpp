@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "SandboxRoot.h"
 #include "plat/PropertyList.h"
 
 using plat::Value;
@@ -183,6 +185,42 @@ TEST(PropertyList, ValuesWithoutAnXmlFormAreNotWritten)
         EXPECT_FALSE(plat::writePropertyList(c.first, &out, &error));
         EXPECT_NE(error.find(c.second), std::string::npos) << error;
         EXPECT_EQ(out, "kept");
+    }
+}
+
+// Only a regular file is read; whatever else stands at the path is refused
+// with a reason, never thrown out of the reader.
+TEST(PropertyList, APathThatIsNoFileIsRefusedWithTheReason)
+{
+    fwtest::SandboxRoot sandbox;
+    const std::string good = sandbox.path() + "/good.plist";
+    fwtest::SandboxRoot::write(good, plist("<dict><key>a</key><string>b</string></dict>"));
+    const std::string folder = sandbox.path() + "/folder.plist";
+    std::filesystem::create_directories(folder);
+    const std::string dangling = sandbox.path() + "/dangling.plist";
+    std::filesystem::create_symlink(sandbox.path() + "/gone", dangling);
+
+    const struct {
+        std::string path;
+        const char* reason; // null: read
+    } cases[] = {
+        {good, nullptr},
+        {folder, "is not a file"},
+        {dangling, "cannot open"},
+        {sandbox.path() + "/missing.plist", "cannot open"},
+        {"/dev/null", "is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Value v("untouched");
+        std::string error;
+        const bool read = plat::readPropertyListFile(c.path, &v, &error);
+        EXPECT_EQ(read, c.reason == nullptr) << error;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(*v.findString("a"), "b");
+        }
     }
 }
 

@@ -12,9 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "LoopbackServer.h"
 #include "SandboxRoot.h"
 #include "TestCertificates.h"
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/Reachability.h"
 #include "plat/URLError.h"
@@ -369,6 +371,156 @@ TEST_F(URLSessionTest, ASessionWithoutCellularAccessFailsOnTheCellularNetworkOnl
     plat::Reachability::setStatus(plat::Reachability::Status::ReachableViaWiFi);
     EXPECT_FALSE(run(requestFor(server.url("/ok")), false, noCellular)->error);
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// A file that cannot serve as the authority is still set (secure requests
+// then fail their check), and named once in the log.
+TEST_F(URLSessionTest, AnAuthorityFileWithoutACertificateIsNamedInTheLog)
+{
+    const std::string garbage = sandbox.path() + "/garbage.pem";
+    fwtest::SandboxRoot::write(garbage, "not a certificate\n");
+    const std::string empty = sandbox.path() + "/empty.pem";
+    fwtest::SandboxRoot::write(empty, "");
+    const std::string folder = sandbox.path() + "/folder.pem";
+    std::filesystem::create_directories(folder);
+    const std::string good = sandbox.path() + "/good.pem";
+    fwtest::SandboxRoot::write(good, authority.authorityPem());
+
+    const struct {
+        std::string file;
+        const char* problem; // null: usable
+    } cases[] = {
+        {garbage, "holds no PEM certificate"},
+        {empty, "holds no PEM certificate"},
+        {folder, "cannot be read"},
+        {sandbox.path() + "/missing.pem", "cannot be read"},
+        {good, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> lines;
+        plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        const bool usable = URLSession::setTransportConfig({c.file});
+        plat::setLogSink(nullptr);
+        EXPECT_EQ(usable, c.problem == nullptr);
+        EXPECT_EQ(URLSession::transportConfig().caFile, c.file);
+        if (c.problem) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.file + " " + c.problem), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+// An answer is never kept past its bound, however it comes: announced,
+// chunked, inflated from a small compressed body, or into a download's file.
+TEST_F(URLSessionTest, AnAnswerOverItsBoundFailsWithoutBeingKept)
+{
+    constexpr int64_t kBound = 4096;
+    const std::string big(20000, 'x');
+    server.route("/announced", [&](const ServerRequest&) { return ServerResponse::text(200, big); });
+    server.route("/chunked", [&](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, big);
+        response.chunked = true;
+        return response;
+    });
+    server.route("/inflated", [&](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, big);
+        response.gzip = true;
+        return response;
+    });
+    server.route("/exact", [&](const ServerRequest&) { return ServerResponse::text(200, big.substr(0, kBound)); });
+
+    const struct {
+        const char* path;
+        bool download;
+        bool fails;
+    } cases[] = {
+        {"/announced", false, true}, {"/chunked", false, true}, {"/inflated", false, true},
+        {"/chunked", true, true},    {"/exact", false, false},  {"/exact", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.download ? " (download)" : ""));
+        URLRequest request = requestFor(server.url(c.path));
+        request.setMaximumAnswerBytes(kBound);
+        auto heard = run(request, c.download);
+        EXPECT_EQ(heard->completions, 1);
+        EXPECT_LE(int64_t(heard->body.size()), kBound);
+        if (c.fails) {
+            ASSERT_TRUE(heard->error);
+            EXPECT_EQ(heard->error->code, plat::URLErrorDataLengthExceedsMaximum);
+            EXPECT_EQ(heard->downloadedFile, "");
+        } else {
+            EXPECT_FALSE(heard->error);
+            EXPECT_EQ(int64_t(heard->body.size()), kBound);
+        }
+    }
+}
+
+// The wait for data restarts with every byte; the deadline does not.
+TEST_F(URLSessionTest, AnAnswerStillComingAtItsDeadlineFails)
+{
+    server.route("/trickle", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, std::string(1000, 't'));
+        response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+        response.pauseAfterBodyBytes = 10;
+        return response;
+    });
+    server.route("/silent", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "late");
+        response.delay = std::chrono::seconds(60); // cut short when the server stops
+        return response;
+    });
+    for (const char* path : {"/trickle", "/silent"}) {
+        for (const bool download : {false, true}) {
+            SCOPED_TRACE(std::string(path) + (download ? " (download)" : ""));
+            URLRequest request = requestFor(server.url(path));
+            request.setTimeoutInterval(60);
+            request.setDeadlineInterval(0.3);
+            auto heard = run(request, download);
+            ASSERT_TRUE(heard->error);
+            EXPECT_EQ(heard->error->code, plat::URLErrorTimedOut);
+        }
+    }
+}
+
+// A static that lets go of a timer or a task in its destructor runs during
+// the exit handlers, after the loop's and the network thread's own statics
+// (made later) have gone: both must still take the call.
+struct HeldUntilExit {
+    std::shared_ptr<plat::Timer> timer;
+    std::shared_ptr<URLSessionTask> task;
+    ~HeldUntilExit()
+    {
+        if (timer) {
+            timer->invalidate();
+        }
+        if (task) {
+            task->cancel();
+        }
+    }
+};
+
+TEST(ExitWithWorkPending, DISABLED_QuitWithATimerAndATaskHeldByAStatic)
+{
+    static HeldUntilExit held; // before the loop or the network thread is first used
+    LoopbackServer server;
+    server.route("/slow", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "late");
+        response.delay = std::chrono::seconds(60); // cut short when the server stops
+        return response;
+    });
+    held.timer = plat::Timer::schedule(30.0, false, [](plat::Timer&) {});
+    auto session = URLSession::sessionWithConfiguration({}, std::make_shared<SessionRecorder>());
+    held.task = session->dataTaskWithRequest(requestFor(server.url("/slow")));
+    held.task->resume();
+    ASSERT_TRUE(server.waitForActiveRequests(1));
+}
+
+TEST(ExitWithWorkPending, StaticsMayLetGoOfTimersAndTasksDuringExit)
+{
+    EXPECT_EQ(fw::test::runInFreshProcess("ExitWithWorkPending.DISABLED_QuitWithATimerAndATaskHeldByAStatic"), 0);
 }
 
 } // namespace

@@ -11,8 +11,11 @@ namespace cv {
 template <class T>
 std::shared_ptr<T>& sharedSlot()
 {
-    static std::shared_ptr<T> slot;
-    return slot;
+    // Never destroyed: at exit the object is simply left, so its destructor
+    // (timers, sessions, observers) never runs after the services it calls
+    // have gone.
+    static auto* const slot = new std::shared_ptr<T>();
+    return *slot;
 }
 
 // The kept object, made now if there is none.

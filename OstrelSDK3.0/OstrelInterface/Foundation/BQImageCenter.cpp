@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+#include <set>
+
 #include "Foundation/BQLanguage.h"
 #include "Start/BQStartHandle.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Canvas.h"
 #include "plat/ui/TextMetrics.h"
@@ -16,6 +20,16 @@ bool exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// A screen asks for its pictures each time it is built: each missing one is
+// logged once, not once a build.
+bool firstReport(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string>* const reported = new std::set<std::string>();
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported->insert(path).second;
 }
 } // namespace
 
@@ -48,7 +62,12 @@ std::optional<plat::ui::Image> BQImageCenter::imagesNamedFromCustomBundle(const 
             path = downloaded;
         }
     }
-    return plat::ui::Image::read(path);
+    std::string why;
+    std::optional<plat::ui::Image> image = plat::ui::Image::read(path, &why);
+    if (!image && firstReport(path)) {
+        plat::log("BQImageCenter: the SDK's picture %s cannot be shown: %s", name.c_str(), why.c_str());
+    }
+    return image;
 }
 
 std::optional<plat::ui::Image> BQImageCenter::visitorImage()

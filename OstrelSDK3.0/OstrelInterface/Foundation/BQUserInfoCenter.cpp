@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "plat/AtomicFile.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
@@ -698,11 +697,11 @@ size_t BQUserInfoCenter::removeReissueInfoWithoutAppleOrder()
 
 std::string BQUserInfoCenter::receiptToken()
 {
-    std::ifstream in(plat::DeviceDirectories::getAppStoreReceiptPath(), std::ios::binary);
-    if (!in) {
+    std::string receipt;
+    if (!plat::readWholeFile(plat::DeviceDirectories::getAppStoreReceiptPath(), &receipt)) {
         return std::string();
     }
-    return plat::base64Encode(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    return plat::base64Encode(receipt);
 }
 
 } // namespace cv

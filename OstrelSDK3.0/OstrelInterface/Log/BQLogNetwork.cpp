@@ -8,6 +8,7 @@
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Network/BQAnswerLimits.h"
 #include "Network/BQRequest.h"
 #include "plat/MainLoop.h"
 #include "plat/URLRequest.h"
@@ -81,6 +82,8 @@ void BQLogNetwork::sendLogWithURL(const Value& log, const Text& url, Completion 
     request.setURL(url);
     request.setHTTPMethod("POST");
     request.setHTTPBody(_body);
+    request.setMaximumAnswerBytes(BQAnswerLimits::kReplyBytes);
+    request.setDeadlineInterval(BQAnswerLimits::kReplySeconds);
     _session = plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
                                                           shared_from_this());
     _dataTask = _session->dataTaskWithRequest(request);

@@ -37,8 +37,8 @@ namespace {
 
 std::unique_ptr<BQRealManager>& realManagerSlot()
 {
-    static std::unique_ptr<BQRealManager> manager;
-    return manager;
+    static auto* const manager = new std::unique_ptr<BQRealManager>(); // never destroyed, as sharedSlot
+    return *manager;
 }
 
 bool nonEmpty(const Text& text)

@@ -29,8 +29,8 @@ constexpr const char* kRemoteNotificationKey = "UIApplicationLaunchOptionsRemote
 
 std::unique_ptr<CorvanelManager>& corvanelManagerSlot()
 {
-    static std::unique_ptr<CorvanelManager> manager;
-    return manager;
+    static auto* const manager = new std::unique_ptr<CorvanelManager>(); // never destroyed, as sharedSlot
+    return *manager;
 }
 
 // The host of an address, or the empty text.

@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "Network/BQAnswerLimits.h"
 #include "plat/Log.h"
 #include "plat/URLSession.h"
 
@@ -122,6 +123,8 @@ void BQImageLoader::loadImage(const std::string& url, Completion completion)
     }
     plat::URLRequest request;
     request.setURL(url);
+    request.setMaximumAnswerBytes(BQAnswerLimits::kPictureBytes);
+    request.setDeadlineInterval(BQAnswerLimits::kPictureSeconds);
     auto session =
         plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
                                                    std::make_shared<Download>(url, std::move(completion)));

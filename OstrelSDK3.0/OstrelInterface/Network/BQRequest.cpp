@@ -10,6 +10,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Network/BQAnswerLimits.h"
 #include "plat/Log.h"
 
 namespace cv {
@@ -24,6 +25,8 @@ BQRequest::BQRequest()
 {
     setHTTPMethod("POST");
     setTimeoutInterval(30.0);
+    setMaximumAnswerBytes(BQAnswerLimits::kReplyBytes);
+    setDeadlineInterval(BQAnswerLimits::kReplySeconds);
     setCachePolicy(CachePolicy::ReloadIgnoringLocalCacheData);
 }
 

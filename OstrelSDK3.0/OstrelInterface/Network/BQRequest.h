@@ -30,7 +30,8 @@ public:
     // Form pairs in the order they are sent.
     using Fields = std::vector<std::pair<std::string, Text>>;
 
-    // POST, 30 seconds, never answered from a local cache.
+    // POST, 30 seconds without data, a reply's size and deadline
+    // (BQAnswerLimits), never answered from a local cache.
     BQRequest();
 
     // The call's URL id as decimal text ("101").

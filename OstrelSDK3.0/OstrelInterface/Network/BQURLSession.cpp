@@ -1,5 +1,6 @@
 #include "Network/BQURLSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "Foundation/BQDeviceInfo.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BRisqaSingleID.h"
+#include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 #include "plat/URLError.h"
 
@@ -211,6 +213,21 @@ std::optional<Value> BQURLSession::decodeReply(const std::string& bytes, const s
     return reply;
 }
 
+std::string BQURLSession::describeFailure(const plat::Error& error)
+{
+    std::string text = error.localizedDescription() + " (" + error.domain + " " + std::to_string(error.code) + ")";
+    const std::string* url = error.userInfo.findString("NSErrorFailingURLStringKey");
+    const size_t scheme = url != nullptr ? url->find("://") : std::string::npos;
+    if (scheme != std::string::npos) {
+        const size_t start = scheme + 3;
+        const size_t end = std::min(url->find_first_of("/?#", start), url->size());
+        const std::string authority = url->substr(start, end - start);
+        const size_t at = authority.rfind('@');
+        text += " from " + url->substr(0, start) + (at == std::string::npos ? authority : authority.substr(at + 1));
+    }
+    return text;
+}
+
 plat::Error BQURLSession::convertedError(const plat::Error& error, const std::string& urlID)
 {
     // Read back as an integer the way a text's integer value reads: leading
@@ -271,6 +288,7 @@ void BQURLSession::dataTaskCompleted(const plat::Error* error)
             return;
         }
         const plat::Error converted = convertedError(*error, _sessionUrlID);
+        plat::log("BQURLSession: call %s failed: %s", _sessionUrlID.c_str(), describeFailure(*error).c_str());
         complete(nullptr, &converted);
         BQDebugLog::write(method, describeError(converted));
         logSessionResultAndError(nullptr, error);
@@ -289,8 +307,10 @@ void BQURLSession::dataTaskCompleted(const plat::Error* error)
     // Not a reply at all: the bytes themselves may hold anything, so only
     // their size and the status go to the debug line.
     const long status = _httpResponse ? _httpResponse->statusCode : 0;
-    BQDebugLog::write(method, "HTTP " + std::to_string(status) + ", " + std::to_string(_receiveData.size()) +
-                                  " bytes that are not a JSON object");
+    const std::string what = "HTTP " + std::to_string(status) + ", " + std::to_string(_receiveData.size()) +
+                             " bytes that are not a JSON object";
+    plat::log("BQURLSession: call %s got no reply: %s", _sessionUrlID.c_str(), what.c_str());
+    BQDebugLog::write(method, what);
     plat::Error wrong;
     wrong.code = kServerWrongCode;
     wrong.domain = formatWithObject(BQLanguage::languageStringWithKey("serverWrong"),

@@ -69,6 +69,10 @@ public:
     // digits followed by those of the error's code, with its sign; the domain
     // is the "serverConnectFail" text with that number.
     static plat::Error convertedError(const plat::Error& error, const std::string& urlID);
+    // A transport failure for the log: the system's words, its domain and
+    // code and the server (scheme and host), never the address's user,
+    // path or query, which may carry tokens.
+    static std::string describeFailure(const plat::Error& error);
 
     static void setErrorLogSink(ErrorLogSink sink);
 

@@ -17,6 +17,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Network/BQURLSession.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
@@ -332,6 +333,8 @@ void BQStartHandle::getConfigInfo()
     _body.clear();
     plat::URLRequest request;
     request.setURL(*url);
+    request.setMaximumAnswerBytes(_configBytes);
+    request.setDeadlineInterval(_configSeconds);
     _session = plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
                                                           shared_from_this());
     _dataTask = _session->dataTaskWithRequest(request);
@@ -360,6 +363,13 @@ void BQStartHandle::update()
     configuration.allowsCellularAccess = true;
     plat::URLRequest request;
     request.setURL(*url);
+    // No more than the announced package (which is checked against it once
+    // in); without an announced size, the session's own bound.
+    const Value* size = config.find("fileSize");
+    if (size != nullptr && size->isNumber() && size->integerValue() > 0) {
+        request.setMaximumAnswerBytes(size->integerValue());
+    }
+    request.setDeadlineInterval(BQAnswerLimits::kPackageSeconds);
     _session = plat::URLSession::sessionWithConfiguration(configuration, shared_from_this());
     _downloadTask = _session->downloadTaskWithRequest(request);
     _downloadTask->resume();
@@ -433,6 +443,10 @@ void BQStartHandle::didCompleteWithError(plat::URLSessionTask& task, const plat:
     if (&task == _downloadTask.get()) {
         auto keep = shared_from_this();
         _downloadTask.reset();
+        if (error != nullptr && error->code != plat::URLErrorCancelled) {
+            plat::log("BQStartHandle: the package could not be downloaded: %s",
+                      BQURLSession::describeFailure(*error).c_str());
+        }
         if (!_downloadReported) {
             // A download that ends without a file (or on an error after the
             // server's answer) is a failed package, not a silent stop.
@@ -445,17 +459,35 @@ void BQStartHandle::didCompleteWithError(plat::URLSessionTask& task, const plat:
 void BQStartHandle::configFetched(const plat::Error* error)
 {
     _loading = false;
-    if (error != nullptr || _status != 200) {
+    const size_t received = _body.size();
+    std::optional<Value> reply = error == nullptr && _status == 200 ? parseJson(_body) : std::nullopt;
+    _body.clear();
+    // One line for each way the fetch fails; never the address (its query
+    // is signed) or any value of the answer.
+    if (error != nullptr) {
+        if (error->code != plat::URLErrorCancelled) {
+            plat::log("BQStartHandle: the configuration could not be fetched: %s",
+                      BQURLSession::describeFailure(*error).c_str());
+        }
         report([](BQStartHandleDelegate& d) { d.getconfigFault(); });
         return;
     }
-    std::optional<Value> reply = parseJson(_body);
-    _body.clear();
+    if (_status != 200) {
+        plat::log("BQStartHandle: the configuration server answered HTTP %ld", _status);
+        report([](BQStartHandleDelegate& d) { d.getconfigFault(); });
+        return;
+    }
     if (reply && BQDebugLog::isOn()) {
         const std::optional<std::string> text = writeJson(BQRedaction::redactValue(*reply));
         BQDebugLog::write("getConfigInfo", text.value_or(std::string()));
     }
-    if (!reply || !reply->isDict() || !storeConfigReply(*reply)) {
+    if (!reply || !reply->isDict()) {
+        plat::log("BQStartHandle: the configuration's answer (%zu bytes) is not a JSON object", received);
+        report([](BQStartHandleDelegate& d) { d.getconfigFault(); });
+        return;
+    }
+    if (!storeConfigReply(*reply)) {
+        plat::log("BQStartHandle: the configuration's answer has no code 1000 with a \"data\" dictionary");
         report([](BQStartHandleDelegate& d) { d.getconfigFault(); });
         return;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Core/CVValue.h"
+#include "Network/BQAnswerLimits.h"
 #include "plat/URLSession.h"
 
 namespace cv {
@@ -38,6 +39,13 @@ public:
 
     // The signed configuration fetch; nothing while one runs.
     void getConfigInfo();
+    // The most bytes and seconds the configuration's answer may take
+    // (BQAnswerLimits unless set).
+    void setConfigLimits(int64_t maximumBytes, double deadlineSeconds)
+    {
+        _configBytes = maximumBytes;
+        _configSeconds = deadlineSeconds;
+    }
     bool loading() const { return _loading; }
     // The configuration's address with its query, signed now; nothing when
     // there is no https configuration address.
@@ -106,6 +114,8 @@ private:
     std::string _body;
     std::string _sdkUpdateStr;
     bool _downloadReported = false;
+    int64_t _configBytes = BQAnswerLimits::kConfigBytes;
+    double _configSeconds = BQAnswerLimits::kConfigSeconds;
 };
 
 } // namespace cv

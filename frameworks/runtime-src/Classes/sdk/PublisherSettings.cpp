@@ -14,10 +14,12 @@ const char* const kConfigKeys[] = {"GameCode", "SDKVersion", "SDKArea", "Platfor
 // The application's identity as the publisher's records carry it.
 const char* const kInfoKeys[] = {"CFBundleIdentifier", "CFBundleDisplayName", "CFBundleShortVersionString"};
 
-bool exists(const std::string& path)
+// Whether anything stands at the path, a link to nothing included: a game
+// folder that means to ship the settings but ships them broken is told so.
+bool present(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 PublisherSettings::Check invalid(const std::string& file, std::string problem)
@@ -36,8 +38,15 @@ std::string problemOf(const std::string& path, const char* const (&keys)[N])
 {
     plat::Value dict;
     std::string error;
-    if (!exists(path)) {
+    struct stat info {};
+    if (!present(path)) {
         return "is missing";
+    }
+    if (::stat(path.c_str(), &info) != 0) {
+        return "is a link to nothing";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "is not a file";
     }
     if (!plat::readPropertyListFile(path, &dict, &error) || !dict.isDict()) {
         return "is not a property-list dictionary";
@@ -59,7 +68,7 @@ std::string problemOf(const std::string& path, const char* const (&keys)[N])
 PublisherSettings::Check PublisherSettings::check(const std::string& gameFolder)
 {
     const std::string config = gameFolder + "/" + kConfigFile;
-    if (!exists(config)) {
+    if (!present(config)) {
         return Check();
     }
     std::string problem = problemOf(config, kConfigKeys);

@@ -43,17 +43,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        Director* director = Director::getInstance();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(kWidth, kHeight);
-        director->setOpenGLView(view);
-        view->release();
-        // Flat: touch points come back to GL coordinates exactly.
-        director->setProjection(Director::Projection::_2D);
-        scene = Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop();
-        setGlobal("scene", scene, "fw.Scene");
+        scene = runFlatScene(static_cast<int>(kWidth), static_cast<int>(kHeight));
         run("log = {}\nfunction record(line) log[#log + 1] = line end");
     }
     void TearDown() override

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "BindingErrorTexts.h"
+#include "HeadlessGLView.h"
 #include "LuaScriptTest.h"
 #include "base/AutoreleasePool.h"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
@@ -28,6 +31,23 @@ protected:
     {
         engine->getLuaStack()->pushObject(object, declared);
         lua_setglobal(L(), name);
+    }
+
+    // A running scene on a flat view of the given size, as the global `scene`:
+    // touch points come back to GL coordinates exactly.
+    Scene* runFlatScene(int width, int height)
+    {
+        Director* director = Director::getInstance();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        director->setOpenGLView(view);
+        view->release();
+        director->setProjection(Director::Projection::_2D);
+        Scene* scene = Scene::create();
+        director->runWithScene(scene);
+        director->mainLoop();
+        setGlobal("scene", scene, "fw.Scene");
+        return scene;
     }
 
     // The Lua type of what the expression gives.

@@ -73,16 +73,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        Director* director = Director::getInstance();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(kViewSize, kViewSize);
-        director->setOpenGLView(view);
-        view->release();
-        director->setProjection(Director::Projection::_2D);
-        scene = Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop();
-        setGlobal("scene", scene, "fw.Scene");
+        scene = runFlatScene(kViewSize, kViewSize);
 
         char pattern[] = "/tmp/fw-luaui-new-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -21,6 +21,21 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
+
+    // Shows the map eight times larger as the running scene, two frames on.
+    void showEightTimes(Node* map)
+    {
+        map->setScale(8.0f);
+        Scene* scene = Scene::create();
+        scene->addChild(map);
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        frame(0.02);
+        frame(0.02);
+    }
 };
 
 bool near(const Color4B& a, const Color4B& b)
@@ -66,16 +81,7 @@ TEST_F(TileLayerDrawTest, TilesAndTheirFlipsLookTheSameInBothLayerKinds)
                               : static_cast<Node*>(experimental::TMXTiledMap::createWithXML(xml, folder));
         ASSERT_NE(map, nullptr);
         ASSERT_EQ(map->getChildrenCount(), 1);
-        map->setScale(8.0f);
-        Scene* scene = Scene::create();
-        scene->addChild(map);
-        if (director->getRunningScene()) {
-            director->replaceScene(scene);
-        } else {
-            director->runWithScene(scene);
-        }
-        frame(0.02);
-        frame(0.02);
+        showEightTimes(map);
         const Color4B background = pixelAt(600, 300);
         EXPECT_TRUE(near(pixelAt(224, 32), background)) << "the empty cell shows the background";
         for (const Probe& p : probes) {
@@ -130,16 +136,7 @@ TEST_F(TileLayerDrawTest, OffsetsTurnBitsAndImageLayersDrawTheRightTiles)
                                   : static_cast<Node*>(experimental::TMXTiledMap::createWithXML(xml, folder));
             ASSERT_NE(map, nullptr);
             ASSERT_EQ(map->getChildrenCount(), 1);
-            map->setScale(8.0f);
-            Scene* scene = Scene::create();
-            scene->addChild(map);
-            if (director->getRunningScene()) {
-                director->replaceScene(scene);
-            } else {
-                director->runWithScene(scene);
-            }
-            frame(0.02);
-            frame(0.02);
+            showEightTimes(map);
             for (const Probe& p : c.probes) {
                 const Color4B seen = pixelAt(p.x, p.y);
                 const Color4B expected = p.colour == background ? pixelAt(600, 300) : p.colour;
@@ -169,16 +166,7 @@ TEST_F(TileLayerDrawTest, AMapDrawsFromATilesetInASiblingFolder)
                               : static_cast<Node*>(experimental::TMXTiledMap::create("maps/level.tmx"));
         ASSERT_NE(map, nullptr);
         ASSERT_EQ(map->getChildrenCount(), 1) << "the layer is there";
-        map->setScale(8.0f);
-        Scene* scene = Scene::create();
-        scene->addChild(map);
-        if (director->getRunningScene()) {
-            director->replaceScene(scene);
-        } else {
-            director->runWithScene(scene);
-        }
-        frame(0.02);
-        frame(0.02);
+        showEightTimes(map);
         EXPECT_TRUE(near(pixelAt(32, 32), Color4B(0, 255, 0, 255))) << "green tile";
         EXPECT_TRUE(near(pixelAt(96, 32), Color4B(0, 0, 255, 255))) << "blue tile";
     }

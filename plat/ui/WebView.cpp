@@ -290,6 +290,8 @@ bool WebView::finishLoad()
         return false;
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
+    // A load the host ended needs no fetch any more.
+    stopFetch();
     _loading = false;
     _started = false;
     if (_pendingIndex >= 0 && _pendingIndex < static_cast<int>(_history.size())) {
@@ -315,6 +317,8 @@ bool WebView::failLoad(const Error& error)
         return false;
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
+    // A load the host ended needs no fetch any more.
+    stopFetch();
     _loading = false;
     _started = false;
     if (auto d = _delegate.lock()) {

@@ -339,14 +339,21 @@ TEST_F(ScreenLayoutTest, EveryCaptionShowsWholeInItsPlaceOnPhonesAndTablets)
     for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
                                  Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
         useScreen(screen.bounds, screen.idiom);
-        // Thai, Indonesian and Korean texts still overrun the foot's row and
-        // the customer-service caption; they are not checked yet.
-        for (const char* area : {"en", "zh-Hans"}) {
-            cv::BQLanguage::setLanguageArea(std::string(area));
-            const std::string where = std::string(screen.name) + " " + area;
-            checkSignInScreen(false, where + " without Facebook");
-            checkSignInScreen(true, where + " with Facebook");
+        // Indonesian and Korean texts still overrun the sign-in screen's foot
+        // and its customer-service caption, and Thai lines are taller than
+        // the member centre's top buttons: those are not checked yet.
+        struct Area {
+            const char* name;
+            bool signIn;
+        };
+        for (const Area& area : {Area{"en", true}, Area{"zh-Hans", true}, Area{"id", false}, Area{"ko", false}}) {
+            cv::BQLanguage::setLanguageArea(std::string(area.name));
+            const std::string where = std::string(screen.name) + " " + area.name;
             checkMemberCentre(where);
+            if (area.signIn) {
+                checkSignInScreen(false, where + " without Facebook");
+                checkSignInScreen(true, where + " with Facebook");
+            }
         }
     }
 }

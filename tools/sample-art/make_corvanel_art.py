@@ -483,7 +483,7 @@ def main():
     for frame in range(12):
         pictures["s-loading%d.png" % (frame + 1)] = (40, 40, spinner_frame(40, frame))
     # The member centre: the avatar (45 points), the sign-out and message
-    # buttons (84 x 26), the function buttons (60 points) and the gift
+    # buttons (84 x 26), the function buttons (75 x 40) and the gift
     # code's copy button (60 x 28); the account-kind icons, the state dots
     # and the grey button are the sign-in screens' and the debug window's.
     pictures.update({

@@ -9,6 +9,7 @@
 
 #include "plat/AtomicFile.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 
 namespace plat {
@@ -17,7 +18,6 @@ const char* const PhotoAlbum::kErrorDomain = "ALAssetsLibraryErrorDomain";
 
 namespace {
 
-bool s_accessAllowed = true;
 uint64_t s_picker = 0; // the open picker's number; 0: none
 uint64_t s_lastPicker = 0;
 PhotoAlbum::PickHandlers s_pickHandlers;
@@ -31,6 +31,13 @@ Error albumError(int64_t code, const std::string& description)
     error.code = code;
     error.userInfo = Value::dict({{"NSLocalizedDescription", description}});
     return error;
+}
+
+constexpr char kRefused[] = "denied\n";
+
+std::string accessFile()
+{
+    return DeviceDirectories::getLibraryDirectory() + "/PhotoAlbumAccess";
 }
 
 bool isPictureName(const std::string& name)
@@ -77,7 +84,7 @@ std::string PhotoAlbum::folder()
 void PhotoAlbum::saveImage(const ui::Image& image, Completion completion)
 {
     std::optional<Error> error;
-    if (!s_accessAllowed) {
+    if (!PhotoAlbum::accessAllowed()) {
         error = albumError(kAccessDeniedCode, "The user denied access to the photos");
     } else {
         error = write(image);
@@ -110,12 +117,26 @@ std::vector<std::string> PhotoAlbum::savedPaths()
 
 void PhotoAlbum::setAccessAllowed(bool allowed)
 {
-    s_accessAllowed = allowed;
+    const std::string path = accessFile();
+    if (allowed) {
+        std::remove(path.c_str());
+    } else if (!writeFileAtomically(path, kRefused, sizeof kRefused - 1)) {
+        log("PhotoAlbum: the refusal could not be kept in %s", path.c_str());
+    }
 }
 
 bool PhotoAlbum::accessAllowed()
 {
-    return s_accessAllowed;
+    // Only a kept refusal refuses: a missing or unreadable answer is the
+    // first one, which allowed the album.
+    std::FILE* file = std::fopen(accessFile().c_str(), "rb");
+    if (file == nullptr) {
+        return true;
+    }
+    char answer[sizeof kRefused] = {};
+    const size_t read = std::fread(answer, 1, sizeof answer - 1, file);
+    std::fclose(file);
+    return std::string(answer, read) != kRefused;
 }
 
 uint64_t PhotoAlbum::beginPicking(PickHandlers handlers)

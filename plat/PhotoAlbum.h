@@ -56,8 +56,10 @@ public:
     // The player closes the picker. False when none is open.
     static bool cancelPicking();
 
-    // Whether the player lets the application save pictures (true at
-    // first; tests refuse it).
+    // Whether the player lets the application save pictures. The answer is
+    // kept in the sandbox ("Library/PhotoAlbumAccess"), as a device keeps it
+    // across runs, so nobody is asked again: allowed until the player (a
+    // test) refuses it.
     static void setAccessAllowed(bool allowed);
     static bool accessAllowed();
 };

@@ -1,9 +1,172 @@
 #include "plat/ui/WebView.h"
 
+#include <algorithm>
+
+#include "plat/MainLoop.h"
+#include "plat/URLError.h"
+#include "plat/URLSession.h"
+#include "plat/ui/HtmlText.h"
+#include "plat/ui/TextMetrics.h"
+
 namespace plat::ui {
+
+namespace {
+
+// An answer longer than the client takes.
+constexpr int64_t kTooLargeCode = -1103;
+// The page's text: its distance from the view's edges, its font.
+constexpr double kTextInset = 8.0;
+const Font kTextFont = Font::system(14.0);
+
+} // namespace
+
+// One page's fetch: the answer's body, bounded, for the view that asked.
+struct WebView::Fetch : URLSessionDelegate {
+    std::weak_ptr<View> view;
+    int load = 0;
+    std::string url;
+    std::string body;
+    long status = 0;
+    bool tooLarge = false;
+    std::shared_ptr<URLSessionTask> task;
+
+    void didReceiveResponse(URLSessionTask& t, const HTTPURLResponse& response) override
+    {
+        status = response.statusCode;
+        if (response.expectedContentLength > static_cast<int64_t>(kMaxPageBytes)) {
+            tooLarge = true;
+            t.cancel();
+        }
+    }
+    void didReceiveData(URLSessionTask& t, const std::string& bytes) override
+    {
+        if (tooLarge || body.size() + bytes.size() > kMaxPageBytes) {
+            tooLarge = true;
+            t.cancel();
+            return;
+        }
+        body += bytes;
+    }
+    void didCompleteWithError(URLSessionTask&, const Error* error) override
+    {
+        task.reset();
+        const std::shared_ptr<View> shown = view.lock();
+        if (auto* web = dynamic_cast<WebView*>(shown.get())) {
+            web->fetched(load, url, error, status, tooLarge, body);
+        }
+    }
+};
 
 WebView::WebView() : _scrollView(std::make_shared<ScrollView>())
 {
+}
+
+WebView::~WebView()
+{
+    stopFetch();
+}
+
+void WebView::stopFetch()
+{
+    if (_fetch) {
+        _fetch->view.reset();
+        if (_fetch->task) {
+            _fetch->task->cancel();
+        }
+        _fetch.reset();
+    }
+}
+
+void WebView::fetch(const std::string& url)
+{
+    stopFetch();
+    _fetchedText.clear();
+    const int load = _loads;
+    std::weak_ptr<View> weak = weak_from_this();
+    const auto failLater = [weak, load](Error error) {
+        MainLoop::post([weak, load, error]() {
+            const std::shared_ptr<View> shown = weak.lock();
+            auto* web = dynamic_cast<WebView*>(shown.get());
+            if (web != nullptr && web->_loads == load && web->_loading) {
+                web->failLoad(error);
+            }
+        });
+    };
+    if (url.compare(0, 8, "https://") != 0) {
+        // Only pages from servers whose certificate is checked are fetched.
+        failLater(makeURLError(URLErrorUnsupportedURL, url, "only https pages are fetched"));
+        return;
+    }
+    auto fetch = std::make_shared<Fetch>();
+    fetch->view = weak;
+    fetch->load = load;
+    fetch->url = url;
+    URLRequest request;
+    request.setURL(url);
+    request.setCachePolicy(_cachePolicy);
+    request.setTimeoutInterval(30.0);
+    auto session = URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration(), fetch);
+    fetch->task = session->dataTaskWithRequest(request);
+    if (!fetch->task) {
+        failLater(makeURLError(URLErrorUnknown, url, "no task could be made"));
+        return;
+    }
+    _fetch = fetch;
+    startLoad();
+    fetch->task->resume();
+    session->finishTasksAndInvalidate();
+}
+
+void WebView::fetched(int load, const std::string& url, const Error* error, long status, bool tooLarge,
+                      const std::string& body)
+{
+    if (load != _loads || !_loading) {
+        return;
+    }
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    _fetch.reset();
+    if (tooLarge) {
+        failLoad(makeURLError(kTooLargeCode, url, "the page is larger than the view reads"));
+    } else if (error != nullptr) {
+        failLoad(*error);
+    } else if (status < 200 || status >= 300) {
+        failLoad(makeURLError(URLErrorBadServerResponse, url, "status " + std::to_string(status)));
+    } else {
+        _fetchedText = htmlToText(body, kMaxTextBytes);
+        finishLoad();
+    }
+}
+
+void WebView::showText(std::string text)
+{
+    _pageText = std::move(text);
+    if (!_textLabel && _pageText.empty()) {
+        return;
+    }
+    if (!_textLabel) {
+        _textLabel = std::make_shared<Label>();
+        _textLabel->setNumberOfLines(0);
+        _textLabel->setFont(kTextFont);
+        _textLabel->setTextColor(Color::white(0.2, 1.0));
+        _scrollView->addSubview(_textLabel);
+        addSubview(_scrollView);
+    }
+    _textLabel->setText(_pageText);
+    _scrollView->setContentOffset(Point{0, 0});
+    setNeedsLayout();
+}
+
+void WebView::layoutSubviews()
+{
+    if (!_textLabel) {
+        return;
+    }
+    const Size size = bounds().size;
+    _scrollView->setFrame(Rect{{0, 0}, size});
+    const double width = std::max(0.0, size.width - 2 * kTextInset);
+    const Size text = TextMetrics::current().measureWrapped(_pageText, kTextFont, width, 0, 0.0);
+    _textLabel->setFrame(Rect{{kTextInset, kTextInset}, {width, text.height}});
+    _scrollView->setContentSize(Size{size.width, text.height + 2 * kTextInset});
 }
 
 std::string WebView::addressOf(const Page& page)
@@ -29,6 +192,22 @@ bool WebView::begin(const Page& page, WebViewNavigationType type, int historyInd
     _started = false;
     _pendingIndex = historyIndex;
     ++_loads;
+    if (_fetches) {
+        if (!page.html.empty() || page.url.empty()) {
+            stopFetch();
+            const int load = _loads;
+            std::weak_ptr<View> weak = weak_from_this();
+            MainLoop::post([weak, load]() {
+                const std::shared_ptr<View> shown = weak.lock();
+                auto* web = dynamic_cast<WebView*>(shown.get());
+                if (web != nullptr && web->_loads == load && web->_loading) {
+                    web->finishLoad();
+                }
+            });
+        } else {
+            fetch(page.url);
+        }
+    }
     return true;
 }
 
@@ -65,6 +244,7 @@ void WebView::reload()
 
 void WebView::stopLoading()
 {
+    stopFetch();
     _loading = false;
     _started = false;
 }
@@ -110,6 +290,8 @@ bool WebView::finishLoad()
         return false;
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
+    // A load the host ended needs no fetch any more.
+    stopFetch();
     _loading = false;
     _started = false;
     if (_pendingIndex >= 0 && _pendingIndex < static_cast<int>(_history.size())) {
@@ -121,6 +303,8 @@ bool WebView::finishLoad()
         _current = static_cast<int>(_history.size()) - 1;
     }
     _pendingIndex = _current;
+    showText(!_html.empty() ? htmlToText(_html, kMaxTextBytes) : std::move(_fetchedText));
+    _fetchedText.clear();
     if (auto d = _delegate.lock()) {
         d->webViewDidFinishLoad(*this);
     }
@@ -133,6 +317,8 @@ bool WebView::failLoad(const Error& error)
         return false;
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
+    // A load the host ended needs no fetch any more.
+    stopFetch();
     _loading = false;
     _started = false;
     if (auto d = _delegate.lock()) {

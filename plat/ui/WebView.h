@@ -1,9 +1,12 @@
 // A page from the web or from HTML text. Loading is done by the host that
-// shows pages (the test driver here): it reports the start, the end or the
-// failure of each load, and the delegate hears of them. Before any load
-// begins, the delegate may refuse it. Pages that finished loading make up
-// the back and forward history. No page is drawn and no script runs: the
-// scripts the caller evaluates are kept for the host to look at.
+// shows pages (the test driver here), or by the view itself when it fetches
+// pages: either reports the start, the end or the failure of each load, and
+// the delegate hears of them. Before any load begins, the delegate may
+// refuse it. Pages that finished loading make up the back and forward
+// history. A finished page shows its text (its HTML reduced to text and
+// line breaks, htmlToText), scrollable; no styles or pictures are drawn and
+// no script runs: the scripts the caller evaluates are kept for the host to
+// look at.
 #pragma once
 
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "plat/Error.h"
 #include "plat/URLRequest.h"
+#include "plat/ui/Label.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/View.h"
 
@@ -47,7 +51,24 @@ public:
 
 class WebView : public View {
 public:
+    // The most of a fetched page's answer that is read (a longer one fails
+    // its load) and of the text shown.
+    static constexpr size_t kMaxPageBytes = 1024 * 1024;
+    static constexpr size_t kMaxTextBytes = 64 * 1024;
+
     WebView();
+    ~WebView() override;
+
+    // Whether the view fetches the pages asked for by address itself: an
+    // https page through a URL session (its server's certificate checked, at
+    // most kMaxPageBytes read, a status other than 2xx failing the load);
+    // any other address fails its load as unsupported. HTML text finishes
+    // loading on the main loop's next turn. Off by default: a host finishes
+    // loads.
+    void setFetchesPages(bool fetches) { _fetches = fetches; }
+    bool fetchesPages() const { return _fetches; }
+    // The text the finished page shows; empty before one finished.
+    const std::string& pageText() const { return _pageText; }
 
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { _delegate = std::move(delegate); }
 
@@ -95,12 +116,24 @@ public:
     // Reports the start first when it was not reported.
     bool finishLoad();
     bool failLoad(const Error& error);
+
+    void layoutSubviews() override;
     // The page follows a link to the address (a tap, or its script moving
     // the location): asked as LinkClicked, loaded when the delegate lets it.
     // Answers whether the load began.
     bool followLink(const std::string& url);
 
 private:
+    struct Fetch;
+    friend struct Fetch;
+    // Starts fetching the page of the current load (or fails it).
+    void fetch(const std::string& url);
+    // A fetch of load number `load` ended.
+    void fetched(int load, const std::string& url, const Error* error, long status, bool tooLarge,
+                 const std::string& body);
+    void stopFetch();
+    void showText(std::string text);
+
     struct Page {
         std::string url;
         std::string html;
@@ -126,6 +159,12 @@ private:
     int _pendingIndex = -1;
     bool _scalesPageToFit = false;
     std::vector<std::string> _scripts;
+    bool _fetches = false;
+    std::shared_ptr<Fetch> _fetch;
+    // The text of the page being fetched, shown when it finishes.
+    std::string _fetchedText;
+    std::string _pageText;
+    std::shared_ptr<Label> _textLabel;
 };
 
 } // namespace plat::ui

@@ -130,6 +130,26 @@ TEST_F(PlatformViewTest, ATouchOnTheButtonReachesItAndOthersTheGame)
     EXPECT_EQ(pixel(100, 80), 0x0000ffu);
 }
 
+TEST_F(PlatformViewTest, TheViewsFollowTheGamesLetterbox)
+{
+    // A square game shown whole on the 480 x 320 surface: bars left and
+    // right. The 240 x 160 point window fits it at 4/3 pixels a point,
+    // 80 pixels in from the left and 53 down; the button's points
+    // 20..80 x 20..60 are pixels 107..187 x 80..133.
+    glview->setDesignResolutionSize(320, 320, ResolutionPolicy::SHOW_ALL);
+    addButton();
+    director->drawScene();
+    ASSERT_TRUE(eaglview->getPlatformViews().isShowing());
+    EXPECT_EQ(pixel(170, 125), 0xff0000u);
+    EXPECT_EQ(pixel(110, 83), 0xff0000u);
+    EXPECT_EQ(pixel(60, 60), 0x0000ffu);
+    EXPECT_EQ(pixel(150, 75), 0x0000ffu);
+    tap(60.0f, 60.0f);
+    EXPECT_EQ(presses, 0);
+    tap(170.0f, 125.0f);
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(PlatformViewTest, KeysGoToTheEditingFieldAndItIsRedrawn)
 {
     auto field = std::make_shared<plat::ui::TextField>();

@@ -6,6 +6,8 @@
 #include "CorvanelUiTest.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Start/BQAnnouncement.h"
+#include "plat/MainLoop.h"
+#include "plat/URLSession.h"
 
 using cv::BQAnnouncement;
 using cvtest::sameRect;
@@ -19,6 +21,14 @@ protected:
     {
         writeBundleImage("top-blue.png", 698, 88);
         writeBundleImage("mem-close.png", 40, 40);
+    }
+    void TearDown() override
+    {
+        // The pages the windows began fetching end (cancelled with them)
+        // while the test's sandbox is still there.
+        plat::URLSession::waitForTransfers(10.0);
+        plat::MainLoop::runOnce();
+        CorvanelUiTest::TearDown();
     }
 };
 

@@ -157,8 +157,8 @@ TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
     auto* web = page->webView().get();
     EXPECT_EQ(web->requestURL(), "https://n.example/notice");
     EXPECT_EQ(web->requestCachePolicy(), plat::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
-    EXPECT_EQ(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);
-    ASSERT_TRUE(web->startLoad());
+    // The view fetches the page itself: the spinner turns from the start.
+    ASSERT_TRUE(web->isLoading());
     EXPECT_NE(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);
     ASSERT_TRUE(driver->finishLoad(web));
     EXPECT_EQ(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);

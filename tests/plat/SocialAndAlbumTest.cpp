@@ -91,6 +91,24 @@ TEST_F(SocialAndAlbumTest, SavesWriteNumberedPicturesAndARefusalWritesNone)
     EXPECT_EQ(read->pixelAt(0, 0), 0x000000FFu);
 }
 
+TEST_F(SocialAndAlbumTest, TheAnswerAboutAccessIsKeptInTheSandboxAcrossRuns)
+{
+    plat::ui::Image picture(2, 2);
+    std::vector<bool> saved;
+    auto record = [&](const plat::ui::Image&, const plat::Error* error) { saved.push_back(error == nullptr); };
+    // A refusal a player gave in an earlier run, as the sandbox keeps it.
+    fwtest::SandboxRoot::write(sandbox.library() + "/PhotoAlbumAccess", "denied\n");
+    EXPECT_FALSE(PhotoAlbum::accessAllowed());
+    PhotoAlbum::saveImage(picture, record);
+    PhotoAlbum::setAccessAllowed(true);
+    EXPECT_TRUE(PhotoAlbum::accessAllowed());
+    PhotoAlbum::saveImage(picture, record);
+    PhotoAlbum::setAccessAllowed(false);
+    EXPECT_EQ(fwtest::SandboxRoot::read(sandbox.library() + "/PhotoAlbumAccess"), "denied\n");
+    MainLoop::runOnce();
+    EXPECT_EQ(saved, (std::vector<bool>{false, true}));
+}
+
 TEST_F(SocialAndAlbumTest, PickingHandsOverPicturesAsDataUntilThePickerCloses)
 {
     plat::ui::Image picture(5, 7);

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackServer.h"
+#include "SandboxRoot.h"
+#include "TestCertificates.h"
+#include "plat/MainLoop.h"
+#include "plat/URLError.h"
+#include "plat/URLSession.h"
 #include "plat/ui/WebView.h"
 
 namespace {
@@ -150,6 +156,101 @@ TEST_F(WebViewStandIn, ARequestsCachePolicyIsKeptForTheHostUntilTheNextLoad)
     // A plain address may come from the cache again.
     web->loadRequest("https://other.test/");
     EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::UseProtocolCachePolicy);
+}
+
+// A view that fetches its pages: from the loopback server under the test
+// authority, bounded, https only.
+class WebViewFetching : public ::testing::Test {
+protected:
+    struct Ears : plat::ui::WebViewDelegate {
+        int finished = 0;
+        std::vector<int64_t> failures;
+        void webViewDidFinishLoad(WebView&) override { ++finished; }
+        void webViewDidFailLoadWithError(WebView&, const plat::Error& error) override
+        {
+            failures.push_back(error.code);
+        }
+    };
+
+    void SetUp() override
+    {
+        plat::MainLoop::reset(plat::MainLoop::Clock::Real);
+        const std::string caFile = sandbox.path() + "/authority.pem";
+        fwtest::SandboxRoot::write(caFile, authority.authorityPem());
+        plat::URLSession::setTransportConfig({caFile});
+        web->setDelegate(ears);
+        web->setFetchesPages(true);
+        web->setFrame(plat::Rect{{0, 0}, {200, 100}});
+    }
+    void TearDown() override
+    {
+        plat::URLSession::setTransportConfig({});
+        plat::MainLoop::reset(plat::MainLoop::Clock::Real);
+    }
+    bool settle()
+    {
+        return plat::MainLoop::runUntil([&] { return ears->finished + ears->failures.size() > 0; }, 20.0);
+    }
+
+    fwtest::SandboxRoot sandbox;
+    fw::test::TestCertificates authority;
+    fw::test::LoopbackServer server{authority.issueForLoopback()};
+    std::shared_ptr<WebView> web = std::make_shared<WebView>();
+    std::shared_ptr<Ears> ears = std::make_shared<Ears>();
+};
+
+TEST_F(WebViewFetching, APageIsFetchedAndItsTextShownScrollable)
+{
+    server.route("/notice", [](const fw::test::ServerRequest&) {
+        return fw::test::ServerResponse::text(200, "<h1>Notice</h1><p>Servers rest &amp; return.</p>" +
+                                                       std::string(2000, 'x') + "<script>x()</script>");
+    });
+    web->loadRequest(server.url("/notice"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ears->finished, 1);
+    EXPECT_EQ(web->pageText().substr(0, 34), "Notice\n\nServers rest & return.\n\nxx");
+    EXPECT_EQ(web->pageText().find("x()"), std::string::npos);
+    web->layoutIfNeeded();
+    web->layoutSubviews();
+    const plat::ui::ScrollView& scroller = web->scrollView();
+    ASSERT_EQ(scroller.superview(), web.get());
+    ASSERT_EQ(scroller.subviews().size(), 1u);
+    EXPECT_EQ(scroller.subviews().front()->texts(), std::vector<std::string>{web->pageText()});
+    EXPECT_GT(scroller.contentSize().height, 100.0) << "the long page scrolls";
+    EXPECT_FALSE(web->canGoBack());
+}
+
+TEST_F(WebViewFetching, WhatIsNotAWholeSecurePageFailsItsLoad)
+{
+    server.route("/big", [](const fw::test::ServerRequest&) {
+        return fw::test::ServerResponse::text(200, std::string(WebView::kMaxPageBytes + 1, 'b'));
+    });
+    server.route("/gone", [](const fw::test::ServerRequest&) { return fw::test::ServerResponse::text(404, "no"); });
+    fw::test::LoopbackServer plain;
+    plain.route("/page", [](const fw::test::ServerRequest&) { return fw::test::ServerResponse::text(200, "p"); });
+    struct Case {
+        std::string url;
+        int64_t code;
+    };
+    for (const Case& c : std::vector<Case>{{server.url("/big"), -1103},
+                                           {server.url("/gone"), plat::URLErrorBadServerResponse},
+                                           {plain.url("/page"), plat::URLErrorUnsupportedURL}}) {
+        ears->failures.clear();
+        web->loadRequest(c.url);
+        ASSERT_TRUE(settle()) << c.url;
+        EXPECT_EQ(ears->failures, std::vector<int64_t>{c.code}) << c.url;
+        EXPECT_TRUE(web->pageText().empty()) << c.url;
+    }
+    EXPECT_EQ(plain.requestCount(), 0u);
+    EXPECT_EQ(ears->finished, 0);
+}
+
+TEST_F(WebViewFetching, HtmlTextShowsItsTextWhenItFinishes)
+{
+    web->loadHTMLString("<p>one</p>two", "");
+    EXPECT_TRUE(web->pageText().empty());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web->pageText(), "one\n\ntwo");
 }
 
 } // namespace

@@ -268,6 +268,123 @@ def line(width, height, colour):
     return render(width, height, lambda x, y: colour)
 
 
+# Strokes of capital letters in a box one unit wide and one high (y down);
+# arcs are short polylines.
+def _arc(cx, cy, rx, ry, start, end, steps=10):
+    points = [(cx + rx * math.cos(math.radians(start + (end - start) * i / steps)),
+               cy + ry * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+    return [(a[0], a[1], b[0], b[1]) for a, b in zip(points, points[1:])]
+
+
+LETTERS = {
+    "C": _arc(0.55, 0.5, 0.45, 0.5, 50, 310),
+    "O": _arc(0.5, 0.5, 0.45, 0.5, 0, 360, 16),
+    "R": [(0.1, 1, 0.1, 0), (0.1, 0, 0.55, 0)] + _arc(0.55, 0.25, 0.35, 0.25, -90, 90, 6)
+         + [(0.55, 0.5, 0.1, 0.5), (0.45, 0.5, 0.9, 1)],
+    "V": [(0.05, 0, 0.5, 1), (0.5, 1, 0.95, 0)],
+    "A": [(0.05, 1, 0.5, 0), (0.5, 0, 0.95, 1), (0.25, 0.62, 0.75, 0.62)],
+    "N": [(0.1, 1, 0.1, 0), (0.1, 0, 0.9, 1), (0.9, 1, 0.9, 0)],
+    "E": [(0.85, 0, 0.1, 0), (0.1, 0, 0.1, 1), (0.1, 1, 0.85, 1), (0.1, 0.5, 0.7, 0.5)],
+    "L": [(0.1, 0, 0.1, 1), (0.1, 1, 0.85, 1)],
+}
+
+
+def wordmark_segments(text, left, top, height, width, gap):
+    """The word's strokes, each letter `width` wide and `height` high."""
+    segments = []
+    x = left
+    for ch in text:
+        for ax, ay, bx, by in LETTERS[ch]:
+            segments.append((x + ax * width, top + ay * height, x + bx * width, top + by * height))
+        x += width + gap
+    return segments
+
+
+def logo(width, height):
+    """The publisher's mark: the emblem's ring and diamond beside its name."""
+    c = height / 2
+    name = wordmark_segments("CORVANEL", height * 1.02, height * 0.33, height * 0.34, height * 0.19, height * 0.05)
+
+    def shade(x, y):
+        distance = math.hypot(x - c, y - c)
+        if height * 0.36 <= distance <= height * 0.44:
+            return BLUE
+        if abs(x - c) + abs(y - c) <= height * 0.24:
+            return ORANGE
+        for segment in name:
+            if segment_distance(x, y, *segment) <= height * 0.035:
+                return BLUE
+        return None
+
+    return render(width, height, shade)
+
+
+def captioned_badge(size, fill, band, symbol):
+    """A rounded square whose upper half carries the symbol (drawn into the
+    upper half) and whose lower half is a darker band for a white caption."""
+
+    def shade(x, y):
+        if not in_rounded(x, y, 0, 0, size, size, size * 0.2):
+            return None
+        if y >= size / 2:
+            return band
+        # The symbol drawn at the upper half's size, centred in it.
+        half = size / 2
+        sx, sy = (x - size / 4) * 2, y * 2
+        return WHITE if 0 <= sx <= size and symbol(sx, sy - half * 0.1, size) else fill
+
+    return render(size, size, shade)
+
+
+def door_arrow(x, y, size):
+    """A door frame open on the right with an arrow leaving through it."""
+    stroke = size * 0.06
+    frame = min(segment_distance(x, y, size * 0.55, size * 0.2, size * 0.2, size * 0.2),
+                segment_distance(x, y, size * 0.2, size * 0.2, size * 0.2, size * 0.8),
+                segment_distance(x, y, size * 0.2, size * 0.8, size * 0.55, size * 0.8)) <= stroke
+    arrow = min(segment_distance(x, y, size * 0.4, size * 0.5, size * 0.85, size * 0.5),
+                segment_distance(x, y, size * 0.85, size * 0.5, size * 0.68, size * 0.34),
+                segment_distance(x, y, size * 0.85, size * 0.5, size * 0.68, size * 0.66)) <= stroke
+    return frame or arrow
+
+
+def strip_button(width, height, symbol, colour):
+    """The member centre's pill button with its symbol in the left part that
+    its title leaves free (its first 20 points, 40 pixels)."""
+    radius = height / 2
+    side = height * 0.6
+    left = 24 - side / 2
+
+    def face(x, y):
+        if not in_rounded(x, y, 0, 0, width, height, radius):
+            return None
+        if not in_rounded(x, y, 2, 2, width - 2, height - 2, radius - 2):
+            return LIGHT_GREY
+        sx, sy = x - left, y - (height - side) / 2
+        if 0 <= sx <= side and 0 <= sy <= side and symbol(sx, sy, side):
+            return colour
+        return WHITE
+
+    return render(width, height, face)
+
+
+def account_card(width, height, boxes, band_top, header):
+    """The saved account picture's background: a white card with a blue
+    header, light boxes behind the values and a dark band for the message."""
+
+    def shade(x, y):
+        if y < header:
+            return BLUE
+        if y >= band_top:
+            return (60, 64, 72, 255)
+        for top, bottom in boxes:
+            if in_rounded(x, y, 40, top, width - 40, bottom, 12):
+                return (238, 242, 246, 255)
+        return WHITE
+
+    return render(width, height, shade)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "OstrelSDK3.0", "OstrelInterface",
                         "Resources", "CorvanelResources.bundle", "Images")
@@ -325,13 +442,17 @@ def main():
     dark_panel = (40, 40, 40, 225)
     pictures.update({
         # The sign-in screens: the logo over the buttons, the guest, member
-        # and Facebook buttons (60 points), the customer-service button and
-        # the service-terms check box.
-        "logo.png": (300, 100, rounded(300, 100, 20, BLUE)),
-        "icon-sw.png": (120, 120, badge(120, ORANGE, person)),
-        "icon-cv.png": (120, 120, badge(120, BLUE, person)),
-        "icon-fb.png": (120, 120, badge(120, FACEBOOK_BLUE, small_f)),
-        "icon-kf.png": (100, 100, badge(100, BLUE, headset)),
+        # and Facebook buttons, the customer-service button and
+        # the service-terms check box. The buttons are 55 points, so that
+        # their captions (and the member button's second line) stay within
+        # the 95-point row.
+        "logo.png": (300, 100, logo(300, 100)),
+        "icon-sw.png": (110, 110, badge(110, ORANGE, person)),
+        "icon-cv.png": (110, 110, badge(110, BLUE, person)),
+        "icon-fb.png": (110, 110, badge(110, FACEBOOK_BLUE, small_f)),
+        # The caption covers the lower half of the customer-service button:
+        # its headset keeps to the upper half.
+        "icon-kf.png": (100, 100, captioned_badge(100, BLUE, (24, 96, 160, 255), headset)),
         "checkbox-off.png": (36, 36, check_box(36, False)),
         "checkbox-on.png": (36, 36, check_box(36, True)),
         "btn-orange-b.png": (600, 100, button(600, 100, ORANGE)),
@@ -362,14 +483,17 @@ def main():
     for frame in range(12):
         pictures["s-loading%d.png" % (frame + 1)] = (40, 40, spinner_frame(40, frame))
     # The member centre: the avatar (45 points), the sign-out and message
-    # buttons (70 x 26), the function buttons (60 points) and the gift
+    # buttons (84 x 26), the function buttons (75 x 40) and the gift
     # code's copy button (60 x 28); the account-kind icons, the state dots
     # and the grey button are the sign-in screens' and the debug window's.
     pictures.update({
         "member-head.png": (90, 90, rounded(90, 90, 45, ICON_GREY)),
-        "mem-off.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
-        "mem-inf.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
-        "men-btn.png": (120, 120, button(120, 120, BLUE)),
+        # The sign-out and message buttons carry their symbol in the part
+        # left of the title; the function buttons (75 x 40) leave the
+        # strip's title room above them.
+        "mem-off.png": (168, 52, strip_button(168, 52, door_arrow, ICON_GREY)),
+        "mem-inf.png": (168, 52, strip_button(168, 52, letter, ICON_GREY)),
+        "men-btn.png": (150, 80, rounded(150, 80, 16, BLUE)),
         "btn-orange-s.png": (120, 56, button(120, 56, ORANGE)),
         # The question list: a pencil on the title bar, the state marks
         # (waiting, replied, completed), the reply count's bubble.
@@ -402,6 +526,10 @@ def main():
                                                    (4, 18, 18, 18), (18, 18, 24, 4), (24, 12, 24, 30), (16, 22, 32, 22)],
                                            5, ORANGE)),
     })
+    # The saved account pictures (guest, and member), drawn on at their own
+    # pixels: values in the light boxes, the message in the dark band.
+    pictures["fint2.png"] = (700, 800, account_card(700, 800, [(208, 276), (318, 386), (428, 496)], 580, 120))
+    pictures["fint1.png"] = (700, 760, account_card(700, 760, [(243, 311), (407, 475)], 555, 120))
     # The hints for a player without questions, one per language area.
     for area in ("en", "id", "th", "ko", "zh-Hans", "zh-Hant"):
         pictures["tips_%s.png" % area] = (698, 698, rounded(698, 698, 16, dark_panel))

@@ -188,8 +188,10 @@ std::shared_ptr<ButtonClass> stripButton(plat::ui::View& strip, const std::strin
 
 void BQMemberCenterView::addLogoutButton()
 {
-    _logoutButton = stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"),
-                                BQLanguage::fontSizeCHENINTHKO(10, 6, 6, 10, 10));
+    // 10 in every language: the English and Indonesian titles fit the
+    // button at that size, as the message button's do, and 6 is unreadable.
+    _logoutButton =
+        stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"), BQLanguage::fontOfSize(10));
     _userView->addConstraint(equal(*_logoutButton, Attribute::Right, _userView.get(), Attribute::Right, -_margin));
     _logoutButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::logoutButtonAction),
                              plat::ui::ControlEvent::TouchUpInside);
@@ -252,6 +254,9 @@ std::shared_ptr<plat::ui::Button> BQMemberCenterView::addFunctionButton(int slot
     button->setTitle(BQLanguage::languageStringWithKey(key), plat::ui::ControlState::Normal);
     button->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
     button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(11, 8, 11, 11, 11));
+    // A title of two words ("Customer service") takes a second line rather
+    // than losing its second word.
+    button->titleLabel().setNumberOfLines(2);
     layout::addConstrained(*_otherFunctionView, button);
     _otherFunctionView->addConstraint(
         equal(*button, Attribute::Left, _otherFunctionView.get(), Attribute::Left, gap + slot * (width + gap)));

@@ -29,6 +29,7 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
 
     _webView = std::make_shared<plat::ui::WebView>();
     _webView->setDelegate(std::static_pointer_cast<BQWebMessageView>(shared_from_this()));
+    _webView->setFetchesPages(true);
     layout::addConstrained(*this, _webView);
     addConstraint(equal(*_webView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_webView, Attribute::Right, this, Attribute::Right, -scaled(12)));

@@ -88,6 +88,7 @@ void BQAnnouncement::build(plat::ui::View* superview)
     _messageWebview = std::make_shared<plat::ui::WebView>();
     _messageWebview->setBackgroundColor(Color::white());
     _messageWebview->setDelegate(weak);
+    _messageWebview->setFetchesPages(true);
     layout::addConstrained(*this, _messageWebview);
     addConstraint(equal(*_messageWebview, Attribute::Left, this, Attribute::Left, kWebMargin));
     addConstraint(equal(*_messageWebview, Attribute::Right, this, Attribute::Right, -kWebMargin));

@@ -1,5 +1,7 @@
 #include "app/PlatformViewOverlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "2d/core/Director.h"
@@ -7,6 +9,7 @@
 #include "plat/ui/AlertView.h"
 #include "plat/ui/ViewRenderer.h"
 #include "plat/ui/Window.h"
+#include "platform/GLView.h"
 #include "renderer/GLFrameState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
@@ -16,6 +19,11 @@ namespace fw {
 struct PlatformViewOverlay::Impl {
     plat::ui::ViewRenderer renderer;
     plat::ui::TouchRouter touches;
+    // Where the last picture went on the surface (pixels from the top left)
+    // and its pixels a point; touches are read against it.
+    double left = 0.0;
+    double top = 0.0;
+    double scale = 0.0;
     Texture2D* texture = nullptr;
     // The renderer's picture count the texture holds.
     uint64_t uploaded = 0;
@@ -71,18 +79,66 @@ struct PlatformViewOverlay::Impl {
 
 namespace {
 
-// Pixels of the surface a point of the key window: the window fills it.
-double pixelsPerPoint(int surfaceWidth)
+struct Placement {
+    double left = 0.0;
+    double top = 0.0;
+    double scale = 1.0;
+};
+
+// Where the key window goes on the surface: whole, as large as it fits and
+// centred, in the game's letterbox (the part of its viewport on the
+// surface), so the screens over the game follow it when the window's size
+// changes.
+Placement placement(int surfaceWidth, int surfaceHeight)
 {
     const plat::ui::Window* key = plat::ui::Window::keyWindow();
-    const double points = key != nullptr ? key->frame().size.width : 0.0;
-    return points > 0.0 && surfaceWidth > 0 ? surfaceWidth / points : 1.0;
+    const plat::Size points = key != nullptr ? key->frame().size : plat::Size{};
+    double boxLeft = 0.0;
+    double boxTop = 0.0;
+    double boxWidth = surfaceWidth;
+    double boxHeight = surfaceHeight;
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    if (view != nullptr) {
+        const Size frame = view->getFrameSize();
+        const Rect port = view->getViewPortRect();
+        if (frame.width > 0 && frame.height > 0 && port.size.width > 0 && port.size.height > 0) {
+            const double sx = surfaceWidth / static_cast<double>(frame.width);
+            const double sy = surfaceHeight / static_cast<double>(frame.height);
+            boxLeft = std::max(0.0, port.origin.x * sx);
+            boxTop = std::max(0.0, port.origin.y * sy);
+            boxWidth = std::min(static_cast<double>(surfaceWidth), (port.origin.x + port.size.width) * sx) - boxLeft;
+            boxHeight = std::min(static_cast<double>(surfaceHeight), (port.origin.y + port.size.height) * sy) - boxTop;
+        }
+    }
+    Placement p;
+    if (!(points.width > 0.0 && points.height > 0.0 && boxWidth > 0.0 && boxHeight > 0.0)) {
+        return p;
+    }
+    p.scale = std::min(boxWidth / points.width, boxHeight / points.height);
+    p.left = std::round(boxLeft + (boxWidth - points.width * p.scale) / 2);
+    p.top = std::round(boxTop + (boxHeight - points.height * p.scale) / 2);
+    return p;
 }
 
-plat::Point toPoints(float x, float y, int surfaceWidth)
+} // namespace
+
+std::pair<double, double> PlatformViewOverlay::toPoints(float x, float y, int surfaceWidth) const
 {
-    const double scale = pixelsPerPoint(surfaceWidth);
-    return plat::Point{x / scale, y / scale};
+    if (_impl && _impl->scale > 0.0) {
+        return {(x - _impl->left) / _impl->scale, (y - _impl->top) / _impl->scale};
+    }
+    // Nothing drawn yet: the window over the whole surface.
+    const plat::ui::Window* key = plat::ui::Window::keyWindow();
+    const double points = key != nullptr ? key->frame().size.width : 0.0;
+    const double scale = points > 0.0 && surfaceWidth > 0 ? surfaceWidth / points : 1.0;
+    return {x / scale, y / scale};
+}
+
+namespace {
+
+plat::Point point(const std::pair<double, double>& p)
+{
+    return plat::Point{p.first, p.second};
 }
 
 } // namespace
@@ -105,7 +161,8 @@ void PlatformViewOverlay::draw(int surfaceWidth, int surfaceHeight)
     if (surfaceWidth <= 0 || surfaceHeight <= 0) {
         return;
     }
-    _impl->renderer.update(key, pixelsPerPoint(surfaceWidth));
+    const Placement place = placement(surfaceWidth, surfaceHeight);
+    _impl->renderer.update(key, place.scale);
     if (!_impl->renderer.hasPicture()) {
         if (_impl->texture) {
             _impl->dropTexture();
@@ -127,8 +184,16 @@ void PlatformViewOverlay::draw(int surfaceWidth, int surfaceHeight)
     director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     // The picture's colours are already multiplied by its alpha.
     GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // The whole surface in clip space; the texture's first row at the top.
-    _impl->texture->drawInRect(Rect(-1.0f, -1.0f, 2.0f, 2.0f));
+    // The picture's place in clip space; the texture's first row at the top.
+    const double width = 2.0 * _impl->renderer.pixelWidth() / surfaceWidth;
+    const double height = 2.0 * _impl->renderer.pixelHeight() / surfaceHeight;
+    const double x = 2.0 * place.left / surfaceWidth - 1.0;
+    const double y = 1.0 - 2.0 * place.top / surfaceHeight - height;
+    _impl->texture->drawInRect(
+        Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)));
+    _impl->left = place.left;
+    _impl->top = place.top;
+    _impl->scale = place.scale;
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     GLFrameState::setDepthTest(depthTest);
@@ -144,17 +209,17 @@ bool PlatformViewOverlay::touchBegan(intptr_t id, float x, float y, int surfaceW
         }
         _impl = std::make_unique<Impl>();
     }
-    return _impl->touches.began(id, toPoints(x, y, surfaceWidth));
+    return _impl->touches.began(id, point(toPoints(x, y, surfaceWidth)));
 }
 
 bool PlatformViewOverlay::touchMoved(intptr_t id, float x, float y, int surfaceWidth)
 {
-    return _impl && _impl->touches.moved(id, toPoints(x, y, surfaceWidth));
+    return _impl && _impl->touches.moved(id, point(toPoints(x, y, surfaceWidth)));
 }
 
 bool PlatformViewOverlay::touchEnded(intptr_t id, float x, float y, int surfaceWidth)
 {
-    return _impl && _impl->touches.ended(id, toPoints(x, y, surfaceWidth));
+    return _impl && _impl->touches.ended(id, point(toPoints(x, y, surfaceWidth)));
 }
 
 bool PlatformViewOverlay::touchCancelled(intptr_t id)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace fw {
 
@@ -19,16 +20,18 @@ public:
     PlatformViewOverlay& operator=(const PlatformViewOverlay&) = delete;
 
     // Draws the views over the bound frame buffer, which is
-    // surfaceWidth x surfaceHeight pixels, at that many pixels a point of
-    // the key window. Main thread, with the frame's GL context current.
+    // surfaceWidth x surfaceHeight pixels: the key window as large as it
+    // fits, centred in the game's letterbox (the part of the GL view's
+    // viewport on the surface). Main thread, with the frame's GL context
+    // current.
     void draw(int surfaceWidth, int surfaceHeight);
     // Whether the last draw laid a picture over the frame.
     bool isShowing() const { return _showing; }
 
     // A finger at a point in pixels of the surface (origin top left), which
-    // is surfaceWidth pixels wide: true when the views take it (the game
-    // then does not see it). Later phases answer for the touches the views
-    // own.
+    // is surfaceWidth pixels wide, read against where the last picture was
+    // drawn: true when the views take it (the game then does not see it).
+    // Later phases answer for the touches the views own.
     bool touchBegan(intptr_t id, float x, float y, int surfaceWidth);
     bool touchMoved(intptr_t id, float x, float y, int surfaceWidth);
     bool touchEnded(intptr_t id, float x, float y, int surfaceWidth);
@@ -43,6 +46,9 @@ public:
     bool holdsTexture() const;
 
 private:
+    // The point of the key window under a surface pixel.
+    std::pair<double, double> toPoints(float x, float y, int surfaceWidth) const;
+
     struct Impl;
     std::unique_ptr<Impl> _impl;
     bool _showing = false;

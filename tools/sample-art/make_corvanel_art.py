@@ -386,8 +386,11 @@ def account_card(width, height, boxes, band_top, header):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "OstrelSDK3.0", "OstrelInterface",
-                        "Resources", "CorvanelResources.bundle", "Images")
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    root = os.path.join(top, "OstrelSDK3.0", "OstrelInterface", "Resources", "CorvanelResources.bundle", "Images")
+    # The publisher demo ships its own copy of the bundle, so that a copied
+    # sample runs; it gets the same pictures.
+    sample = os.path.join(top, "samples", "publisher-demo", "CorvanelResources.bundle", "Images")
     os.makedirs(root, exist_ok=True)
     pictures = {
         # The standard window (348.75 points square on a 375-point phone).
@@ -541,6 +544,8 @@ def main():
         if only and name not in only:
             continue
         write_png(os.path.join(root, name), width, height, pixels)
+        if os.path.isdir(sample):
+            write_png(os.path.join(sample, name), width, height, pixels)
         print("wrote", name)
 
 

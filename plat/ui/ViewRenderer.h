@@ -84,9 +84,13 @@ class PangoTextMetrics : public TextMetrics {
 public:
     PangoTextMetrics();
     ~PangoTextMetrics() override;
-    Size measure(const std::string& text, const Font& font) const override;
     // The process's one instance, made on first use.
     static const PangoTextMetrics& shared();
+
+protected:
+    Size measureText(const std::string& text, const Font& font) const override;
+    // One layout of the whole text at the width.
+    std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
 
 private:
     struct State;

@@ -48,10 +48,40 @@ void unhinted(PangoContext* context)
     cairo_font_options_destroy(options);
 }
 
-PangoFontDescription* describe(const Font& font, const char* /*text*/, size_t /*length*/)
+// The SDK's faces, named so that a text is measured and drawn alike on every
+// machine whatever else it has installed: one family for each script its
+// language tables use. Each covers its own script; the first that covers a
+// character draws it. Hangul also has faces in the Chinese family, so a
+// text with Hangul asks for the Korean family first.
+constexpr const char* kLatinFamily = "DejaVu Sans";
+constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
+constexpr const char* kKoreanFamily = "NanumGothic";
+constexpr const char* kThaiFamily = "Loma";
+
+bool hasHangul(const char* text, size_t length)
 {
+    for (size_t i = 0; i + 2 < length; ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if ((b0 & 0xf0) != 0xe0) {
+            continue;
+        }
+        const unsigned cp = ((b0 & 0x0fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3fu) << 6) |
+                            (static_cast<unsigned char>(text[i + 2]) & 0x3fu);
+        if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x3130 && cp <= 0x318f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PangoFontDescription* describe(const Font& font, const char* text, size_t length)
+{
+    static const std::string latinFirst =
+        std::string(kLatinFamily) + "," + kChineseFamily + "," + kKoreanFamily + "," + kThaiFamily;
+    static const std::string koreanFirst =
+        std::string(kLatinFamily) + "," + kKoreanFamily + "," + kChineseFamily + "," + kThaiFamily;
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, "Sans");
+    pango_font_description_set_family(d, hasHangul(text, length) ? koreanFirst.c_str() : latinFirst.c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     const double size = std::isfinite(font.pointSize) ? std::clamp(font.pointSize, 1.0, 512.0) : 17.0;
     pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
@@ -1038,6 +1068,35 @@ std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, cons
     pango_layout_iter_free(iter);
     pango_layout_set_width(layout, -1);
     return lines;
+}
+
+std::vector<std::string> PangoTextMetrics::familiesDrawing(const std::string& text, const Font& font) const
+{
+    std::vector<std::string> families;
+    const std::string laid = TextMetrics::bounded(text);
+    if (!g_utf8_validate(laid.data(), static_cast<gssize>(laid.size()), nullptr)) {
+        return families;
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    setLayoutFont(layout, font, laid.data(), laid.size());
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr || run->item->analysis.font == nullptr) {
+            continue;
+        }
+        PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+        const char* family = pango_font_description_get_family(d);
+        if (family != nullptr && std::find(families.begin(), families.end(), family) == families.end()) {
+            families.emplace_back(family);
+        }
+        pango_font_description_free(d);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
 }
 
 const PangoTextMetrics& PangoTextMetrics::shared()

@@ -79,13 +79,18 @@ private:
 };
 
 // Text measured with the fonts that the renderer draws with (fontconfig and
-// FreeType through Pango), so a layout measures what is drawn.
+// FreeType through Pango), so a layout measures what is drawn. The faces
+// are named ones, one a script, so a text measures the same on every
+// machine that has them, whatever other fonts it has.
 class PangoTextMetrics : public TextMetrics {
 public:
     PangoTextMetrics();
     ~PangoTextMetrics() override;
     // The process's one instance, made on first use.
     static const PangoTextMetrics& shared();
+    // The families of the faces that draw the text, in the order they
+    // first draw a part of it.
+    std::vector<std::string> familiesDrawing(const std::string& text, const Font& font) const;
 
 protected:
     Size measureText(const std::string& text, const Font& font) const override;

@@ -1,6 +1,7 @@
 #include "app/PlatformViewOverlay.h"
 
 #include <string>
+#include <vector>
 
 #include "2d/core/Director.h"
 #include "base/fwLog.h"
@@ -8,10 +9,62 @@
 #include "plat/ui/ViewRenderer.h"
 #include "plat/ui/Window.h"
 #include "renderer/GLFrameState.h"
+#include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Shaders.h"
 #include "renderer/Texture2D.h"
+#include "renderer/VertexStreams.h"
+#include "renderer/VertexTypes.h"
 
 namespace fw {
+
+namespace {
+
+// The picture is laid over the frame in tiles of this many pixels a side:
+// a tile of one colour (the dimming around a panel, the panel's paper) is
+// filled with that colour, a clear one is left out, and only the others are
+// sampled from the texture, which costs most where the GL rasterises in
+// software.
+constexpr int kTile = 16;
+
+// The tile's one premultiplied colour, or false when its pixels differ.
+bool uniformTile(const std::vector<uint8_t>& rgba, int width, int x0, int y0, int x1, int y1, uint32_t* colour)
+{
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+    };
+    const uint32_t first = at(x0, y0);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (at(x, y) != first) {
+                return false;
+            }
+        }
+    }
+    *colour = first;
+    return true;
+}
+
+// Two triangles over picture pixels [x0, x1) x [y0, y1), in clip space over
+// the whole surface (the picture's first row at the top).
+void addRect(std::vector<V2F_C4B_T2F>& out, int x0, int y0, int x1, int y1, int width, int height, uint32_t colour,
+             float maxS, float maxT)
+{
+    const auto clipX = [width](int x) { return -1.0f + 2.0f * static_cast<float>(x) / static_cast<float>(width); };
+    const auto clipY = [height](int y) { return 1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height); };
+    const auto u = [width, maxS](int x) { return maxS * static_cast<float>(x) / static_cast<float>(width); };
+    const auto v = [height, maxT](int y) { return maxT * static_cast<float>(y) / static_cast<float>(height); };
+    const Color4B c(static_cast<GLubyte>(colour), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour >> 16),
+                    static_cast<GLubyte>(colour >> 24));
+    const V2F_C4B_T2F tl{Vec2(clipX(x0), clipY(y0)), c, Tex2F(u(x0), v(y0))};
+    const V2F_C4B_T2F tr{Vec2(clipX(x1), clipY(y0)), c, Tex2F(u(x1), v(y0))};
+    const V2F_C4B_T2F bl{Vec2(clipX(x0), clipY(y1)), c, Tex2F(u(x0), v(y1))};
+    const V2F_C4B_T2F br{Vec2(clipX(x1), clipY(y1)), c, Tex2F(u(x1), v(y1))};
+    out.insert(out.end(), {tl, bl, tr, tr, bl, br});
+}
+
+} // namespace
 
 struct PlatformViewOverlay::Impl {
     plat::ui::ViewRenderer renderer;
@@ -19,7 +72,22 @@ struct PlatformViewOverlay::Impl {
     Texture2D* texture = nullptr;
     // The renderer's picture count the texture holds.
     uint64_t uploaded = 0;
+    uint64_t uploads = 0;
     bool tooLargeLogged = false;
+    // The picture's tiles as triangles in one buffer, made when a new
+    // picture is uploaded: runs of one opaque colour (they need no
+    // blending), then of one translucent colour, then runs sampled from the
+    // texture.
+    GLuint vertexBuffer = 0;
+    GLsizei covered = 0;
+    GLsizei filled = 0;
+    GLsizei sampled = 0;
+    uint64_t sampledPixels = 0;
+    // Programs of the overlay's own: their projection stays the identity,
+    // so a frame sends them no uniform, whatever the game's programs were
+    // given.
+    GLProgram* fillProgram = nullptr;
+    GLProgram* sampleProgram = nullptr;
 
     ~Impl() { dropTexture(); }
     void dropTexture()
@@ -28,10 +96,26 @@ struct PlatformViewOverlay::Impl {
             texture->release();
             texture = nullptr;
         }
+        VertexStreams::deleteBuffer(vertexBuffer);
+        for (GLProgram** program : {&fillProgram, &sampleProgram}) {
+            if (*program != nullptr) {
+                (*program)->release();
+                *program = nullptr;
+            }
+        }
         uploaded = 0;
     }
 
-    bool upload()
+    static GLProgram* makeProgram(const char* fragment)
+    {
+        GLProgram* program = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, fragment);
+        if (program != nullptr) {
+            program->retain();
+        }
+        return program;
+    }
+
+    bool upload(int surfaceWidth, int surfaceHeight)
     {
         const int w = renderer.pixelWidth();
         const int h = renderer.pixelHeight();
@@ -62,10 +146,113 @@ struct PlatformViewOverlay::Impl {
                 dropTexture();
                 return false;
             }
+        }
+        // A picture made at the surface's size lays a texel on each pixel:
+        // no filtering is needed.
+        if (w == surfaceWidth && h == surfaceHeight) {
+            texture->setAliasTexParameters();
+        } else {
             texture->setAntiAliasTexParameters();
         }
         uploaded = renderer.pictureCount();
+        ++uploads;
+        tile(w, h);
         return true;
+    }
+
+    // Sorts the picture's tiles; a row's neighbouring tiles of one kind
+    // (and one colour) make one rectangle.
+    void tile(int w, int h)
+    {
+        const auto& pixels = renderer.premultipliedPixels();
+        std::vector<V2F_C4B_T2F> opaque;
+        std::vector<V2F_C4B_T2F> translucent;
+        std::vector<V2F_C4B_T2F> detailed;
+        sampledPixels = 0;
+        if (fillProgram == nullptr) {
+            fillProgram = makeProgram(shaders::positionColor_frag);
+        }
+        if (sampleProgram == nullptr) {
+            sampleProgram = makeProgram(shaders::positionTextureColor_frag);
+        }
+        const float maxS = texture->getMaxS();
+        const float maxT = texture->getMaxT();
+        for (int y0 = 0; y0 < h; y0 += kTile) {
+            const int y1 = std::min(h, y0 + kTile);
+            int runStart = 0;
+            int runKind = -1; // 0 clear, 1 one colour, 2 sampled
+            uint32_t runColour = 0;
+            auto finish = [&](int x1) {
+                if (runKind == 1) {
+                    addRect((runColour >> 24) == 0xff ? opaque : translucent, runStart, y0, x1, y1, w, h, runColour,
+                            maxS, maxT);
+                } else if (runKind == 2) {
+                    addRect(detailed, runStart, y0, x1, y1, w, h, 0xffffffffu, maxS, maxT);
+                    sampledPixels += static_cast<uint64_t>(x1 - runStart) * static_cast<uint64_t>(y1 - y0);
+                }
+            };
+            for (int x0 = 0; x0 < w; x0 += kTile) {
+                const int x1 = std::min(w, x0 + kTile);
+                uint32_t colour = 0;
+                int kind = 2;
+                if (uniformTile(pixels, w, x0, y0, x1, y1, &colour)) {
+                    kind = (colour >> 24) == 0 ? 0 : 1;
+                }
+                if (kind != runKind || (kind == 1 && colour != runColour)) {
+                    finish(x0);
+                    runStart = x0;
+                    runKind = kind;
+                    runColour = colour;
+                }
+            }
+            finish(w);
+        }
+        covered = static_cast<GLsizei>(opaque.size());
+        filled = static_cast<GLsizei>(translucent.size());
+        sampled = static_cast<GLsizei>(detailed.size());
+        opaque.insert(opaque.end(), translucent.begin(), translucent.end());
+        opaque.insert(opaque.end(), detailed.begin(), detailed.end());
+        if (vertexBuffer == 0) {
+            vertexBuffer = VertexStreams::createBuffer();
+        }
+        VertexStreams::uploadArrayBuffer(vertexBuffer, opaque.data(), opaque.size() * sizeof(V2F_C4B_T2F),
+                                         GL_STATIC_DRAW);
+        VertexStreams::bindArrayBuffer(0);
+    }
+
+    void fill(GLint first, GLsizei count)
+    {
+        fillProgram->use();
+        fillProgram->setUniformsForBuiltins();
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
+        VertexStreams::drawArrays(GL_TRIANGLES, first, count);
+    }
+
+    void drawTiles()
+    {
+        if (fillProgram == nullptr || sampleProgram == nullptr || vertexBuffer == 0) {
+            return;
+        }
+        VertexStreams::bindArrayBuffer(vertexBuffer);
+        VertexStreams::pointAttributes(VertexStreams::interleaved<V2F_C4B_T2F>(nullptr, 2));
+        if (covered > 0) {
+            GL::blendFunc(GL_ONE, GL_ZERO);
+            fill(0, covered);
+        }
+        // The picture's colours are already multiplied by its alpha.
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (filled > 0) {
+            fill(covered, filled);
+        }
+        if (sampled > 0) {
+            sampleProgram->use();
+            sampleProgram->setUniformsForBuiltins();
+            GL::bindTexture2D(texture->getName());
+            GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR |
+                                    GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
+            VertexStreams::drawArrays(GL_TRIANGLES, covered + filled, sampled);
+        }
+        VertexStreams::bindArrayBuffer(0);
     }
 };
 
@@ -112,7 +299,7 @@ void PlatformViewOverlay::draw(int surfaceWidth, int surfaceHeight)
         }
         return;
     }
-    if (!_impl->upload()) {
+    if (!_impl->upload(surfaceWidth, surfaceHeight)) {
         return;
     }
     Director* director = Director::getInstance();
@@ -125,10 +312,7 @@ void PlatformViewOverlay::draw(int surfaceWidth, int surfaceHeight)
     director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    // The picture's colours are already multiplied by its alpha.
-    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // The whole surface in clip space; the texture's first row at the top.
-    _impl->texture->drawInRect(Rect(-1.0f, -1.0f, 2.0f, 2.0f));
+    _impl->drawTiles();
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     GLFrameState::setDepthTest(depthTest);
@@ -170,6 +354,21 @@ bool PlatformViewOverlay::insertText(const char* utf8, size_t length)
 bool PlatformViewOverlay::deleteBackward()
 {
     return plat::ui::TouchRouter::deleteBackward();
+}
+
+uint64_t PlatformViewOverlay::pictureCount() const
+{
+    return _impl ? _impl->renderer.pictureCount() : 0;
+}
+
+uint64_t PlatformViewOverlay::uploadCount() const
+{
+    return _impl ? _impl->uploads : 0;
+}
+
+uint64_t PlatformViewOverlay::sampledPixels() const
+{
+    return _impl && _impl->texture ? _impl->sampledPixels : 0;
 }
 
 bool PlatformViewOverlay::holdsTexture() const

@@ -160,11 +160,62 @@ struct PlatformViewOverlay::Impl {
         return true;
     }
 
-    // Sorts the picture's tiles; a row's neighbouring tiles of one kind
-    // (and one colour) make one rectangle.
+    // Sorts the picture's tiles: a row's neighbouring tiles of one kind
+    // (and one colour) make one run, and a run that lies exactly under one
+    // of the row above lengthens it, so a plain area is a few rectangles.
     void tile(int w, int h)
     {
+        struct Run {
+            int x0, y0, x1, y1;
+            int kind; // 1 one colour, 2 sampled
+            uint32_t colour;
+        };
         const auto& pixels = renderer.premultipliedPixels();
+        std::vector<Run> runs;
+        size_t rowAbove = 0; // where the row above's runs start
+        for (int y0 = 0; y0 < h; y0 += kTile) {
+            const int y1 = std::min(h, y0 + kTile);
+            const size_t row = runs.size();
+            int runStart = 0;
+            int runKind = -1; // 0 clear
+            uint32_t runColour = 0;
+            auto finish = [&](int x1) {
+                if (runKind <= 0) {
+                    return;
+                }
+                for (size_t i = rowAbove; i < row; ++i) {
+                    Run& above = runs[i];
+                    if (above.x0 == runStart && above.x1 == x1 && above.kind == runKind && above.colour == runColour &&
+                        above.y1 == y0) {
+                        // It moves to this row, for the row below.
+                        Run longer = above;
+                        longer.y1 = y1;
+                        above.kind = -1;
+                        runs.push_back(longer);
+                        return;
+                    }
+                }
+                runs.push_back(Run{runStart, y0, x1, y1, runKind, runColour});
+            };
+            for (int x0 = 0; x0 < w; x0 += kTile) {
+                const int x1 = std::min(w, x0 + kTile);
+                uint32_t colour = 0;
+                int kind = 2;
+                if (uniformTile(pixels, w, x0, y0, x1, y1, &colour)) {
+                    kind = (colour >> 24) == 0 ? 0 : 1;
+                } else {
+                    colour = 0xffffffffu;
+                }
+                if (kind != runKind || colour != runColour) {
+                    finish(x0);
+                    runStart = x0;
+                    runKind = kind;
+                    runColour = colour;
+                }
+            }
+            finish(w);
+            rowAbove = row;
+        }
         std::vector<V2F_C4B_T2F> opaque;
         std::vector<V2F_C4B_T2F> translucent;
         std::vector<V2F_C4B_T2F> detailed;
@@ -177,35 +228,14 @@ struct PlatformViewOverlay::Impl {
         }
         const float maxS = texture->getMaxS();
         const float maxT = texture->getMaxT();
-        for (int y0 = 0; y0 < h; y0 += kTile) {
-            const int y1 = std::min(h, y0 + kTile);
-            int runStart = 0;
-            int runKind = -1; // 0 clear, 1 one colour, 2 sampled
-            uint32_t runColour = 0;
-            auto finish = [&](int x1) {
-                if (runKind == 1) {
-                    addRect((runColour >> 24) == 0xff ? opaque : translucent, runStart, y0, x1, y1, w, h, runColour,
-                            maxS, maxT);
-                } else if (runKind == 2) {
-                    addRect(detailed, runStart, y0, x1, y1, w, h, 0xffffffffu, maxS, maxT);
-                    sampledPixels += static_cast<uint64_t>(x1 - runStart) * static_cast<uint64_t>(y1 - y0);
-                }
-            };
-            for (int x0 = 0; x0 < w; x0 += kTile) {
-                const int x1 = std::min(w, x0 + kTile);
-                uint32_t colour = 0;
-                int kind = 2;
-                if (uniformTile(pixels, w, x0, y0, x1, y1, &colour)) {
-                    kind = (colour >> 24) == 0 ? 0 : 1;
-                }
-                if (kind != runKind || (kind == 1 && colour != runColour)) {
-                    finish(x0);
-                    runStart = x0;
-                    runKind = kind;
-                    runColour = colour;
-                }
+        for (const Run& r : runs) {
+            if (r.kind == 1) {
+                addRect((r.colour >> 24) == 0xff ? opaque : translucent, r.x0, r.y0, r.x1, r.y1, w, h, r.colour, maxS,
+                        maxT);
+            } else if (r.kind == 2) {
+                addRect(detailed, r.x0, r.y0, r.x1, r.y1, w, h, r.colour, maxS, maxT);
+                sampledPixels += static_cast<uint64_t>(r.x1 - r.x0) * static_cast<uint64_t>(r.y1 - r.y0);
             }
-            finish(w);
         }
         covered = static_cast<GLsizei>(opaque.size());
         filled = static_cast<GLsizei>(translucent.size());

@@ -4,11 +4,59 @@
 #include <atomic>
 #include <cmath>
 
+#include "plat/Log.h"
+
 namespace plat::ui {
 
 namespace {
 const FixedTextMetrics s_fixed;
 std::atomic<const TextMetrics*> s_current{nullptr};
+std::atomic<size_t> s_maxTextBytes{TextMetrics::kDefaultMaxTextBytes};
+// The last cut text logged (its size and start), so a text laid out again
+// and again is named once.
+std::atomic<uint64_t> s_lastCutLogged{0};
+// Layouts kept per metrics: enough for the texts of a screen and its alerts.
+constexpr size_t kKeptLayouts = 32;
+
+uint64_t fnv(uint64_t h, const void* data, size_t n)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+constexpr uint64_t kFnvStart = 1469598103934665603ull;
+
+// The length of the UTF-8 sequence that starts with the byte (1 for a
+// stray continuation byte, so every byte is passed once).
+size_t sequenceLength(unsigned char lead)
+{
+    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
+// Characters of scripts written without spaces break anywhere.
+bool breaksAnywhere(const std::string& text, size_t at, size_t n)
+{
+    if (n < 3) {
+        return false;
+    }
+    if (n > 3) {
+        return true;
+    }
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    const auto b1 = static_cast<unsigned char>(text[at + 1]);
+    const auto b2 = static_cast<unsigned char>(text[at + 2]);
+    const unsigned cp = ((b0 & 0x0fu) << 12) | ((b1 & 0x3fu) << 6) | (b2 & 0x3fu);
+    return cp >= 0x2e80;
+}
+
+double boundedWidth(double maxWidth)
+{
+    return std::isfinite(maxWidth) && maxWidth > 0 ? maxWidth : 0.0;
+}
+
 } // namespace
 
 const TextMetrics& TextMetrics::current()
@@ -22,7 +70,228 @@ void TextMetrics::install(const TextMetrics* metrics)
     s_current.store(metrics);
 }
 
-Size FixedTextMetrics::measure(const std::string& text, const Font& font) const
+size_t TextMetrics::maxTextBytes()
+{
+    return s_maxTextBytes.load();
+}
+
+void TextMetrics::setMaxTextBytes(size_t bytes)
+{
+    s_maxTextBytes.store(std::max<size_t>(bytes, 64));
+}
+
+std::string TextMetrics::bounded(const std::string& text)
+{
+    const size_t limit = maxTextBytes();
+    if (text.size() <= limit) {
+        return text;
+    }
+    static const std::string kEllipsis = "\xe2\x80\xa6";
+    size_t cut = limit - kEllipsis.size();
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
+        --cut; // not inside a character
+    }
+    const size_t size = text.size();
+    const uint64_t signature = fnv(fnv(kFnvStart, &size, sizeof size), text.data(), 64);
+    if (s_lastCutLogged.exchange(signature) != signature) {
+        plat::log("TextMetrics: a text of %zu bytes is cut to its first %zu bytes and an ellipsis", size, cut);
+    }
+    std::string out;
+    out.reserve(cut + kEllipsis.size());
+    out.append(text, 0, cut);
+    out += kEllipsis;
+    return out;
+}
+
+Size TextMetrics::measure(const std::string& text, const Font& font) const
+{
+    if (text.size() > maxTextBytes()) {
+        return measureText(bounded(text), font);
+    }
+    return measureText(text, font);
+}
+
+std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
+{
+    const double width = boundedWidth(maxWidth);
+    std::string cut;
+    const bool tooLong = text.size() > maxTextBytes();
+    if (tooLong) {
+        cut = bounded(text);
+    }
+    const std::string& laid = tooLong ? cut : text;
+    uint64_t hash = fnv(kFnvStart, laid.data(), laid.size());
+    hash = fnv(hash, &font.pointSize, sizeof font.pointSize);
+    hash = fnv(hash, &font.bold, sizeof font.bold);
+    hash = fnv(hash, &width, sizeof width);
+    auto same = [&](const Kept& k) {
+        return k.hash == hash && k.layout->maxWidth == width && k.layout->font == font && k.layout->text == laid;
+    };
+    {
+        std::lock_guard<std::mutex> lock(_keptMutex);
+        const auto found = std::find_if(_kept.begin(), _kept.end(), same);
+        if (found != _kept.end()) {
+            Kept kept = *found;
+            _kept.erase(found);
+            _kept.push_back(kept);
+            return kept.layout;
+        }
+    }
+    auto layout = std::make_shared<TextLayout>();
+    layout->lines = breakLines(laid, font, width);
+    layout->text = tooLong ? std::move(cut) : text;
+    layout->font = font;
+    layout->maxWidth = width;
+    std::lock_guard<std::mutex> lock(_keptMutex);
+    _kept.push_back(Kept{hash, layout});
+    if (_kept.size() > kKeptLayouts) {
+        _kept.erase(_kept.begin());
+    }
+    return layout;
+}
+
+std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& font, double maxWidth) const
+{
+    const auto layout = layOut(text, font, maxWidth);
+    std::vector<std::string> lines;
+    lines.reserve(layout->lines.size());
+    for (const TextLine& line : layout->lines) {
+        lines.push_back(layout->text.substr(line.start, line.length));
+    }
+    return lines;
+}
+
+Size TextMetrics::measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
+                                 double lineSpacing) const
+{
+    const auto layout = layOut(text, font, maxWidth);
+    size_t count = layout->lines.size();
+    if (maxLines > 0) {
+        count = std::min(count, static_cast<size_t>(maxLines));
+    }
+    Size size;
+    for (size_t i = 0; i < count; ++i) {
+        const TextLine& line = layout->lines[i];
+        size.width = std::max(size.width, line.width);
+        size.height += line.height + (i > 0 ? lineSpacing : 0.0);
+    }
+    if (layout->maxWidth > 0) {
+        size.width = std::min(size.width, layout->maxWidth);
+    }
+    return size;
+}
+
+double TextMetrics::advance(const std::string& text, size_t start, size_t length, const Font& font) const
+{
+    return measureText(text.substr(start, length), font).width;
+}
+
+double TextMetrics::lineHeight(const Font& font) const
+{
+    return measureText(" ", font).height;
+}
+
+std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
+{
+    std::vector<TextLine> lines;
+    const double height = lineHeight(font);
+    const bool bounded = maxWidth > 0;
+    size_t paragraph = 0;
+    for (;;) {
+        const size_t found = text.find('\n', paragraph);
+        const size_t end = found == std::string::npos ? text.size() : found;
+        if (!bounded) {
+            lines.push_back(TextLine{paragraph, end - paragraph,
+                                     end > paragraph ? advance(text, paragraph, end - paragraph, font) : 0.0, height});
+        } else {
+            // The line being filled: empty, or bytes [lineStart, lineEnd).
+            bool empty = true;
+            size_t lineStart = paragraph;
+            size_t lineEnd = paragraph;
+            double lineWidth = 0.0;
+            double spaceWidth = 0.0; // spaces since the line's last word
+            auto emit = [&] {
+                lines.push_back(TextLine{lineStart, empty ? 0 : lineEnd - lineStart, empty ? 0.0 : lineWidth, height});
+                empty = true;
+                lineWidth = 0.0;
+            };
+            auto add = [&](size_t from, size_t to, double width) {
+                if (empty) {
+                    lineStart = from;
+                    lineWidth = width;
+                    empty = false;
+                } else {
+                    lineWidth += width;
+                }
+                lineEnd = to;
+            };
+            // A piece wider than a line of its own is cut between characters.
+            auto place = [&](size_t from, size_t to, double width) {
+                if (width <= maxWidth) {
+                    add(from, to, width);
+                    return;
+                }
+                for (size_t at = from; at < to;) {
+                    const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), to - at);
+                    const double w = advance(text, at, n, font);
+                    if (!empty && lineWidth + w > maxWidth) {
+                        emit();
+                    }
+                    add(at, at + n, w);
+                    at += n;
+                }
+            };
+            // Words: runs of characters that are neither spaces nor break
+            // anywhere; each such character is a word of its own.
+            size_t at = paragraph;
+            while (at < end) {
+                const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), end - at);
+                const bool space = text[at] == ' ' || text[at] == '\t';
+                size_t to = at + n;
+                if (space) {
+                    while (to < end && (text[to] == ' ' || text[to] == '\t')) {
+                        ++to;
+                    }
+                    spaceWidth += advance(text, at, to - at, font);
+                    at = to;
+                    continue;
+                }
+                if (!breaksAnywhere(text, at, n)) {
+                    while (to < end && text[to] != ' ' && text[to] != '\t') {
+                        const size_t m = std::min(sequenceLength(static_cast<unsigned char>(text[to])), end - to);
+                        if (breaksAnywhere(text, to, m)) {
+                            break;
+                        }
+                        to += m;
+                    }
+                }
+                const double width = advance(text, at, to - at, font);
+                if (empty) {
+                    place(at, to, width);
+                } else if (lineWidth + spaceWidth + width <= maxWidth) {
+                    lineWidth += spaceWidth;
+                    add(at, to, width);
+                } else {
+                    emit();
+                    place(at, to, width);
+                }
+                spaceWidth = 0.0;
+                at = to;
+            }
+            if (empty) {
+                lineStart = paragraph;
+            }
+            emit();
+        }
+        if (found == std::string::npos) {
+            break;
+        }
+        paragraph = found + 1;
+    }
+    return lines;
+}
+
+Size FixedTextMetrics::measureText(const std::string& text, const Font& font) const
 {
     size_t lines = 1;
     size_t longest = 0;
@@ -40,137 +309,18 @@ Size FixedTextMetrics::measure(const std::string& text, const Font& font) const
     return Size{0.5 * font.pointSize * static_cast<double>(longest), 1.2 * font.pointSize * static_cast<double>(lines)};
 }
 
-namespace {
-
-// UTF-8 sequences, each one character.
-std::vector<std::string> characters(const std::string& text)
+double FixedTextMetrics::advance(const std::string& text, size_t start, size_t length, const Font& font) const
 {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xf0) {
-            n = 4;
-        } else if (lead >= 0xe0) {
-            n = 3;
-        } else if (lead >= 0xc0) {
-            n = 2;
-        }
-        n = std::min(n, text.size() - i);
-        out.push_back(text.substr(i, n));
-        i += n;
+    size_t characters = 0;
+    for (size_t i = start; i < start + length && i < text.size(); ++i) {
+        characters += (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 ? 1 : 0;
     }
-    return out;
+    return 0.5 * font.pointSize * static_cast<double>(characters);
 }
 
-// Characters of scripts written without spaces break anywhere.
-bool breaksAnywhere(const std::string& character)
+double FixedTextMetrics::lineHeight(const Font& font) const
 {
-    if (character.size() < 3) {
-        return false;
-    }
-    const auto b0 = static_cast<unsigned char>(character[0]);
-    const auto b1 = static_cast<unsigned char>(character[1]);
-    const unsigned cp = character.size() == 3 ? ((b0 & 0x0fu) << 12) | ((b1 & 0x3fu) << 6) |
-                                                    (static_cast<unsigned char>(character[2]) & 0x3fu)
-                                              : 0x20000u;
-    return cp >= 0x2e80;
-}
-
-struct Token {
-    std::string text;
-    bool space;
-    bool alone; // a character that breaks anywhere stands on its own
-};
-
-std::vector<Token> tokens(const std::string& paragraph)
-{
-    std::vector<Token> out;
-    for (const std::string& c : characters(paragraph)) {
-        const bool space = c == " " || c == "\t";
-        const bool alone = breaksAnywhere(c);
-        if (!out.empty() && !alone && !out.back().alone && out.back().space == space) {
-            out.back().text += c;
-        } else {
-            out.push_back(Token{c, space, alone});
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& font, double maxWidth) const
-{
-    std::vector<std::string> lines;
-    const bool bounded = std::isfinite(maxWidth) && maxWidth > 0;
-    auto width = [&](const std::string& s) { return measure(s, font).width; };
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!bounded) {
-            lines.push_back(paragraph);
-        } else {
-            std::string line;
-            std::string pendingSpace;
-            auto place = [&](const std::string& piece) {
-                // A piece wider than a line of its own is cut between characters.
-                if (width(piece) > maxWidth) {
-                    for (const std::string& c : characters(piece)) {
-                        if (!line.empty() && width(line + c) > maxWidth) {
-                            lines.push_back(line);
-                            line.clear();
-                        }
-                        line += c;
-                    }
-                } else {
-                    line = piece;
-                }
-            };
-            for (const Token& t : tokens(paragraph)) {
-                if (t.space) {
-                    pendingSpace += t.text;
-                    continue;
-                }
-                if (line.empty()) {
-                    place(t.text);
-                } else if (width(line + pendingSpace + t.text) <= maxWidth) {
-                    line += pendingSpace + t.text;
-                } else {
-                    lines.push_back(line);
-                    line.clear();
-                    place(t.text);
-                }
-                pendingSpace.clear();
-            }
-            lines.push_back(line);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
-Size TextMetrics::measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
-                                 double lineSpacing) const
-{
-    std::vector<std::string> lines = wrap(text, font, maxWidth);
-    if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines)) {
-        lines.resize(static_cast<size_t>(maxLines));
-    }
-    Size size;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Size line = measure(lines[i], font);
-        size.width = std::max(size.width, line.width);
-        size.height += line.height + (i > 0 ? lineSpacing : 0.0);
-    }
-    if (std::isfinite(maxWidth) && maxWidth > 0) {
-        size.width = std::min(size.width, maxWidth);
-    }
-    return size;
+    return 1.2 * font.pointSize;
 }
 
 } // namespace plat::ui

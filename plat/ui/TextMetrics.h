@@ -2,8 +2,17 @@
 // the whole process; until others are installed, a fixed metric answers: each
 // character advances half the point size and each line is 1.2 point sizes
 // high, so layouts come out the same on every machine.
+//
+// A text may come from a server and be of any length, so what is measured,
+// laid out and drawn is bounded (maxTextBytes, 16 KB unless set): the rest is
+// cut and an ellipsis stands for it. A text is broken into lines in one pass
+// and the lines are kept, so a layout and the drawing that follows it, frame
+// after frame, break it once.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,16 +21,42 @@
 
 namespace plat::ui {
 
+// One line of a laid-out text: bytes [start, start + length) of the text
+// laid out, without the line feed that ends it or the spaces it was broken
+// at, and the line's box.
+struct TextLine {
+    size_t start = 0;
+    size_t length = 0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// A text broken into lines at a width: the (bounded) text the lines point
+// into, the lines, and the box of them all without spacing.
+struct TextLayout {
+    std::string text;
+    Font font;
+    double maxWidth = 0.0;
+    std::vector<TextLine> lines;
+};
+
 class TextMetrics {
 public:
+    TextMetrics() = default;
     virtual ~TextMetrics() = default;
+    TextMetrics(const TextMetrics&) = delete;
+    TextMetrics& operator=(const TextMetrics&) = delete;
+
     // The size of the text's box; lines break at "\n".
-    virtual Size measure(const std::string& text, const Font& font) const = 0;
+    Size measure(const std::string& text, const Font& font) const;
 
     // The text's lines within the width: broken at line feeds, then between
     // words (and between any two ideographs), and inside a word only when it
     // alone is wider. A width that is not positive and finite breaks only at
-    // line feeds.
+    // line feeds. The layout is kept for the next call with the same text,
+    // font and width.
+    std::shared_ptr<const TextLayout> layOut(const std::string& text, const Font& font, double maxWidth) const;
+    // The lines' texts.
     std::vector<std::string> wrap(const std::string& text, const Font& font, double maxWidth) const;
     // The box of the wrapped text: its widest line, and its lines' heights
     // with the spacing between them. At most maxLines lines unless it is 0.
@@ -32,11 +67,42 @@ public:
     // The metrics stay owned by the caller and must outlive their use; null
     // restores the fixed metric.
     static void install(const TextMetrics* metrics);
+
+    // The most bytes of a text that are measured and drawn (at least 64).
+    static constexpr size_t kDefaultMaxTextBytes = 16 * 1024;
+    static size_t maxTextBytes();
+    static void setMaxTextBytes(size_t bytes);
+    // The text as it is measured and drawn: itself when it is short enough,
+    // else cut at a character's start within maxTextBytes with an ellipsis
+    // after it (and a log line naming the cut).
+    static std::string bounded(const std::string& text);
+
+protected:
+    // What measure and the line breaking ask once the text is bounded.
+    virtual Size measureText(const std::string& text, const Font& font) const = 0;
+    // The lines of a bounded text. By default each word (or ideograph) is
+    // measured once and a line is as wide as its words together.
+    virtual std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const;
+    // How far bytes [start, start + length) of a text advance on a line (no
+    // line feed among them); by default measured.
+    virtual double advance(const std::string& text, size_t start, size_t length, const Font& font) const;
+    // How high one line is; by default measured.
+    virtual double lineHeight(const Font& font) const;
+
+private:
+    struct Kept {
+        uint64_t hash = 0;
+        std::shared_ptr<const TextLayout> layout;
+    };
+    mutable std::mutex _keptMutex;
+    mutable std::vector<Kept> _kept; // newest last
 };
 
 class FixedTextMetrics : public TextMetrics {
-public:
-    Size measure(const std::string& text, const Font& font) const override;
+protected:
+    Size measureText(const std::string& text, const Font& font) const override;
+    double advance(const std::string& text, size_t start, size_t length, const Font& font) const override;
+    double lineHeight(const Font& font) const override;
 };
 
 } // namespace plat::ui

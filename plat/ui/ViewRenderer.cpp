@@ -48,19 +48,49 @@ void unhinted(PangoContext* context)
     cairo_font_options_destroy(options);
 }
 
-PangoFontDescription* describe(const Font& font)
+// The SDK's faces, named so that a text is measured and drawn alike on every
+// machine whatever else it has installed: one family for each script its
+// language tables use. Each covers its own script; the first that covers a
+// character draws it. Hangul also has faces in the Chinese family, so a
+// text with Hangul asks for the Korean family first.
+constexpr const char* kLatinFamily = "DejaVu Sans";
+constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
+constexpr const char* kKoreanFamily = "NanumGothic";
+constexpr const char* kThaiFamily = "Loma";
+
+bool hasHangul(const char* text, size_t length)
 {
+    for (size_t i = 0; i + 2 < length; ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if ((b0 & 0xf0) != 0xe0) {
+            continue;
+        }
+        const unsigned cp = ((b0 & 0x0fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3fu) << 6) |
+                            (static_cast<unsigned char>(text[i + 2]) & 0x3fu);
+        if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x3130 && cp <= 0x318f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PangoFontDescription* describe(const Font& font, const char* text, size_t length)
+{
+    static const std::string latinFirst =
+        std::string(kLatinFamily) + "," + kChineseFamily + "," + kKoreanFamily + "," + kThaiFamily;
+    static const std::string koreanFirst =
+        std::string(kLatinFamily) + "," + kKoreanFamily + "," + kChineseFamily + "," + kThaiFamily;
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, "Sans");
+    pango_font_description_set_family(d, hasHangul(text, length) ? koreanFirst.c_str() : latinFirst.c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     const double size = std::isfinite(font.pointSize) ? std::clamp(font.pointSize, 1.0, 512.0) : 17.0;
     pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
     return d;
 }
 
-void setLayoutFont(PangoLayout* layout, const Font& font)
+void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length)
 {
-    PangoFontDescription* d = describe(font);
+    PangoFontDescription* d = describe(font, text, length);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
 }
@@ -82,6 +112,13 @@ struct Hasher {
     {
         u(v.size());
         bytes(v.data(), v.size());
+    }
+    // A text shown: what lies past the drawn bound does not change the
+    // picture, so a long text costs no more each frame than a bounded one.
+    void text(const std::string& v)
+    {
+        u(v.size());
+        bytes(v.data(), std::min(v.size(), TextMetrics::maxTextBytes()));
     }
     void color(const Color& c)
     {
@@ -186,7 +223,7 @@ void sign(const View& v, int depth, Walk& walk)
         walk.draws = true;
     }
     if (const auto* label = dynamic_cast<const Label*>(&v)) {
-        h.s(label->text());
+        h.text(label->text());
         h.font(label->font());
         h.color(label->textColor());
         h.u(static_cast<uint64_t>(label->textAlignment()));
@@ -203,7 +240,7 @@ void sign(const View& v, int depth, Walk& walk)
     if (const auto* button = dynamic_cast<const Button*>(&v)) {
         h.u(button->state());
         const Label& title = button->titleLabel();
-        h.s(title.text());
+        h.text(title.text());
         h.font(title.font());
         h.color(title.textColor());
         h.image(button->currentBackgroundImage());
@@ -213,15 +250,15 @@ void sign(const View& v, int depth, Walk& walk)
         h.insets(button->imageEdgeInsets());
     }
     if (const auto* field = dynamic_cast<const TextField*>(&v)) {
-        h.s(field->text());
-        h.s(field->placeholder());
+        h.text(field->text());
+        h.text(field->placeholder());
         h.font(field->font());
         h.color(field->textColor());
         h.u(static_cast<uint64_t>(field->textAlignment()));
         h.u((field->isSecureTextEntry() ? 1 : 0) | (field->isEditing() ? 2 : 0) | (field->isEnabled() ? 4 : 0));
     }
     if (const auto* text = dynamic_cast<const TextView*>(&v)) {
-        h.s(text->text());
+        h.text(text->text());
         h.font(text->font());
         h.color(text->textColor());
         h.insets(text->textContainerInset());
@@ -259,11 +296,11 @@ void signAlerts(Walk& walk)
 {
     for (const auto& alert : AlertView::showingAlerts()) {
         walk.draws = true;
-        walk.hash.s(alert->title());
-        walk.hash.s(alert->message());
+        walk.hash.text(alert->title());
+        walk.hash.text(alert->message());
         walk.hash.u(static_cast<uint64_t>(alert->cancelButtonIndex() + 1));
         for (const std::string& title : alert->buttonTitles()) {
-            walk.hash.s(title);
+            walk.hash.text(title);
         }
     }
 }
@@ -301,25 +338,26 @@ PangoLayout* makeLayout(cairo_t* cr)
     return layout;
 }
 
-// Draws one line of text with its top-left corner at (x, y); runs are byte
-// ranges of the line.
-void drawLine(cairo_t* cr, const std::string& line, double x, double y, const Font& font, const Color& color,
-              const std::vector<TextRun>* runs, size_t lineStart)
+// Draws the line of the laid-out text with its top-left corner at (x, y);
+// runs are byte ranges of the text.
+void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double x, double y, const Color& color,
+              const std::vector<TextRun>* runs)
 {
+    const char* bytes = text.text.data() + line.start;
     PangoLayout* layout = makeLayout(cr);
-    setLayoutFont(layout, font);
-    pango_layout_set_text(layout, line.data(), static_cast<int>(line.size()));
+    setLayoutFont(layout, text.font, bytes, line.length);
+    pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
     if (runs != nullptr && !runs->empty()) {
         PangoAttrList* list = pango_attr_list_new();
         for (const TextRun& run : *runs) {
-            const size_t from = std::max(run.location, lineStart);
-            const size_t to = std::min(run.location + run.length, lineStart + line.size());
+            const size_t from = std::max(run.location, line.start);
+            const size_t to = std::min(run.location + run.length, line.start + line.length);
             if (from >= to) {
                 continue;
             }
             auto place = [&](PangoAttribute* a) {
-                a->start_index = static_cast<guint>(from - lineStart);
-                a->end_index = static_cast<guint>(to - lineStart);
+                a->start_index = static_cast<guint>(from - line.start);
+                a->end_index = static_cast<guint>(to - line.start);
                 pango_attr_list_insert(list, a);
             };
             if (run.color) {
@@ -333,7 +371,7 @@ void drawLine(cairo_t* cr, const std::string& line, double x, double y, const Fo
                 place(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             }
             if (run.font) {
-                PangoFontDescription* d = describe(*run.font);
+                PangoFontDescription* d = describe(*run.font, bytes, line.length);
                 place(pango_attr_font_desc_new(d));
                 pango_font_description_free(d);
             }
@@ -360,45 +398,47 @@ struct TextBox {
 };
 
 // Lays the text out in the rectangle with the installed metrics (what
-// layouts measured) and draws it line by line; answers the end of the last
-// line (for a caret).
-Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect)
+// layouts measured; the layout is kept from the measuring) and draws the
+// lines that fall inside the clip, nothing outside it; answers the end of
+// the last line (for a caret).
+Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& clip)
 {
     const TextMetrics& metrics = TextMetrics::current();
-    std::vector<std::string> lines = metrics.wrap(box.text, box.font, box.wraps ? rect.size.width : 0.0);
-    if (box.maxLines > 0 && lines.size() > static_cast<size_t>(box.maxLines)) {
-        lines.resize(static_cast<size_t>(box.maxLines));
+    const auto layout = metrics.layOut(box.text, box.font, box.wraps ? rect.size.width : 0.0);
+    size_t count = layout->lines.size();
+    if (box.maxLines > 0) {
+        count = std::min(count, static_cast<size_t>(box.maxLines));
     }
-    std::vector<Size> sizes;
     double total = 0.0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        sizes.push_back(metrics.measure(lines[i].empty() ? std::string(" ") : lines[i], box.font));
-        if (lines[i].empty()) {
-            sizes.back().width = 0.0;
-        }
-        total += sizes.back().height + (i > 0 ? box.lineSpacing : 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        total += layout->lines[i].height + (i > 0 ? box.lineSpacing : 0.0);
     }
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.origin.x, clip.origin.y, std::max(0.0, clip.size.width), std::max(0.0, clip.size.height));
+    cairo_clip(cr);
+    double top = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
     double y = rect.origin.y + (box.centreVertically ? (rect.size.height - total) / 2 : 0.0);
     Point end{rect.origin.x, y};
-    size_t searchFrom = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        const TextLine& line = layout->lines[i];
         double x = rect.origin.x;
         if (box.alignment == TextAlignment::Center) {
-            x += (rect.size.width - sizes[i].width) / 2;
+            x += (rect.size.width - line.width) / 2;
         } else if (box.alignment == TextAlignment::Right) {
-            x += rect.size.width - sizes[i].width;
+            x += rect.size.width - line.width;
         }
-        // Where the line starts in the text, for the runs.
-        const size_t at = lines[i].empty() ? std::string::npos : box.text.find(lines[i], searchFrom);
-        const size_t lineStart = at == std::string::npos ? searchFrom : at;
-        if (!lines[i].empty()) {
-            drawLine(cr, lines[i], x, y, box.font, box.color, box.runs, lineStart);
-            searchFrom = lineStart + lines[i].size();
+        if (line.length > 0 && y + line.height > top && y < bottom && right > left) {
+            drawLine(cr, *layout, line, x, y, box.color, box.runs);
         }
-        end = Point{x + sizes[i].width, y};
-        y += sizes[i].height + box.lineSpacing;
+        end = Point{x + line.width, y};
+        y += line.height + box.lineSpacing;
     }
-    if (lines.empty()) {
+    cairo_restore(cr);
+    if (count == 0) {
         const Size one = metrics.measure(" ", box.font);
         end = Point{rect.origin.x, rect.origin.y + (box.centreVertically ? (rect.size.height - one.height) / 2 : 0)};
     }
@@ -453,6 +493,9 @@ std::string hidden(const std::string& text)
     for (unsigned char c : text) {
         if ((c & 0xc0) != 0x80) {
             out += "\xe2\x80\xa2"; // a bullet per character
+            if (out.size() > TextMetrics::maxTextBytes()) {
+                break; // no more is drawn
+            }
         }
     }
     return out;
@@ -497,7 +540,7 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
             box.alignment = TextAlignment::Center;
             box.maxLines = title.numberOfLines();
             box.runs = &title.runs();
-            drawText(cr, box, r);
+            drawText(cr, box, r, local);
         }
         if (button->isHighlighted() && button->currentBackgroundImage() != nullptr) {
             roundedRect(cr, 0, 0, size.width, size.height, v.cornerRadius());
@@ -518,7 +561,7 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_clip(cr);
-        Point end = drawText(cr, box, r);
+        Point end = drawText(cr, box, r, local);
         if (field->isEditing()) {
             if (empty) {
                 end.x = box.alignment == TextAlignment::Center  ? r.origin.x + r.size.width / 2
@@ -543,7 +586,7 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_clip(cr);
-        const Point end = drawText(cr, box, r);
+        const Point end = drawText(cr, box, r, local);
         if (text->isEditing()) {
             drawCaret(cr, Point{end.x + 1.0, end.y}, box.font);
         }
@@ -561,7 +604,7 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
         box.lineSpacing = label->lineSpacing();
         box.wraps = label->numberOfLines() != 1;
         box.runs = &label->runs();
-        drawText(cr, box, Rect{{r.origin.x - v.bounds().origin.x, r.origin.y - v.bounds().origin.y}, r.size});
+        drawText(cr, box, Rect{{r.origin.x - v.bounds().origin.x, r.origin.y - v.bounds().origin.y}, r.size}, local);
         return;
     }
     if (auto* image = dynamic_cast<ImageView*>(&v)) {
@@ -703,11 +746,11 @@ void drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
     title.color = Color::black();
     title.alignment = TextAlignment::Center;
     title.maxLines = 0;
-    drawText(cr, title, g.title);
+    drawText(cr, title, g.title, g.title);
     TextBox message = title;
     message.text = alert.message();
     message.font = Font::system(13.0);
-    drawText(cr, message, g.message);
+    drawText(cr, message, g.message, g.message);
     cairo_set_source_rgba(cr, 0.78, 0.78, 0.8, 1.0);
     for (const Rect& b : g.buttons) {
         cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, 0.5);
@@ -723,7 +766,7 @@ void drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
         label.color = kAlertButton;
         label.alignment = TextAlignment::Center;
         label.wraps = false;
-        drawText(cr, label, g.buttons[i]);
+        drawText(cr, label, g.buttons[i], g.buttons[i]);
     }
 }
 
@@ -749,13 +792,20 @@ AlertGeometry alertGeometry(const AlertView& alert, Size screen)
     const TextMetrics& metrics = TextMetrics::current();
     const double width = std::min(kAlertWidth, std::max(0.0, screen.width - 20.0));
     const double textWidth = std::max(0.0, width - 2 * kAlertPadding);
-    const Size title =
+    Size title =
         alert.title().empty() ? Size{} : metrics.measureWrapped(alert.title(), Font::boldSystem(17.0), textWidth, 0, 0);
-    const Size message =
+    Size message =
         alert.message().empty() ? Size{} : metrics.measureWrapped(alert.message(), Font::system(13.0), textWidth, 0, 0);
     const size_t count = alert.buttonTitles().size();
     const bool sideBySide = count == 2;
     const size_t rows = sideBySide ? 1 : count;
+    // The box stays on the screen: a text taller than the room left shows
+    // its top part, cut at the room's edge (a title takes at most half of
+    // the room when there is a message too).
+    const double room =
+        std::max(0.0, screen.height - 20.0 - 40.0 - 4.0 - static_cast<double>(rows) * kAlertButtonHeight);
+    title.height = std::min(title.height, message.height > 0 ? room / 2 : room);
+    message.height = std::min(message.height, room - title.height);
     const double textHeight = 20.0 + title.height + (message.height > 0 ? 4.0 + message.height : 0.0) + 20.0;
     const double height = textHeight + static_cast<double>(rows) * kAlertButtonHeight;
     AlertGeometry g;
@@ -957,16 +1007,96 @@ PangoTextMetrics::~PangoTextMetrics()
     g_object_unref(_state->context);
 }
 
-Size PangoTextMetrics::measure(const std::string& text, const Font& font) const
+Size PangoTextMetrics::measureText(const std::string& text, const Font& font) const
 {
     std::lock_guard<std::mutex> lock(_state->mutex);
-    setLayoutFont(_state->layout, font);
     // Pango stops at a NUL byte; what follows one is not drawn either.
-    pango_layout_set_text(_state->layout, text.c_str(), static_cast<int>(std::strlen(text.c_str())));
+    const size_t length = std::strlen(text.c_str());
+    setLayoutFont(_state->layout, font, text.c_str(), length);
+    pango_layout_set_width(_state->layout, -1);
+    pango_layout_set_text(_state->layout, text.c_str(), static_cast<int>(length));
     PangoRectangle logical;
     pango_layout_get_extents(_state->layout, nullptr, &logical);
     // An empty text is one empty line high.
     return Size{logical.width / static_cast<double>(PANGO_SCALE), logical.height / static_cast<double>(PANGO_SCALE)};
+}
+
+std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
+{
+    // Pango lays out valid UTF-8 without NUL bytes; anything else is broken
+    // word by word.
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return TextMetrics::breakLines(text, font, maxWidth);
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    setLayoutFont(layout, font, text.data(), text.size());
+    const double pangoWidth = maxWidth * PANGO_SCALE;
+    const bool bounded = maxWidth > 0 && pangoWidth < static_cast<double>(G_MAXINT);
+    pango_layout_set_width(layout, bounded ? static_cast<int>(pangoWidth) : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // The whole text in one layout: Pango breaks its paragraphs itself.
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    std::vector<TextLine> lines;
+    lines.reserve(static_cast<size_t>(pango_layout_get_line_count(layout)));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        TextLine out;
+        out.start = static_cast<size_t>(line->start_index);
+        out.length = static_cast<size_t>(std::max(0, line->length));
+        // The spaces a line was broken at are not part of it.
+        size_t kept = out.length;
+        while (kept > 0 && (text[out.start + kept - 1] == ' ' || text[out.start + kept - 1] == '\t')) {
+            --kept;
+        }
+        out.width = logical.width / static_cast<double>(PANGO_SCALE);
+        if (kept < out.length) {
+            int x = 0;
+            pango_layout_line_index_to_x(line, static_cast<int>(out.start + kept), FALSE, &x);
+            out.width = std::max(0.0, x / static_cast<double>(PANGO_SCALE));
+            out.length = kept;
+        }
+        if (out.length == 0) {
+            out.width = 0.0;
+        }
+        out.height = logical.height / static_cast<double>(PANGO_SCALE);
+        lines.push_back(out);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    pango_layout_set_width(layout, -1);
+    return lines;
+}
+
+std::vector<std::string> PangoTextMetrics::familiesDrawing(const std::string& text, const Font& font) const
+{
+    std::vector<std::string> families;
+    const std::string laid = TextMetrics::bounded(text);
+    if (!g_utf8_validate(laid.data(), static_cast<gssize>(laid.size()), nullptr)) {
+        return families;
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    setLayoutFont(layout, font, laid.data(), laid.size());
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr || run->item->analysis.font == nullptr) {
+            continue;
+        }
+        PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+        const char* family = pango_font_description_get_family(d);
+        if (family != nullptr && std::find(families.begin(), families.end(), family) == families.end()) {
+            families.emplace_back(family);
+        }
+        pango_font_description_free(d);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
 }
 
 const PangoTextMetrics& PangoTextMetrics::shared()

@@ -79,14 +79,23 @@ private:
 };
 
 // Text measured with the fonts that the renderer draws with (fontconfig and
-// FreeType through Pango), so a layout measures what is drawn.
+// FreeType through Pango), so a layout measures what is drawn. The faces
+// are named ones, one a script, so a text measures the same on every
+// machine that has them, whatever other fonts it has.
 class PangoTextMetrics : public TextMetrics {
 public:
     PangoTextMetrics();
     ~PangoTextMetrics() override;
-    Size measure(const std::string& text, const Font& font) const override;
     // The process's one instance, made on first use.
     static const PangoTextMetrics& shared();
+    // The families of the faces that draw the text, in the order they
+    // first draw a part of it.
+    std::vector<std::string> familiesDrawing(const std::string& text, const Font& font) const;
+
+protected:
+    Size measureText(const std::string& text, const Font& font) const override;
+    // One layout of the whole text at the width.
+    std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
 
 private:
     struct State;

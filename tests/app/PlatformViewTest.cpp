@@ -167,6 +167,48 @@ TEST_F(PlatformViewTest, KeysGoToTheEditingFieldAndItIsRedrawn)
     EXPECT_EQ(field->text(), "on");
 }
 
+// A screen that does not change is drawn and uploaded once; each frame then
+// only lays the picture over the game, filling its parts of one colour and
+// sampling the texture only where the picture has detail.
+TEST_F(PlatformViewTest, AnUnchangedScreenIsDrawnOnceAndSampledOnlyWhereItHasDetail)
+{
+    // The game dimmed around an opaque panel holding a button, as the
+    // publisher's screens are.
+    plat::ui::View& root = *window->rootViewController()->view();
+    root.setBackgroundColor(plat::ui::Color{0.0, 0.0, 0.0, 0.4});
+    auto panel = std::make_shared<plat::ui::View>(plat::Rect{{61, 31}, {117, 97}});
+    panel->setBackgroundColor(plat::ui::Color::white());
+    root.addSubview(panel);
+    auto button = addButton();
+    panel->addSubview(button);
+    director->drawScene();
+    const PlatformViewOverlay& overlay = eaglview->getPlatformViews();
+    ASSERT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.pictureCount(), 1u);
+    EXPECT_EQ(overlay.uploadCount(), 1u);
+    const uint64_t surface = 480u * 320u;
+    EXPECT_GT(overlay.sampledPixels(), 0u);
+    EXPECT_LT(overlay.sampledPixels(), surface / 4);
+    for (int frame = 0; frame < 4; ++frame) {
+        director->drawScene();
+        EXPECT_EQ(pixel(10, 10), 0x000099u) << "the game, dimmed";
+        EXPECT_EQ(pixel(130, 70), 0xffffffu) << "the panel";
+        EXPECT_EQ(pixel(200, 140), 0xff0000u) << "the button";
+        EXPECT_EQ(pixel(470, 310), 0x000099u);
+    }
+    EXPECT_EQ(overlay.pictureCount(), 1u);
+    EXPECT_EQ(overlay.uploadCount(), 1u);
+
+    // A change is drawn and uploaded once.
+    button->setBackgroundColor(plat::ui::Color::rgb255(0, 255, 0));
+    director->drawScene();
+    director->drawScene();
+    EXPECT_EQ(overlay.pictureCount(), 2u);
+    EXPECT_EQ(overlay.uploadCount(), 2u);
+    EXPECT_EQ(pixel(200, 140), 0x00ff00u);
+    EXPECT_EQ(pixel(130, 70), 0xffffffu);
+}
+
 // The frame checks count only the thread under check: another thread's
 // allocations meanwhile (a server, a network request) are not the frame's.
 TEST(AllocationCountingTest, CountsOnlyTheThreadThatStartedCounting)
@@ -189,7 +231,12 @@ TEST_F(PlatformViewTest, AnUnchangedWindowCostsNoAllocationPerFrame)
 {
     addButton();
     eaglview->makeCurrent();
-    eaglview->drawPlatformViews();
+    // The software GL compiles a faster form of a shader once it has run it
+    // a few times (with the compiler's allocations): the frames after that
+    // are the steady ones.
+    for (int i = 0; i < 3; ++i) {
+        eaglview->drawPlatformViews();
+    }
     ASSERT_TRUE(eaglview->getPlatformViews().isShowing());
     startCountingAllocations();
     for (int i = 0; i < 5; ++i) {

@@ -13,6 +13,7 @@
 #include "Views/BQSpaceLabel.h"
 #include "plat/ui/Animation.h"
 #include "plat/ui/TableView.h"
+#include "plat/ui/ViewRenderer.h"
 
 using cv::BQAlertView;
 using cv::BQCustomAlertView;
@@ -298,6 +299,51 @@ TEST_F(AlertViewTest, ASpaceLabelDrawsItsTextFivePointsInFromEitherSide)
     auto narrow = std::make_shared<cv::BQSpaceLabel>();
     narrow->setFrame(Rect{{0, 0}, {6, 10}});
     EXPECT_TRUE(sameRect(narrow->drawnTextRect(), Rect{{5, 0}, {0, 10}}));
+}
+
+// A server's message of any length (here a megabyte, and 60 KB of a
+// character of no width) is drawn inside the message box's title and
+// nowhere else: not over the box's edges, its button or the screen.
+TEST_F(AlertViewTest, ALongMessageIsDrawnOnlyInsideTheTitle)
+{
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20)) {
+        megabyte += "the server says no ";
+    }
+    std::string zeroWidth;
+    while (zeroWidth.size() < 60u * 1024) {
+        zeroWidth += "\xef\xb8\x8f";
+    }
+    for (const std::string* message : {&megabyte, &zeroWidth}) {
+        SCOPED_TRACE(std::to_string(message->size()) + " bytes");
+        auto alert = BQAlertView::initWithTitle(*message);
+        alert->showInView(nullptr);
+        alert->titleLabel()->setTextColor(plat::ui::Color::rgb255(255, 0, 0));
+        const Rect title = frameOf(*alert->titleLabel());
+        EXPECT_LE(title.size.height, 260 * scale() + 1e-9);
+        plat::ui::ViewRenderer renderer;
+        ASSERT_EQ(renderer.update(&driver.window(), 1.0), plat::ui::ViewRenderer::Outcome::Drawn);
+        int red = 0;
+        int outside = 0;
+        for (int y = 0; y < renderer.pixelHeight(); ++y) {
+            for (int x = 0; x < renderer.pixelWidth(); ++x) {
+                const uint8_t* p =
+                    &renderer.premultipliedPixels()[(static_cast<size_t>(y) * renderer.pixelWidth() + x) * 4];
+                if (p[0] < p[1] + 60 || p[0] < p[2] + 60) {
+                    continue;
+                }
+                ++red;
+                // The edge pixels the title's frame crosses count as inside.
+                const bool inTitle = x >= title.origin.x - 1 && y >= title.origin.y - 1 &&
+                                     x < title.origin.x + title.size.width + 1 &&
+                                     y < title.origin.y + title.size.height + 1;
+                outside += inTitle ? 0 : 1;
+            }
+        }
+        EXPECT_GT(red, 0);
+        EXPECT_EQ(outside, 0);
+        alert->removeFromSuperview();
+    }
 }
 
 } // namespace

@@ -345,12 +345,36 @@ TEST(PangoTextMetricsTest, MeasuresWhatTheFontsDraw)
     EXPECT_GT(wide.width, narrow.width * 1.5);
     EXPECT_GT(wide.height, 15.0);
     EXPECT_LT(wide.height, 40.0);
+    // Unhinted outlines of one named face: twice the size, twice as wide.
     const plat::Size twice = metrics.measure("WWWW", Font::system(40.0));
-    EXPECT_NEAR(twice.width, 2 * wide.width, 2.0);
+    EXPECT_NEAR(twice.width, 2 * wide.width, 0.05);
     EXPECT_GE(metrics.measure("WWWW", Font::boldSystem(20.0)).width, wide.width);
     const plat::Size lines = metrics.measure("W\nW", font);
     EXPECT_GT(lines.height, 1.8 * wide.height);
     EXPECT_EQ(metrics.measure("", font).width, 0.0);
+}
+
+// Each script the SDK's languages use is drawn (and measured) in the face
+// named for it, whatever other fonts the machine has.
+TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    const struct {
+        const char* text;
+        std::vector<std::string> families;
+    } cases[] = {
+        {"Sign in", {"DejaVu Sans"}},
+        {"\xe7\x99\xbb\xe5\xbd\x95", {"WenQuanYi Micro Hei"}},                   // Chinese
+        {"\xeb\xa1\x9c\xea\xb7\xb8\xec\x9d\xb8", {"NanumGothic"}},               // Korean
+        {"\xe0\xb9\x80\xe0\xb8\x82\xe0\xb9\x89\xe0\xb8\xb2", {"Loma"}},          // Thai
+        {"OK \xe7\xa1\xae\xe5\xae\x9a", {"DejaVu Sans", "WenQuanYi Micro Hei"}}, // mixed
+        {"\xed\x99\x95\xec\x9d\xb8 OK", {"NanumGothic", "DejaVu Sans"}},         // Korean first
+    };
+    for (const auto& c : cases) {
+        for (const Font& font : {Font::system(14.0), Font::boldSystem(14.0)}) {
+            EXPECT_EQ(metrics.familiesDrawing(c.text, font), c.families) << c.text << (font.bold ? " bold" : "");
+        }
+    }
 }
 
 } // namespace

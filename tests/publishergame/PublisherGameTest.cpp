@@ -356,14 +356,22 @@ TEST_F(PublisherGameTest, SignInPurchaseMemberCentreAndServerCheckThroughTheScre
     EXPECT_GT(count(pixels, screenBox, isWhite), area(screenBox) / 3) << "the sign-in panel is not drawn";
     EXPECT_EQ(count(pixels, screenBox, isGame), 0);
 
-    // While the screen is up and unchanged, a frame allocates nothing.
+    // While the screen is up and unchanged, a frame allocates nothing, the
+    // screen is neither drawn nor uploaded again, and only its detail (not
+    // the dimming around the panel or the panel's paper) is sampled.
     frame();
+    const fw::PlatformViewOverlay& overlay = controller->glView()->getPlatformViews();
+    const uint64_t pictures = overlay.pictureCount();
+    const uint64_t uploads = overlay.uploadCount();
     fw::test::startCountingAllocations();
     for (int i = 0; i < 3; ++i) {
         frame();
     }
     EXPECT_EQ(fw::test::stopCountingAllocations(), 0);
-    EXPECT_TRUE(controller->glView()->getPlatformViews().isShowing());
+    EXPECT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.pictureCount(), pictures);
+    EXPECT_EQ(overlay.uploadCount(), uploads);
+    EXPECT_LT(overlay.sampledPixels(), static_cast<uint64_t>(kWidth) * kHeight / 2);
 
     // The player taps the guest button; the publisher signs the device in,
     // the studio checks the session and the script hears LOGIN with the

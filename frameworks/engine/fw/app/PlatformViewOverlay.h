@@ -3,7 +3,8 @@
 // the platform into a picture that is handed to the renderer as a texture
 // and laid over the finished frame, and the touches of the GL view offered
 // to those views before the game sees them. With no such screen up, a frame
-// costs nothing here; with one up and unchanged, the texture is reused.
+// costs nothing here; with one up and unchanged, the texture is reused, and
+// only the parts of the picture that are not of one colour are sampled.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,13 @@ public:
     // Typed text and the delete key: true when an editing field took them.
     static bool insertText(const char* utf8, size_t length);
     static bool deleteBackward();
+
+    // The pictures of the views made, the textures uploaded from them, and
+    // the pixels of a frame sampled from the texture (the rest of the
+    // picture is filled with its colours or left out): what a frame costs.
+    uint64_t pictureCount() const;
+    uint64_t uploadCount() const;
+    uint64_t sampledPixels() const;
 
     // Drops the texture (the GL context is going away).
     void releaseGL();

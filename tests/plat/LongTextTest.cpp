@@ -1,0 +1,269 @@
+// Texts of any length (a server's messages and names): cut to a bound,
+// broken into lines once per change, and drawn only inside their views.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "plat/Log.h"
+#include "plat/ui/AlertView.h"
+#include "plat/ui/Label.h"
+#include "plat/ui/TextMetrics.h"
+#include "plat/ui/ViewRenderer.h"
+
+namespace {
+
+using plat::Rect;
+using plat::Size;
+using plat::ui::Font;
+using plat::ui::TextLine;
+using plat::ui::TextMetrics;
+using plat::ui::ViewRenderer;
+
+// Metrics that count what they are asked: whole-text measures and line
+// breakings.
+template <class Base>
+class CountingMetrics : public Base {
+public:
+    mutable int measures = 0;
+    mutable int layouts = 0;
+
+protected:
+    Size measureText(const std::string& text, const Font& font) const override
+    {
+        ++measures;
+        return Base::measureText(text, font);
+    }
+    std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override
+    {
+        ++layouts;
+        return Base::breakLines(text, font, maxWidth);
+    }
+};
+
+// Installs the metrics for the length of a test.
+struct Installed {
+    explicit Installed(const TextMetrics& metrics) { TextMetrics::install(&metrics); }
+    ~Installed() { TextMetrics::install(nullptr); }
+};
+
+struct LogLines {
+    LogLines()
+    {
+        plat::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() { plat::setLogSink(nullptr); }
+    int containing(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& line : lines) {
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+std::string repeated(const std::string& piece, size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + piece.size());
+    while (out.size() < bytes) {
+        out += piece;
+    }
+    return out;
+}
+
+const std::string& megabyteMessage()
+{
+    static const std::string text = repeated("a message from the server ", 1 << 20);
+    return text;
+}
+
+// U+FE0F takes no width: a line of them never fills.
+const std::string& zeroWidthText()
+{
+    static const std::string text = repeated("\xef\xb8\x8f", 60 * 1024);
+    return text;
+}
+
+const std::string& longName()
+{
+    static const std::string text = "Player" + std::string(5000, 'W');
+    return text;
+}
+
+// The premultiplied picture's pixel at (x, y).
+const uint8_t* pixelOf(const ViewRenderer& renderer, int x, int y)
+{
+    return &renderer.premultipliedPixels()[(static_cast<size_t>(y) * renderer.pixelWidth() + x) * 4];
+}
+
+bool inside(const Rect& r, int x, int y)
+{
+    return x >= r.origin.x && y >= r.origin.y && x < r.origin.x + r.size.width && y < r.origin.y + r.size.height;
+}
+
+// The rectangle and the pixels its edges cross.
+Rect grown(const Rect& r)
+{
+    return Rect{{r.origin.x - 1, r.origin.y - 1}, {r.size.width + 2, r.size.height + 2}};
+}
+
+TEST(LongText, TextsPastTheBoundAreCutAtACharacterWithAnEllipsis)
+{
+    TextMetrics::setMaxTextBytes(100);
+    LogLines log;
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"short", "hello", "hello"},
+        {"at the bound", std::string(100, 'a'), std::string(100, 'a')},
+        {"one past", std::string(101, 'a'), std::string(97, 'a') + ellipsis},
+        {"two-byte characters", repeated("\xc3\xa9", 200), repeated("\xc3\xa9", 96) + ellipsis},
+        {"three-byte characters", repeated("\xe4\xbd\xa0", 300), repeated("\xe4\xbd\xa0", 96) + ellipsis},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextMetrics::bounded(c.text), c.shown) << c.name;
+    }
+    EXPECT_EQ(log.containing("is cut"), 3);
+    // The same text again is not named again.
+    TextMetrics::bounded(std::string(101, 'a'));
+    TextMetrics::bounded(std::string(101, 'a'));
+    EXPECT_EQ(log.containing("is cut"), 4);
+    // Measured as drawn: no wider than the bound's characters.
+    EXPECT_EQ(TextMetrics::current().measure(std::string(5000, 'a'), Font::system(10)).width, 5.0 * 98);
+    TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes);
+}
+
+TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontAndWidth)
+{
+    CountingMetrics<plat::ui::FixedTextMetrics> metrics;
+    const Font font = Font::system(10);
+    metrics.measureWrapped(megabyteMessage(), font, 200, 0, 0);
+    metrics.wrap(megabyteMessage(), font, 200);
+    metrics.layOut(megabyteMessage(), font, 200);
+    EXPECT_EQ(metrics.layouts, 1);
+    metrics.wrap(megabyteMessage(), font, 300);
+    metrics.wrap(megabyteMessage(), Font::boldSystem(10), 200);
+    metrics.wrap("short", font, 200);
+    EXPECT_EQ(metrics.layouts, 4);
+    EXPECT_EQ(metrics.measures, 0);
+    // Zero-width characters: one pass, each line as wide as its characters.
+    const auto layout = metrics.layOut(zeroWidthText(), font, 100);
+    EXPECT_EQ(metrics.layouts, 5);
+    EXPECT_EQ(layout->lines.size(), (TextMetrics::kDefaultMaxTextBytes / 3) / 20 + 1);
+}
+
+class LongTextScreen : public uitest::UiTest {};
+
+// A label of each kind of long text, wrapped or on one line, measured with
+// the fixed metric and with the fonts: its text is laid out once, drawn
+// inside the label and nowhere else, and later frames redraw nothing.
+TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
+{
+    CountingMetrics<plat::ui::FixedTextMetrics> fixed;
+    CountingMetrics<plat::ui::PangoTextMetrics> fonts;
+    const struct {
+        const char* name;
+        const std::string& text;
+        int lines;
+    } cases[] = {
+        {"a megabyte wrapped", megabyteMessage(), 0},
+        {"zero-width characters wrapped", zeroWidthText(), 0},
+        {"a long name on one line", longName(), 1},
+    };
+    const Rect frame{{50, 100}, {200, 60}};
+    for (const TextMetrics* metrics :
+         {static_cast<const TextMetrics*>(&fixed), static_cast<const TextMetrics*>(&fonts)}) {
+        Installed installed(*metrics);
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.name) + (metrics == &fixed ? " (fixed metric)" : " (fonts)");
+            fixed.layouts = fonts.layouts = fixed.measures = fonts.measures = 0;
+            auto label = add<plat::ui::Label>(root());
+            label->setFrame(frame);
+            label->setNumberOfLines(c.lines);
+            label->setTextColor(plat::ui::Color::black());
+            label->setText(c.text);
+            ViewRenderer renderer;
+            ASSERT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Drawn) << what;
+            int outside = 0;
+            for (int y = 0; y < renderer.pixelHeight(); ++y) {
+                for (int x = 0; x < renderer.pixelWidth(); ++x) {
+                    outside += !inside(frame, x, y) && pixelOf(renderer, x, y)[3] != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(outside, 0) << what;
+            const int layouts = fixed.layouts + fonts.layouts;
+            const int measures = fixed.measures + fonts.measures;
+            EXPECT_EQ(layouts, 1) << what;
+            EXPECT_LE(measures, 2) << what;
+            // Frames go on: nothing changed, nothing is laid out again; the
+            // same text set again is not broken again.
+            EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged) << what;
+            label->setText(c.text);
+            EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged) << what;
+            EXPECT_EQ(fixed.layouts + fonts.layouts, layouts) << what;
+            label->removeFromSuperview();
+        }
+    }
+}
+
+// An alert's box stays on the screen whatever its message, and the message
+// is drawn only in its place in the box, not over the box's edges, the
+// screen or the buttons.
+TEST_F(LongTextScreen, AnAlertsLongMessageStaysInItsPlaceInTheBox)
+{
+    for (const std::string* message : {&megabyteMessage(), &zeroWidthText()}) {
+        CountingMetrics<plat::ui::FixedTextMetrics> metrics;
+        Installed installed(metrics);
+        auto alert =
+            std::make_shared<plat::ui::AlertView>("Notice", *message, std::weak_ptr<plat::ui::AlertViewDelegate>(),
+                                                  std::nullopt, std::vector<std::string>{"OK"});
+        alert->show();
+        ViewRenderer renderer;
+        ASSERT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Drawn);
+        const plat::ui::AlertGeometry g = plat::ui::alertGeometry(*alert, Size{375, 667});
+        EXPECT_GE(g.box.origin.y, 0.0);
+        EXPECT_LE(g.box.origin.y + g.box.size.height, 667.0);
+        ASSERT_EQ(g.buttons.size(), 1u);
+        EXPECT_GE(g.buttons[0].origin.y, g.message.origin.y + g.message.size.height);
+        // The box's edge pixels are partly box, partly dimming.
+        const Rect edge = grown(g.box);
+        const uint8_t* dim = pixelOf(renderer, 0, 0);
+        const std::vector<uint8_t> dimmed(dim, dim + 4);
+        int over = 0;
+        for (int y = 0; y < renderer.pixelHeight(); ++y) {
+            for (int x = 0; x < renderer.pixelWidth(); ++x) {
+                const uint8_t* p = pixelOf(renderer, x, y);
+                if (!inside(edge, x, y)) {
+                    over += std::vector<uint8_t>(p, p + 4) != dimmed ? 1 : 0;
+                } else if (inside(g.box, x, y) && !inside(grown(g.message), x, y) && !inside(grown(g.title), x, y) &&
+                           !inside(grown(g.buttons[0]), x, y)) {
+                    // Black text's grey shades, where only the box's paper
+                    // and its separators may be (its round corners let the
+                    // dimming through).
+                    over += p[3] == 255 && p[0] == p[1] && p[1] == p[2] && p[0] < 190 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(over, 0) << message->size() << " bytes";
+        // Title, message and button title: each laid out once, also when
+        // touches ask for the geometry again.
+        EXPECT_LE(metrics.layouts, 3);
+        const int layouts = metrics.layouts;
+        plat::ui::TouchRouter router;
+        EXPECT_TRUE(router.began(1, plat::Point{5, 5}));
+        EXPECT_TRUE(router.ended(1, plat::Point{5, 5}));
+        EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged);
+        EXPECT_EQ(metrics.layouts, layouts);
+        plat::ui::AlertView::dismissAll();
+    }
+}
+
+} // namespace

@@ -1047,9 +1047,13 @@ std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, cons
         TextLine out;
         out.start = static_cast<size_t>(line->start_index);
         out.length = static_cast<size_t>(std::max(0, line->length));
-        // The spaces a line was broken at are not part of it.
+        // The spaces a line was broken at are not part of it; those that end
+        // a paragraph are (a text may end in a space before what follows it).
+        const size_t after = out.start + out.length;
+        const bool endsParagraph = after >= text.size() || text[after] == '\n' || text[after] == '\r';
         size_t kept = out.length;
-        while (kept > 0 && (text[out.start + kept - 1] == ' ' || text[out.start + kept - 1] == '\t')) {
+        while (!endsParagraph && kept > 0 &&
+               (text[out.start + kept - 1] == ' ' || text[out.start + kept - 1] == '\t')) {
             --kept;
         }
         out.width = logical.width / static_cast<double>(PANGO_SCALE);

@@ -51,6 +51,11 @@ class PaymentsAcrossAKillTest : public cvtest::RequestTest {
 protected:
     static constexpr double kWait = 20.0; // real seconds, a bound only
 
+    // What the store told the child. A member, not a local: a confirmed
+    // purchase reloads the item list, and that answer may come while the
+    // tear-down still runs the loop, after the test body has returned.
+    std::vector<int> codes;
+
     void SetUp() override
     {
         RequestTest::SetUp();
@@ -189,8 +194,7 @@ TEST_F(PaymentsAcrossAKillTest, DISABLED_BuyUntilKilled)
     const std::string root = enterParentsSandbox();
     ASSERT_FALSE(root.empty());
     BQStoreHandle& handle = BQStoreHandle::sharedManagerWithView(nullptr);
-    std::vector<int> codes;
-    handle.startListenWithCompletion([&codes](const Value&, int code) { codes.push_back(code); });
+    handle.startListenWithCompletion([this](const Value&, int code) { codes.push_back(code); });
     ASSERT_TRUE(MainLoop::runUntil([&] { return !codes.empty(); }, kWait));
     ASSERT_EQ(codes, (std::vector<int>{0}));
 

@@ -88,11 +88,59 @@ PangoFontDescription* describe(const Font& font, const char* text, size_t length
     return d;
 }
 
+bool hasThai(const char* text, size_t length)
+{
+    // U+0E00 to U+0E7F: E0 B8 80 to E0 B9 BF.
+    for (size_t i = 0; i + 2 < length; ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        if (b0 == 0xe0 && (b1 == 0xb8 || b1 == 0xb9)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Latin face's line height, as a share of the font's size.
+double latinLineHeight()
+{
+    static const double share = [] {
+        PangoContext* context = pango_font_map_create_context(fontMap());
+        unhinted(context);
+        PangoFontDescription* d = pango_font_description_from_string(kLatinFamily);
+        const double size = 100.0;
+        pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+        PangoFontMetrics* metrics = pango_context_get_metrics(context, d, nullptr);
+        const double height = pango_font_metrics_get_height(metrics) / static_cast<double>(PANGO_SCALE);
+        pango_font_metrics_unref(metrics);
+        pango_font_description_free(d);
+        g_object_unref(context);
+        return height > 0.0 ? height / size : 1.2;
+    }();
+    return share;
+}
+
+// Thai faces are far taller than the others, to hold the marks stacked above
+// and below a letter. A line of Thai is as high as a line of the label's
+// font (its Latin face), as on the device: the marks reach into the room
+// around the line, and the screens, laid out for the font's line height,
+// keep their rows. Other texts keep their faces' own heights.
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length)
 {
     PangoFontDescription* d = describe(font, text, length);
     pango_layout_set_font_description(layout, d);
+    const double size = pango_font_description_get_size(d) / static_cast<double>(PANGO_SCALE);
     pango_font_description_free(d);
+    PangoAttrList* list = nullptr;
+    if (hasThai(text, length)) {
+        list = pango_attr_list_new();
+        pango_attr_list_insert(list, pango_attr_line_height_new_absolute(
+                                         static_cast<int>(std::lround(size * latinLineHeight() * PANGO_SCALE))));
+    }
+    pango_layout_set_attributes(layout, list);
+    if (list != nullptr) {
+        pango_attr_list_unref(list);
+    }
 }
 
 // ---- Change signature --------------------------------------------------------
@@ -348,7 +396,8 @@ void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double 
     setLayoutFont(layout, text.font, bytes, line.length);
     pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
     if (runs != nullptr && !runs->empty()) {
-        PangoAttrList* list = pango_attr_list_new();
+        PangoAttrList* kept = pango_layout_get_attributes(layout);
+        PangoAttrList* list = kept != nullptr ? pango_attr_list_copy(kept) : pango_attr_list_new();
         for (const TextRun& run : *runs) {
             const size_t from = std::max(run.location, line.start);
             const size_t to = std::min(run.location + run.length, line.start + line.length);
@@ -1033,7 +1082,9 @@ std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, cons
     setLayoutFont(layout, font, text.data(), text.size());
     const double pangoWidth = maxWidth * PANGO_SCALE;
     const bool bounded = maxWidth > 0 && pangoWidth < static_cast<double>(G_MAXINT);
-    pango_layout_set_width(layout, bounded ? static_cast<int>(pangoWidth) : -1);
+    // Rounded, not cut: a frame laid out as wide as its text comes back from
+    // the layout's sums a hair narrower, and must not break the text.
+    pango_layout_set_width(layout, bounded ? static_cast<int>(std::lround(pangoWidth)) : -1);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     // The whole text in one layout: Pango breaks its paragraphs itself.
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));

@@ -354,6 +354,46 @@ TEST(PangoTextMetricsTest, MeasuresWhatTheFontsDraw)
     EXPECT_EQ(metrics.measure("", font).width, 0.0);
 }
 
+// A text laid out in a frame as wide as the text stays on one line, though
+// the frame's width comes back from the layout's sums a hair narrower.
+TEST(PangoTextMetricsTest, ATextFitsAFrameAsWideAsItself)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    for (double size : {8.5, 14.51, 17.3}) {
+        for (const char* text : {"Privacy policy", "Terms of service"}) {
+            const Font font = Font::system(size);
+            const double width = metrics.measure(text, font).width;
+            // Frames at many places: some sums lose the last bit.
+            int broken = 0;
+            for (int step = 1; step <= 400; ++step) {
+                const double left = step * 1.37;
+                const double laid = (left + width) - left;
+                broken += metrics.wrap(text, font, laid).size() == 1 ? 0 : 1;
+            }
+            EXPECT_EQ(broken, 0) << text << " at " << size;
+        }
+    }
+}
+
+// Thai's face is far taller than the Latin one (for its stacked marks), but
+// a line of Thai is as high as a line of the font, as other scripts' are:
+// screens laid out for the font's lines hold Thai too.
+TEST(PangoTextMetricsTest, ALineOfThaiIsAsHighAsALineOfTheFont)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    const std::string thai = "\xe0\xb8\xad\xe0\xb8\xad\xe0\xb8\x81\xe0\xb8\x88\xe0\xb8\xb2\xe0\xb8\x81"
+                             "\xe0\xb8\x97\xe0\xb8\xb5\xe0\xb9\x88"; // the last letter carries two marks
+    for (double size : {8.5, 10.0, 15.0, 24.0}) {
+        const Font font = Font::system(size);
+        const double latin = metrics.measure("Sign out", font).height;
+        EXPECT_NEAR(metrics.measure(thai, font).height, latin, 0.2) << size;
+        EXPECT_NEAR(metrics.measure(thai + " OK", font).height, latin, 0.2) << size;
+        EXPECT_NEAR(metrics.measureWrapped(thai + "\n" + thai, font, 0.0, 0, 0.0).height, 2 * latin, 0.4) << size;
+        // Still drawn in its own face.
+        EXPECT_EQ(metrics.familiesDrawing(thai, font), std::vector<std::string>{"Loma"});
+    }
+}
+
 // Each script the SDK's languages use is drawn (and measured) in the face
 // named for it, whatever other fonts the machine has.
 TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)

@@ -233,6 +233,7 @@ protected:
         for (const auto& link : {foot.privacyPolicy(), foot.serviceTerm(), foot.standingRules()}) {
             if (!link->isHidden()) {
                 texts.emplace_back(link->titleLabel().text(), frameOf(*link));
+                expectTitleShows(*link, where + " link");
             }
         }
         const Rect service = frameOf(*foot.serviceCenterButton());
@@ -254,11 +255,14 @@ protected:
             shown.pop_back();
         }
         const double textEnd = agreementFrame.origin.x + TextMetrics::current().measure(shown, agreement->font()).width;
-        const double gap = frameOf(*foot.privacyPolicy()).origin.x - textEnd;
+        const Rect privacy = frameOf(*foot.privacyPolicy());
+        const double gap = privacy.origin.x - textEnd;
+        // The text's own closing space, in the face that draws the text.
+        const double space = TextMetrics::current().measure(agreement->text(), agreement->font()).width -
+                             TextMetrics::current().measure(shown, agreement->font()).width;
         const bool spaced = cv::BQLanguage::languageArea().rfind("zh", 0) != 0;
-        if (spaced) {
-            EXPECT_GE(gap, TextMetrics::current().measure(" ", agreement->font()).width * 0.9)
-                << where << ": \"" << agreement->text() << "\" runs into its link";
+        if (spaced && privacy.origin.y == agreementFrame.origin.y) {
+            EXPECT_GE(gap, space * 0.9) << where << ": \"" << agreement->text() << "\" runs into its link";
         }
         auto& serviceButton = *foot.serviceCenterButton();
         Label* caption = nullptr;
@@ -337,23 +341,15 @@ TEST_F(ScreenLayoutTest, EveryCaptionShowsWholeInItsPlaceOnPhonesAndTablets)
         const char* name;
     };
     for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{960, 640}, plat::DeviceIdiom::Phone, "wide phone"},
                                  Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
         useScreen(screen.bounds, screen.idiom);
-        // Indonesian and Korean texts still overrun the sign-in screen's foot
-        // and its customer-service caption, and Thai lines are taller than
-        // the member centre's top buttons: those are not checked yet.
-        struct Area {
-            const char* name;
-            bool signIn;
-        };
-        for (const Area& area : {Area{"en", true}, Area{"zh-Hans", true}, Area{"id", false}, Area{"ko", false}}) {
-            cv::BQLanguage::setLanguageArea(std::string(area.name));
-            const std::string where = std::string(screen.name) + " " + area.name;
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const std::string where = std::string(screen.name) + " " + area;
             checkMemberCentre(where);
-            if (area.signIn) {
-                checkSignInScreen(false, where + " without Facebook");
-                checkSignInScreen(true, where + " with Facebook");
-            }
+            checkSignInScreen(false, where + " without Facebook");
+            checkSignInScreen(true, where + " with Facebook");
         }
     }
 }

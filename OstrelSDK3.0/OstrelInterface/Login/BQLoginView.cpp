@@ -25,6 +25,7 @@
 #include "Views/BQTapAction.h"
 #include "plat/ui/Animation.h"
 #include "plat/ui/TapGestureRecognizer.h"
+#include "plat/ui/TextMetrics.h"
 
 namespace cv {
 
@@ -193,7 +194,9 @@ void BQLoginBottomView::build()
     const plat::ui::Color grey = BQHexColor::colorWithHexString("#b7b7b7");
     const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(12, 8.5, 8.5, 10, 10);
     const std::string area = BQLanguage::languageArea();
-    const int lines = area == "in" || area == "th" || area == "en" ? 2 : 1;
+    // Indonesian is "id" wherever the language area is set; "in" is its
+    // older code.
+    const int lines = area == "id" || area == "in" || area == "th" || area == "en" ? 2 : 1;
 
     auto label = [&](const std::string& shown) {
         auto l = std::make_shared<plat::ui::Label>();
@@ -208,8 +211,9 @@ void BQLoginBottomView::build()
     addConstraint(equal(*agreement, Attribute::Left, this, Attribute::Left));
     addConstraint(equal(*agreement, Attribute::Top, this, Attribute::Top, scaled(10)));
     agreement->addConstraint(equalTo(*agreement, Attribute::Height, scaled(15)));
+    _agreement = agreement;
 
-    auto link = [&](const std::string& key, int tag, plat::ui::View& after, double gap) {
+    auto link = [&](const std::string& key, int tag) {
         auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
         const std::string shown = localized(key);
         button->setTitle(shown, Normal);
@@ -222,22 +226,24 @@ void BQLoginBottomView::build()
         button->titleLabel().setAttributedText(shown, {underline});
         button->setTag(tag);
         layout::addConstrained(*this, button);
-        addConstraint(equal(*button, Attribute::Left, &after, Attribute::Right, scaled(gap)));
-        addConstraint(equal(*button, Attribute::Top, agreement.get(), Attribute::Top));
         addConstraint(equal(*button, Attribute::Height, agreement.get(), Attribute::Height));
         return button;
     };
-    _privacyPolicy = link("privacypolicy", BQLoginView::kPrivacyPolicyTag, *agreement, 0);
-    _serviceTerm = link("serviceterm", BQLoginView::kServiceTermTag, *_privacyPolicy, 5);
-    _standingRules = link("standingrules", BQLoginView::kStandingRulesTag, *_serviceTerm, 5);
+    _privacyPolicy = link("privacypolicy", BQLoginView::kPrivacyPolicyTag);
+    _serviceTerm = link("serviceterm", BQLoginView::kServiceTermTag);
+    _standingRules = link("standingrules", BQLoginView::kStandingRulesTag);
     // At most 85 wide: the link's text wraps within that width.
     _standingRules->titleLabel().setPreferredMaxLayoutWidth(scaled(85));
     _standingRules->setHidden(BQParameters::getSDK_area().value_or("") == "KR");
 
-    auto pair = [&](const std::string& captionKey, const std::string& value, plat::ui::View& above) {
+    // Under the view above; the version caption's place under the links is
+    // set with the links'.
+    auto pair = [&](const std::string& captionKey, const std::string& value, plat::ui::View* above) {
         auto caption = label(localized(captionKey));
         addConstraint(equal(*caption, Attribute::Left, this, Attribute::Left));
-        addConstraint(equal(*caption, Attribute::Top, &above, Attribute::Bottom, scaled(3)));
+        if (above != nullptr) {
+            addConstraint(equal(*caption, Attribute::Top, above, Attribute::Bottom, scaled(3)));
+        }
         addConstraint(equal(*caption, Attribute::Height, agreement.get(), Attribute::Height));
         auto shown = label(value);
         addConstraint(equal(*shown, Attribute::Left, caption.get(), Attribute::Right));
@@ -245,8 +251,8 @@ void BQLoginBottomView::build()
         addConstraint(equal(*shown, Attribute::Height, caption.get(), Attribute::Height));
         return caption;
     };
-    auto versionCaption = pair("versionnumber", _version, *agreement);
-    pair("copyrightowner", localized("CorvanelCopyRight"), *versionCaption);
+    _versionCaption = pair("versionnumber", _version, nullptr);
+    pair("copyrightowner", localized("CorvanelCopyRight"), _versionCaption.get());
 
     _serviceCenterButton = imageButton("icon-kf.png");
     layout::addConstrained(*this, _serviceCenterButton);
@@ -257,7 +263,21 @@ void BQLoginBottomView::build()
     service->setText(localized("CustomerService"));
     service->setTextColor(plat::ui::Color::white());
     service->setTextAlignment(plat::ui::TextAlignment::Center);
-    service->setFont(BQLanguage::fontSizeCHENINTHKO(10, 8.5, 10, 10, 10));
+    // A caption wider than the button is set smaller until it fits the
+    // button's width (some languages' words are longer than the button).
+    plat::ui::Font serviceFont = BQLanguage::fontSizeCHENINTHKO(10, 8.5, 10, 10, 10);
+    // The band under the caption has rounded corners: a tenth of the width
+    // stays clear.
+    const double room = BQImageSize::imageSizeNamed("icon-kf.png").width * 0.6 * 0.9;
+    // Widths are measured in whole points, so a few tries may be needed.
+    for (int tries = 0; tries < 8 && room > 0.0; ++tries) {
+        const double captionWidth = plat::ui::TextMetrics::current().measure(service->text(), serviceFont).width;
+        if (captionWidth <= room) {
+            break;
+        }
+        serviceFont.pointSize *= std::min(0.97, room / captionWidth);
+    }
+    service->setFont(serviceFont);
     layout::addConstrained(*_serviceCenterButton, service);
     _serviceCenterButton->addConstraint(equal(*service, Attribute::Left, _serviceCenterButton.get(), Attribute::Left));
     _serviceCenterButton->addConstraint(
@@ -266,7 +286,83 @@ void BQLoginBottomView::build()
         equal(*service, Attribute::Bottom, _serviceCenterButton.get(), Attribute::Bottom));
     _serviceCenterButton->addConstraint(
         equal(*service, Attribute::Height, _serviceCenterButton.get(), Attribute::Height, 0, 0.5));
+    _linesBrokenBefore.clear();
+    placeLinks();
     setNeedsLayout();
+}
+
+// The links follow the agreement text on its line, 5 apart; one that would
+// leave the strip, or come within 5 of the customer-service button on a
+// line beside it, starts a line of its own under the line before, at the
+// strip's left edge, so no language's texts leave the strip or run under
+// the button. The version caption goes 3 under the links' last line.
+void BQLoginBottomView::placeLinks()
+{
+    for (const auto& c : _linkConstraints) {
+        removeConstraint(c.get());
+    }
+    _linkConstraints.clear();
+    plat::ui::View* before = _agreement.get();
+    plat::ui::View* last = _agreement.get();
+    size_t index = 0;
+    for (const auto& linkButton : {_privacyPolicy, _serviceTerm, _standingRules}) {
+        const bool breaks = index < _linesBrokenBefore.size() && _linesBrokenBefore[index];
+        ++index;
+        if (linkButton->isHidden()) {
+            // Placed, but the line goes on as if it were not there.
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Left, before, Attribute::Right));
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Top, before, Attribute::Top));
+            continue;
+        }
+        if (breaks) {
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Left, this, Attribute::Left));
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Top, before, Attribute::Bottom));
+        } else {
+            const double gap = before == _agreement.get() ? 0.0 : scaled(5);
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Left, before, Attribute::Right, gap));
+            _linkConstraints.push_back(equal(*linkButton, Attribute::Top, before, Attribute::Top));
+        }
+        before = linkButton.get();
+        last = linkButton.get();
+    }
+    _linkConstraints.push_back(equal(*_versionCaption, Attribute::Top, last, Attribute::Bottom, scaled(3)));
+    addConstraints(_linkConstraints);
+}
+
+void BQLoginBottomView::layoutSubviews()
+{
+    if (!_agreement || !_serviceCenterButton) {
+        return;
+    }
+    const plat::Rect agreement = _agreement->frame();
+    const plat::Rect button = _serviceCenterButton->frame();
+    // Where a line's texts must end: the strip's edge, or short of the
+    // button on a line beside it.
+    const auto limit = [&](double top) {
+        const bool beside = top < button.origin.y + button.size.height && button.origin.y < top + agreement.size.height;
+        return beside ? button.origin.x - scaled(5) : bounds().size.width;
+    };
+    double x = agreement.origin.x + agreement.size.width;
+    double top = agreement.origin.y;
+    bool first = true;
+    std::vector<bool> breaks;
+    for (const auto& linkButton : {_privacyPolicy, _serviceTerm, _standingRules}) {
+        const double width = linkButton->frame().size.width;
+        const double gap = first ? 0.0 : scaled(5);
+        const bool starts = !linkButton->isHidden() && x > 0.0 && x + gap + width > limit(top) + 0.5;
+        breaks.push_back(starts);
+        if (!linkButton->isHidden()) {
+            x = (starts ? 0.0 : x + gap) + width;
+            top += starts ? agreement.size.height : 0.0;
+            first = false;
+        }
+    }
+    if (breaks != _linesBrokenBefore) {
+        // Laid out again at once with the links on their lines; their widths
+        // do not depend on where they go, so this settles.
+        _linesBrokenBefore = std::move(breaks);
+        placeLinks();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -73,11 +73,18 @@ public:
     const std::string& version() const { return _version; }
 
     BQLoginBottomView() = default;
+    void layoutSubviews() override;
 
 private:
     void build();
+    void placeLinks();
 
     std::string _version;
+    std::shared_ptr<plat::ui::Label> _agreement;
+    std::shared_ptr<plat::ui::Label> _versionCaption;
+    // Per link: whether it starts a line of its own.
+    std::vector<bool> _linesBrokenBefore;
+    std::vector<std::shared_ptr<plat::ui::Constraint>> _linkConstraints;
     std::shared_ptr<plat::ui::Button> _privacyPolicy;
     std::shared_ptr<plat::ui::Button> _serviceTerm;
     std::shared_ptr<plat::ui::Button> _standingRules;

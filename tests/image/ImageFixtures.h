@@ -331,6 +331,30 @@ inline Bytes tga(uint8_t type, int16_t width, int16_t height, uint8_t depth, uin
     return b;
 }
 
+// The TGA 2.0 footer: the extension area's offset, no developer directory,
+// the signature.
+inline Bytes tgaFooter(uint32_t extensionOffset)
+{
+    Bytes f(8, 0);
+    putLE32(f, 0, extensionOffset);
+    const char signature[] = "TRUEVISION-XFILE.";
+    f.insert(f.end(), signature, signature + sizeof(signature));
+    return f;
+}
+
+// The TGA followed by a 495-byte extension area of the given attributes type
+// and the footer that points at it.
+inline Bytes tgaWithExtension(Bytes file, uint8_t attributesType)
+{
+    const uint32_t offset = uint32_t(file.size());
+    Bytes area(495, 0);
+    putLE16(area, 0, 495);
+    area[494] = attributesType;
+    append(file, area);
+    append(file, tgaFooter(offset));
+    return file;
+}
+
 // ------------------------------------------------------------- pixels
 
 // A deterministic RGBA test pattern with varied alpha.

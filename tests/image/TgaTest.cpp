@@ -281,5 +281,106 @@ TEST(ImageTga, EveryOriginAndEncodingGivesThePictureTopRowFirst)
     }
 }
 
+// The top bit of a 16-bit pixel is alpha only where the file says it holds
+// alpha; a file whose tool used it for something else, or set it nowhere,
+// draws opaque.
+TEST(ImageTga, TheAttributeBitIsAlphaOnlyWhereTheFileSaysSo)
+{
+    // Red with its top bit set, blue without, top row first.
+    Bytes mixed = argb1555(31, 0, 0, 1);
+    append(mixed, argb1555(0, 0, 31, 0));
+    Bytes clear = argb1555(31, 0, 0, 0);
+    append(clear, argb1555(0, 0, 31, 0));
+    Bytes kept = rgba5551(31, 0, 0, 1);
+    append(kept, rgba5551(0, 0, 31, 0));
+    Bytes opaque = rgba5551(31, 0, 0, 1);
+    append(opaque, rgba5551(0, 0, 31, 1));
+    // One alpha bit in the descriptor.
+    auto file = [](uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& pixels) {
+        return tga(type, 2, 1, depth, descriptor, pixels);
+    };
+    Bytes runLength{0x01};
+    append(runLength, clear);
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes pixels;
+    } cases[] = {
+        {"extension says not alpha, top bits zero", tgaWithExtension(file(2, 16, 0x21, clear), 2), opaque},
+        {"extension says not alpha, top bits set", tgaWithExtension(file(2, 16, 0x21, mixed), 2), opaque},
+        {"extension says no alpha", tgaWithExtension(file(2, 16, 0x21, mixed), 0), opaque},
+        {"extension says alpha", tgaWithExtension(file(2, 16, 0x21, mixed), 3), kept},
+        {"extension says premultiplied alpha", tgaWithExtension(file(2, 16, 0x21, mixed), 4), kept},
+        {"extension says alpha, descriptor none", tgaWithExtension(file(2, 16, 0x20, mixed), 3), kept},
+        {"no extension, top bits zero", file(2, 16, 0x21, clear), opaque},
+        {"no extension, top bits zero, run-length", file(10, 16, 0x21, runLength), opaque},
+        {"no extension, a top bit set", file(2, 16, 0x21, mixed), kept},
+        {"no extension, descriptor without alpha", file(2, 16, 0x20, mixed), opaque},
+        {"15-bit has no attribute bit", tgaWithExtension(file(2, 15, 0x21, mixed), 3), opaque},
+    };
+    for (const Case& c : cases) {
+        ImageHandle image;
+        ASSERT_TRUE(image->initWithImageData(c.file.data(), ssize_t(c.file.size()))) << c.name;
+        EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB5A1) << c.name;
+        EXPECT_EQ(imageBytes(image), c.pixels) << c.name;
+    }
+}
+
+// The extension area is taken only where the footer's signature is whole and
+// its offset leads to a whole area between the header and the footer;
+// anything else is a file without one, read without reading past the buffer.
+TEST(Tga, AFooterCountsOnlyWhenItLeadsToAWholeExtensionArea)
+{
+    const Bytes picture = tga(2, 1, 1, 16, 0x21, argb1555(1, 2, 3, 1));
+    const Bytes good = tgaWithExtension(picture, 3);
+    const uint32_t areaAt = uint32_t(picture.size());
+    auto withOffset = [&](uint32_t offset) {
+        Bytes b = good;
+        putLE32(b, b.size() - 26, offset);
+        return b;
+    };
+    auto withAreaSize = [&](uint16_t size) {
+        Bytes b = good;
+        putLE16(b, areaAt, size);
+        return b;
+    };
+    Bytes misspelt = good;
+    misspelt[misspelt.size() - 3] = 'e';
+    Bytes unterminated = good;
+    unterminated.back() = ' ';
+    struct Case {
+        const char* name;
+        Bytes file;
+        int attributesType;
+    } cases[] = {
+        {"whole area", good, 3},
+        {"offset zero", withOffset(0), -1},
+        {"offset inside the header", withOffset(17), -1},
+        {"area running into the footer", withOffset(areaAt + 1), -1},
+        {"offset at the footer", withOffset(uint32_t(good.size() - 26)), -1},
+        {"offset past the end", withOffset(uint32_t(good.size() + 10)), -1},
+        {"offset near the top of the range", withOffset(0xFFFFFFFFu), -1},
+        {"area shorter than version 2.0's", withAreaSize(494), -1},
+        {"signature misspelt", misspelt, -1},
+        {"signature not terminated", unterminated, -1},
+        {"no footer", picture, -1},
+    };
+    for (const Case& c : cases) {
+        // An exact-size copy, so a read past the end is caught.
+        const Bytes exact(c.file);
+        EXPECT_EQ(tgaExtensionAttributesType(exact.data(), exact.size()), c.attributesType) << c.name;
+        TgaHandle t(exact);
+        ASSERT_NE(t.tga, nullptr) << c.name;
+        EXPECT_EQ(t.tga->attributesType, c.attributesType) << c.name;
+        EXPECT_EQ(t.tga->status, TGA_OK) << c.name;
+    }
+    // Buffers too short for a header and a footer, each ending in the footer.
+    for (size_t size = 0; size < 18 + 26; ++size) {
+        const Bytes tail(good.end() - long(size), good.end());
+        EXPECT_EQ(tgaExtensionAttributesType(tail.data(), tail.size()), -1) << size;
+    }
+}
+
 } // namespace
 } // namespace fw::test

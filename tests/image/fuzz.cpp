@@ -117,6 +117,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         }(),
         tga(2, 2, 2, 16, 0x01, first(8)),
         tga(11, 4, 2, 8, 0, Bytes{0x83, 7, 0x03, 1, 2, 3, 4}),
+        // 16-bit with a version 2.0 extension area and footer.
+        tgaWithExtension(tga(2, 2, 2, 16, 0x21, first(8)), 3),
+        tgaWithExtension(tga(10, 2, 2, 16, 0x01, Bytes{0x83, 0x12, 0x80}), 2),
     };
 }
 

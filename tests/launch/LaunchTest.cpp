@@ -117,10 +117,21 @@ fw.Director:getInstance():runWithScene(fw.Scene:create())
 )");
     const Outcome outcome = run({game.string(), "--frames", "1"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    // Every file was found: the folders are named only when one is not
-    // (see AMissingFirstScriptIsOneClearLine for their order).
-    EXPECT_EQ(outcome.out.find("looked for in"), std::string::npos) << outcome.out;
-    EXPECT_EQ(outcome.out.find((root / "writable" / "Download").string()), std::string::npos) << outcome.out;
+    // The launch names every folder, in search order, one line each.
+    const std::string base = game.string();
+    const std::string downloads = (root / "writable" / "Download").string();
+    const std::vector<std::string> folders = {downloads + "/src/", downloads + "/res/", downloads + "/",
+                                              base + "/",          base + "/res/",      base + "/src/"};
+    std::vector<std::string> expected, listed;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        expected.push_back("[" + std::to_string(i) + "]: " + folders[i]);
+    }
+    for (const std::string& line : lines(outcome.out)) {
+        if (line.rfind("[", 0) == 0 && line.find("]: ") != std::string::npos) {
+            listed.push_back(line);
+        }
+    }
+    EXPECT_EQ(listed, expected) << outcome.out;
 }
 
 TEST_F(LaunchTest, HotUpdatedScriptsRunUntilTheBundleChangesItsVersion)

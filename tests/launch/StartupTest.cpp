@@ -291,23 +291,40 @@ TEST_F(StartupTest, TheFirstScriptsAnswerDecidesTheLaunch)
     }
 }
 
-TEST_F(StartupTest, TheSearchPathsPutTheHotUpdateFolderFirstAndItsMainScriptWins)
+TEST_F(StartupTest, TheHotUpdateFolderComesFirstAndEveryFolderIsLoggedAtLaunch)
 {
     game.writeGameFile("src/main.lua", "FROM = 'bundle'");
+    game.writeWritableFile("Download/src/main.lua", "FROM = 'download' release_print('first script')");
     bundleVersion = "3.0";
     game.writeWritableFile("ClientVersionInfo.txt", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>versionID</key><string>3.0</string></dict></plist>
 )");
-    game.writeWritableFile("Download/src/main.lua", "FROM = 'download'");
     LogLines log;
     ASSERT_TRUE(launch());
     EXPECT_EQ(global("FROM"), "download");
     const std::string downloads = game.writable() + "Download/";
     const std::vector<std::string> expected = {downloads + "src/", downloads + "res/", downloads, "", "res/", "src/"};
     EXPECT_EQ(fw::FileUtils::getInstance()->getSearchPaths(), expected);
-    // A launch that finds its files does not list the folders.
-    EXPECT_FALSE(LogLines::anyContains("looked for in"));
-    EXPECT_FALSE(LogLines::anyContains("]: " + downloads));
+    // The launch logs each folder as a full path, one line each in search
+    // order, before the first script runs.
+    const std::string bundle = game.root.bundle() + "/";
+    const std::vector<std::string> folders = {downloads + "src/", downloads + "res/", downloads, bundle,
+                                              bundle + "res/",    bundle + "src/"};
+    std::vector<std::string> listed;
+    for (const std::string& line : LogLines::lines()) {
+        if (line == "[LUA-print] first script") {
+            break;
+        }
+        if (!line.empty() && line[0] == '[' && line.find("]: ") != std::string::npos) {
+            listed.push_back(line);
+        }
+    }
+    std::vector<std::string> expectedLines;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        expectedLines.push_back("[" + std::to_string(i) + "]: " + folders[i]);
+    }
+    EXPECT_EQ(listed, expectedLines);
+    EXPECT_EQ(LogLines::count("[LUA-print] first script"), 1);
 }
 
 class VersionCheckTest : public ::testing::Test {

@@ -154,5 +154,19 @@ TEST_F(PhysicsBodyTest, ADisabledBodyStaysListedButLeavesTheSpace)
     EXPECT_TRUE(inSpace(body));
 }
 
+TEST_F(PhysicsBodyTest, ABodyWithoutRotationStaysUnturnableThroughAChangeOfKind)
+{
+    PhysicsBody* body = PhysicsBody::createBox(Size(10, 10));
+    const float moment = body->getMoment();
+    body->setRotationEnable(false);
+    EXPECT_EQ(cpBodyGetMoment(body->getCPBody()), PHYSICS_INFINITY);
+    body->setDynamic(false);
+    body->setDynamic(true);
+    EXPECT_EQ(cpBodyGetMoment(body->getCPBody()), PHYSICS_INFINITY);
+    EXPECT_FLOAT_EQ(body->getMoment(), moment);
+    body->setRotationEnable(true);
+    EXPECT_NEAR(cpBodyGetMoment(body->getCPBody()), moment, 1e-3);
+}
+
 } // namespace
 } // namespace fw::test

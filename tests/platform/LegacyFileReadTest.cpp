@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TestFiles.h"
 #include "base/AutoreleasePool.h"
@@ -52,6 +54,50 @@ TEST_F(LegacyFileRead, StringAndArrayComeFromBundleFiles)
         EXPECT_STREQ(s->getCString(), expected[i]);
     }
     EXPECT_EQ(fw::__Array::createWithContentsOfFile("missing.plist")->count(), 0);
+}
+
+// The thread-safe form may run on a loader thread: it must leave the pool,
+// which belongs to the main thread, alone, and hand the caller the one
+// reference to an array that holds the one reference to each string.
+TEST_F(LegacyFileRead, TheThreadSafeArrayLeavesThePoolAloneAndIsOwnedOnce)
+{
+    fwtest::writeFile(_root + "/list.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                                             "<array><string>a</string><integer>7</integer><true/></array></plist>");
+    fw::PoolManager* pools = fw::PoolManager::getInstance();
+    fw::AutoreleasePool* pool = pools->getCurrentPool();
+    const size_t poolCount = pools->getPoolCount();
+    const size_t pooled = pool->size();
+
+    fw::__Array* arr = nullptr;
+    std::thread loader([&arr] { arr = fw::__Array::createWithContentsOfFileThreadSafe("list.plist"); });
+    loader.join();
+
+    EXPECT_EQ(pools->getPoolCount(), poolCount);
+    EXPECT_EQ(pools->getCurrentPool(), pool);
+    EXPECT_EQ(pool->size(), pooled);
+    ASSERT_NE(arr, nullptr);
+    EXPECT_EQ(arr->getReferenceCount(), 1u);
+    EXPECT_FALSE(pools->isObjectInPools(arr));
+    ASSERT_EQ(arr->count(), 3);
+    const char* expected[] = {"a", "7", "true"};
+    std::vector<fw::Ref*> strings;
+    for (int i = 0; i < 3; ++i) {
+        auto* s = dynamic_cast<fw::__String*>(arr->getObjectAtIndex(i));
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_STREQ(s->getCString(), expected[i]);
+        EXPECT_EQ(s->getReferenceCount(), 1u) << i;
+        EXPECT_FALSE(pools->isObjectInPools(s)) << i;
+        s->retain();
+        strings.push_back(s);
+    }
+    // Releasing the caller's reference frees the array, which gives each
+    // string back: what is left is only what this test took.
+    arr->release();
+    for (fw::Ref* s : strings) {
+        EXPECT_EQ(s->getReferenceCount(), 1u);
+        s->release();
+    }
+    EXPECT_EQ(pool->size(), pooled);
 }
 
 TEST_F(LegacyFileRead, ReadersFollowTheCurrentFileUtils)

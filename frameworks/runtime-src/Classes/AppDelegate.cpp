@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "2d/core/Director.h"
 #include "2d/text/FontAtlasCache.h"
@@ -84,6 +85,16 @@ std::string joinedSearchPaths()
         text += folder;
     }
     return text;
+}
+
+// One log line per search folder, in search order, so a run's log tells
+// where its files came from (a hot update's or the game's own).
+void logSearchFolders()
+{
+    const std::vector<std::string> folders = fw::FileUtils::getInstance()->getSearchFolders();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        fw::log("[%d]: %s", static_cast<int>(i), folders[i].c_str());
+    }
 }
 
 // The built-in platform configuration items: the partner, channel, loading
@@ -236,6 +247,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // set, so a new bundle's scripts run.
     checkClientVersion(platform->getConfigItem("ClientVersion"));
     setLaunchSearchPaths();
+    logSearchFolders();
 
     installErrorReporter(L);
     engine->executeString("FW_DEBUG=0\n");

@@ -21,7 +21,5 @@ bool checkClientVersion(const std::string& currentVersion);
 
 // Adds "res" and "src" after the bundle's root and puts the hot-update
 // folder's "src", "res" and itself in front, so the order becomes: Download/src,
-// Download/res, Download/, the bundle's root, its "res", its "src". They are
-// not logged: a file that is not found is reported with the folders it was
-// looked for in, and a run that finds everything says nothing of them.
+// Download/res, Download/, the bundle's root, its "res", its "src".
 void setLaunchSearchPaths();

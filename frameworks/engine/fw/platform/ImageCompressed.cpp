@@ -691,8 +691,8 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 
 namespace {
 // A TGA's 15- or 16-bit pixel (little-endian A1 R5 G5 B5) as the RGBA5551
-// word GL takes. Without alpha bits in the descriptor the top bit means
-// nothing and the pixel is opaque.
+// word GL takes. Unless the file's top bit is alpha (tgaAttributeBitIsAlpha)
+// it means nothing and the pixel is opaque.
 uint16_t tgaPixelToRgba5551(const unsigned char* pixel, bool hasAlpha)
 {
     const uint16_t v = static_cast<uint16_t>(pixel[0] | (pixel[1] << 8));
@@ -735,7 +735,7 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
     bool ok = true;
     if (trueColour && (tga->pixelDepth == 15 || tga->pixelDepth == 16)) {
         _renderFormat = PixelFormat::RGB5A1;
-        const bool hasAlpha = tga->pixelDepth == 16 && tga->alphaBits > 0;
+        const bool hasAlpha = tgaAttributeBitIsAlpha(tga);
         const size_t pixels = static_cast<size_t>(tga->width) * static_cast<size_t>(tga->height);
         for (size_t i = 0; i < pixels; ++i) {
             unsigned char* p = tga->imageData + i * 2;

@@ -19,6 +19,18 @@ constexpr unsigned char kRightToLeft = 0x10;
 constexpr unsigned char kTopToBottom = 0x20;
 // The largest run a packet can describe, and a run packet's own byte.
 constexpr size_t kMaxRun = 128;
+// The TGA 2.0 footer: the extension area's offset, the developer
+// directory's offset, then the signature with its dot and terminating zero.
+constexpr unsigned long kFooterSize = 26;
+constexpr char kFooterSignature[] = "TRUEVISION-XFILE.";
+static_assert(sizeof(kFooterSignature) == 18, "the signature keeps its terminating zero");
+// The extension area as version 2.0 defines it, which starts with its own
+// size, and where in it the attributes type lies.
+constexpr unsigned long kExtensionSize = 495;
+constexpr unsigned long kAttributesTypeOffset = 494;
+// The attributes types that make the attribute bits alpha.
+constexpr int kAttributesAlpha = 3;
+constexpr int kAttributesPremultipliedAlpha = 4;
 
 size_t imageBytes(const tImageTGA* info)
 {
@@ -156,6 +168,53 @@ void tgaFlipImage(tImageTGA* info)
     info->flipped = 0;
 }
 
+int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize)
+{
+    if (buffer == nullptr || bufSize < kHeaderSize + kFooterSize) {
+        return -1;
+    }
+    const unsigned long footerStart = bufSize - kFooterSize;
+    const unsigned char* footer = buffer + footerStart;
+    if (std::memcmp(footer + 8, kFooterSignature, sizeof(kFooterSignature)) != 0) {
+        return -1;
+    }
+    // Offset 0 means no extension area; any offset must leave the header
+    // whole and fit the area in before the footer.
+    const unsigned long offset = static_cast<unsigned long>(footer[0]) | static_cast<unsigned long>(footer[1]) << 8 |
+                                 static_cast<unsigned long>(footer[2]) << 16 |
+                                 static_cast<unsigned long>(footer[3]) << 24;
+    if (offset < kHeaderSize || offset > footerStart || footerStart - offset < kExtensionSize) {
+        return -1;
+    }
+    const unsigned long areaSize = static_cast<unsigned long>(buffer[offset] | (buffer[offset + 1] << 8));
+    if (areaSize < kExtensionSize) {
+        return -1;
+    }
+    return buffer[offset + kAttributesTypeOffset];
+}
+
+bool tgaAttributeBitIsAlpha(const tImageTGA* info)
+{
+    // A 15-bit pixel has no attribute bit, only an unused one.
+    if (info == nullptr || info->pixelDepth != 16 || info->imageData == nullptr) {
+        return false;
+    }
+    if (info->attributesType >= 0) {
+        return info->attributesType == kAttributesAlpha || info->attributesType == kAttributesPremultipliedAlpha;
+    }
+    if (info->alphaBits == 0) {
+        return false;
+    }
+    const size_t pixels = static_cast<size_t>(info->width) * static_cast<size_t>(info->height);
+    for (size_t i = 0; i < pixels; ++i) {
+        // Little-endian words: the attribute bit is the second byte's top bit.
+        if ((info->imageData[i * 2 + 1] & 0x80) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
 {
     if (buffer == nullptr) {
@@ -169,6 +228,7 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
     if (!tgaLoadHeader(buffer, bufSize, info)) {
         return info;
     }
+    info->attributesType = tgaExtensionAttributesType(buffer, bufSize);
     // Colour-mapped images, plain (1) or run-length encoded (9).
     if (info->type == 1 || info->type == 9) {
         info->status = TGA_ERROR_INDEXED_COLOR;

@@ -38,6 +38,10 @@ struct tImageTGA {
     // Where the pixel data starts: after the header, the image ID and any
     // colour map.
     unsigned long dataOffset = 0;
+    // The attributes type of the file's TGA 2.0 extension area (0 no alpha,
+    // 1 and 2 data that is not alpha, 3 alpha, 4 premultiplied alpha), or -1
+    // when the file has no usable extension area.
+    int attributesType = -1;
 };
 
 // Bytes of one pixel of the record's depth.
@@ -58,6 +62,16 @@ bool tgaLoadImageData(const unsigned char* buffer, unsigned long bufSize, tImage
 bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info);
 // Reverses the row order and clears flipped.
 void tgaFlipImage(tImageTGA* info);
+// The attributes type of the extension area that the TGA 2.0 footer (the
+// file's last 26 bytes) points at; -1 without a footer, or when its offset
+// does not lead to a whole extension area between the header and the footer.
+int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize);
+// Whether the top bit of a loaded 15- or 16-bit picture's pixels is alpha: a
+// 16-bit file whose extension area says it holds alpha (plain or
+// premultiplied); without an extension area, one whose descriptor claims an
+// alpha bit and in which some pixel sets it (a picture transparent everywhere
+// is never what its tool meant). Otherwise the bit is not alpha.
+bool tgaAttributeBitIsAlpha(const tImageTGA* info);
 
 // Parses a whole TGA file held in memory; null only for a null buffer.
 tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size);

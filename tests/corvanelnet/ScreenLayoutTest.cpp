@@ -1,8 +1,8 @@
-// The first sign-in screen and the member centre as a player sees them: the
-// shipped pictures and texts measured with the fonts the program draws with,
-// in every language area, on a phone and on a tablet. Every caption lies in
-// its row or on its button, whole, centred where it is centred, and over no
-// part of a picture's symbol.
+// The first sign-in screen, the member centre and its orders as a player
+// sees them: the shipped pictures and texts measured with the fonts the
+// program draws with, in every language area, on a phone and on a tablet.
+// Every caption lies in its row or on its button, whole, centred where it is
+// centred, and over no part of a picture's symbol.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Store/BQOrderInquiryView.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 
@@ -53,6 +54,16 @@ bool overlap(const Rect& a, const Rect& b)
 double centreX(const Rect& r)
 {
     return r.origin.x + r.size.width / 2;
+}
+
+double centreY(const Rect& r)
+{
+    return r.origin.y + r.size.height / 2;
+}
+
+Rect inset(const Rect& r, double by)
+{
+    return Rect{{r.origin.x + by, r.origin.y + by}, {r.size.width - 2 * by, r.size.height - 2 * by}};
 }
 
 // Where a text drawn centred in the rectangle goes, wrapped to its width in
@@ -331,6 +342,75 @@ protected:
         cv::BQRealManager::shareInstance().removeAllFunctionView();
         driver->layout();
     }
+
+    // The orders of a month with one order's detail open: the tabs, the
+    // list and the month chooser inside the window, clear of its edges and
+    // of one another; each text whole on its button or in its row.
+    void checkOrders(const std::string& where)
+    {
+        const auto order = [](const char* id, int status) {
+            return cv::Value::dict(
+                {{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", status}});
+        };
+        publisher->script(
+            "/data/getStoreList",
+            reply("1000", cv::Value::dict({{"data", cv::Value::array({order("CV1", 1), order("CV2", 2)})}})));
+        auto window = cv::BQOrderInquiryView::create();
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
+        window->initSubViews();
+        ASSERT_TRUE(waitFor([] {
+            auto& loading = cv::BQLoading::sharedManager();
+            return loading.superview() == nullptr || loading.isHidden();
+        }));
+        auto& table = *window->orderListView()->listview();
+        table.selectRowByUser(plat::ui::IndexPath{0, 0});
+
+        const Rect inside = inset(frameOf(*window), 10 * cv::BQPublicFunction::proportion() - 0.5);
+        const Rect tabs = frameOf(*window->selectButtonView());
+        const Rect list = frameOf(*window->orderListView());
+        const Rect chooser = frameOf(*window->queryView());
+        for (const auto& [name, frame] :
+             {std::pair<const char*, Rect>{"tabs", tabs}, {"list", list}, {"month chooser", chooser}}) {
+            EXPECT_TRUE(within(frame, inside))
+                << where << " " << name << " " << show(frame) << " leaves " << show(inside);
+        }
+        EXPECT_FALSE(overlap(tabs, list)) << where;
+        EXPECT_FALSE(overlap(list, chooser)) << where;
+
+        for (const auto& tab : window->selectButtonView()->buttons()) {
+            EXPECT_TRUE(within(frameOf(*tab), tabs)) << where << " tab " << show(frameOf(*tab));
+            expectTitleShows(*tab, where + " tab");
+        }
+        auto& query = *window->queryView();
+        const Rect last = frameOf(*query.lastMonthButton());
+        const Rect now = frameOf(*query.nowMonthButton());
+        for (const auto& button : {query.lastMonthButton(), query.nowMonthButton()}) {
+            EXPECT_TRUE(within(frameOf(*button), chooser)) << where << " " << show(frameOf(*button));
+            expectTitleShows(*button, where + " month button");
+        }
+        const Rect month = frameOf(*query.showDateButton());
+        const std::string what = where + " month \"" + query.showDateButton()->currentTitle() + "\" " + show(month);
+        EXPECT_TRUE(within(month, chooser)) << what << " leaves " << show(chooser);
+        EXPECT_FALSE(overlap(month, last)) << what;
+        EXPECT_FALSE(overlap(month, now)) << what;
+        EXPECT_NEAR(centreY(month), centreY(last), 0.5) << what;
+        expectTitleShows(*query.showDateButton(), what);
+
+        // The open order's card with its state mark, and its detail.
+        auto* row = dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, 0}));
+        auto* detail = dynamic_cast<cv::BQOrderDetailCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, 1}));
+        ASSERT_NE(row, nullptr) << where;
+        ASSERT_NE(detail, nullptr) << where;
+        const Rect card = frameOf(*row->backgroundImageView());
+        EXPECT_TRUE(within(frameOf(*row->statusView()), card)) << where << " state mark";
+        EXPECT_TRUE(within(card, list)) << where << " card " << show(card);
+        for (const auto& caption : detail->captionLabels()) {
+            expectWhole(*caption, where + " detail");
+        }
+        expectTitleShows(*detail->copyButton(), where + " copy");
+        window->close();
+        driver->layout();
+    }
 };
 
 TEST_F(ScreenLayoutTest, EveryCaptionShowsWholeInItsPlaceOnPhonesAndTablets)
@@ -380,6 +460,18 @@ TEST_F(ScreenLayoutTest, TheShippedPicturesAreDrawnForTheirPlaces)
         const plat::ui::Image background = picture(name);
         EXPECT_GE(background.pixelWidth(), 656) << name;
         EXPECT_GE(background.pixelHeight(), height) << name;
+    }
+}
+
+TEST_F(ScreenLayoutTest, TheOrdersShowTheirTabsRowsAndMonthInsideTheirWindow)
+{
+    for (const auto& [bounds, idiom] : {std::pair{plat::Size{375, 667}, plat::DeviceIdiom::Phone},
+                                        std::pair{plat::Size{1024, 768}, plat::DeviceIdiom::Pad}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            checkOrders(std::string(idiom == plat::DeviceIdiom::Pad ? "tablet " : "phone ") + area);
+        }
     }
 }
 

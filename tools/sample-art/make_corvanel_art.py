@@ -165,13 +165,15 @@ def envelope(width, height, colour, stroke):
     return render(width, height, shade)
 
 
-def badge(size, fill, symbol):
-    """A round badge with a white symbol drawn by `symbol(x, y, size)`."""
+def badge(size, fill, symbol, padding=0):
+    """A round badge with a white symbol drawn by `symbol(x, y, size)`,
+    `padding` pixels inside the picture's edge all round."""
+    inner = size - 2 * padding
 
     def shade(x, y):
-        if math.hypot(x - size / 2, y - size / 2) > size / 2:
+        if math.hypot(x - size / 2, y - size / 2) > inner / 2:
             return None
-        return WHITE if symbol(x, y, size) else fill
+        return WHITE if symbol(x - padding, y - padding, inner) else fill
 
     return render(size, size, shade)
 
@@ -206,6 +208,11 @@ def handset(x, y, size):
 def tick(x, y, size):
     return min(segment_distance(x, y, size * 0.28, size * 0.52, size * 0.44, size * 0.68),
                segment_distance(x, y, size * 0.44, size * 0.68, size * 0.74, size * 0.34)) <= size * 0.06
+
+
+def cross(x, y, size):
+    return min(segment_distance(x, y, size * 0.32, size * 0.32, size * 0.68, size * 0.68),
+               segment_distance(x, y, size * 0.68, size * 0.32, size * 0.32, size * 0.68)) <= size * 0.06
 
 
 def exclamation(x, y, size):
@@ -262,6 +269,71 @@ def check_box(size, ticked):
         return WHITE if inner else ICON_GREY
 
     return render(size, size, shade)
+
+
+def symbol_icon(size, colour, symbol):
+    """A symbol alone, in one colour on a clear ground."""
+    return render(size, size, lambda x, y: colour if symbol(x, y, size) else None)
+
+
+def double_field(width, height):
+    """The white frame of two input lines, one over the other, with a light
+    grey edge and a rule between them (two points above the middle, where
+    the upper line ends)."""
+    def shade(x, y):
+        if not in_rounded(x, y, 0, 0, width, height, 12):
+            return None
+        if not in_rounded(x, y, 2, 2, width - 2, height - 2, 10):
+            return LIGHT_GREY
+        return LIGHT_GREY if height / 2 - 4 <= y < height / 2 - 2 else WHITE
+
+    return render(width, height, shade)
+
+
+def in_segment(x, y, left, top, right, bottom, radius, round_left, round_right):
+    """Inside a rectangle whose corners are rounded on the chosen sides only."""
+    if not (left <= x <= right and top <= y <= bottom):
+        return False
+    if round_left and x < left + radius:
+        cx = left + radius
+    elif round_right and x > right - radius:
+        cx = right - radius
+    else:
+        return True
+    cy = min(max(y, top + radius), bottom - radius)
+    return math.hypot(x - cx, y - cy) <= radius
+
+
+def segment(width, height, fill, edge, round_left, round_right, inner_stroke=2, radius=12, stroke=2):
+    """One part of a row of tabs: rounded only at the row's ends, an edge all
+    round (`inner_stroke` wide on a side that meets the next tab)."""
+    left_stroke = stroke if round_left else inner_stroke
+    right_stroke = stroke if round_right else inner_stroke
+
+    def shade(x, y):
+        if not in_segment(x, y, 0, 0, width, height, radius, round_left, round_right):
+            return None
+        inside = in_segment(x, y, left_stroke, stroke, width - right_stroke, height - stroke, radius - stroke,
+                            round_left, round_right)
+        return fill if inside else edge
+
+    return render(width, height, shade)
+
+
+def card(width, height, fill, edge, open_top=False, open_bottom=False, radius=12, stroke=2):
+    """A rounded card with an edge. An open side has neither edge nor rounded
+    corners, so that the top of a card drawn on one picture and its bottom
+    drawn on another join into one card."""
+    top = -2 * radius if open_top else 0
+    bottom = height + 2 * radius if open_bottom else height
+
+    def shade(x, y):
+        if not in_rounded(x, y, 0, top, width, bottom, radius):
+            return None
+        inside = in_rounded(x, y, stroke, top + stroke, width - stroke, bottom - stroke, radius - stroke)
+        return fill if inside else edge
+
+    return render(width, height, shade)
 
 
 def line(width, height, colour):
@@ -536,6 +608,47 @@ def main():
     # The hints for a player without questions, one per language area.
     for area in ("en", "id", "th", "ko", "zh-Hans", "zh-Hant"):
         pictures["tips_%s.png" % area] = (698, 698, rounded(698, 698, 16, dark_panel))
+    # The member centre's unread badge (16 points: "99" in its 9-point
+    # white text fits) and a read message's mark (the unread mark's size).
+    pictures["point-red.png"] = (32, 32, badge(32, (230, 57, 53, 255), lambda x, y, size: False))
+    pictures["kefu-4.png"] = (120, 44, rounded(120, 44, 10, ICON_GREY))
+    # The payment-channel chooser's confirm button, shown 200 x 40 points.
+    pictures["btn-blue.png"] = (400, 80, button(400, 80, BLUE))
+    # The member sign-in form: the account line's icon (22 points, as the
+    # password's lock) and the frame of the two lines, 328.75 x 110 points.
+    # The password reset's two tabs (phone, e-mail), each half of a row
+    # 328.75 x 47.5 points: white with a blue edge, and blue when chosen.
+    tab_blue = (7, 157, 218, 255)
+    pictures.update({
+        "icon1.png": (44, 44, symbol_icon(44, ICON_GREY, person)),
+        "iput-big.png": (658, 220, double_field(658, 220)),
+        "tab-w-l.png": (329, 95, segment(329, 95, WHITE, tab_blue, True, False, inner_stroke=1)),
+        "tab-w-r.png": (329, 95, segment(329, 95, WHITE, tab_blue, False, True, inner_stroke=1)),
+        "tab-b-l.png": (329, 95, segment(329, 95, tab_blue, tab_blue, True, False, inner_stroke=1)),
+        "tab-b-r.png": (329, 95, segment(329, 95, tab_blue, tab_blue, False, True, inner_stroke=1)),
+    })
+    # The order inquiry, whose content row is 328.75 points wide. Its three
+    # filter tabs, 109.5 x 35 points (their height sets where the list
+    # begins): white with a blue edge, and blue when chosen; the row is
+    # rounded at its ends. The month buttons, which are also the store's
+    # price buttons (100 x 34). An order's card, 329 x 34 points (as high
+    # as a server button): closed, and an opened one's top over its detail
+    # (72.5 points: three lines of 20 and the copy button). The state marks,
+    # 22 points with the mark 17 across, so that it keeps clear of the
+    # card's rounded edge.
+    order_blue = (11, 156, 216, 255)
+    opened = (234, 245, 252, 255)
+    for i in range(3):
+        pictures["oder-tab-%d-w.png" % i] = (219, 70, segment(219, 70, WHITE, order_blue, i == 0, i == 2))
+        pictures["oder-tab-%d-b.png" % i] = (219, 70, segment(219, 70, order_blue, order_blue, i == 0, i == 2))
+    pictures.update({
+        "order-btn.png": (200, 68, button(200, 68, WHITE, order_blue)),
+        "order-cell-normal.png": (658, 68, card(658, 68, (247, 247, 248, 255), LIGHT_GREY)),
+        "order-m-top.png": (658, 68, card(658, 68, opened, order_blue, open_bottom=True)),
+        "order-m-bottom.png": (658, 145, card(658, 145, opened, order_blue, open_top=True)),
+        "order-right.png": (44, 44, badge(44, (46, 170, 80, 255), tick, padding=5)),
+        "order-wrong.png": (44, 44, badge(44, (214, 48, 49, 255), cross, padding=5)),
+    })
     only = set(sys.argv[1:])
     # The loading wheel, 40 points, twelve frames a turn.
     for frame in range(12):

@@ -515,7 +515,9 @@ void BQOrderInquiryView::initSubViews()
     layout::addConstrained(*this, _queryView);
     addConstraint(equal(*_queryView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_queryView, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_queryView, Attribute::Bottom, this, Attribute::Bottom));
+    // As far in from the window's bottom as from its sides: the month
+    // buttons and the label centred on them keep off the window's edge.
+    addConstraint(equal(*_queryView, Attribute::Bottom, this, Attribute::Bottom, -scaled(10)));
     _queryView->addConstraint(equalTo(*_queryView, Attribute::Height, scaled(47.5)));
 
     _orderListView = BQOrderListView::create();

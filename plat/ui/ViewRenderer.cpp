@@ -314,6 +314,7 @@ void sign(const View& v, int depth, Walk& walk)
     }
     if (const auto* image = dynamic_cast<const ImageView*>(&v)) {
         h.image(image->displayedImage());
+        h.u(static_cast<uint64_t>(image->contentMode()));
     }
     if (const auto* progress = dynamic_cast<const ProgressView*>(&v)) {
         h.d(progress->progress());
@@ -658,7 +659,10 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
     }
     if (auto* image = dynamic_cast<ImageView*>(&v)) {
         if (const Image* shown = image->displayedImage()) {
-            drawImage(cr, *shown, local);
+            Rect r = image->displayedImageRect();
+            r.origin.x -= v.bounds().origin.x;
+            r.origin.y -= v.bounds().origin.y;
+            drawImage(cr, *shown, r);
         }
         return;
     }

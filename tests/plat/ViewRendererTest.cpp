@@ -9,6 +9,7 @@
 #include "UiTest.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Button.h"
+#include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/TextField.h"
@@ -107,6 +108,48 @@ TEST(ViewRendererTest, RoundedCornersLeaveTheCornerClear)
     EXPECT_EQ(alpha(image->pixelAt(1, 1)), 0);
     EXPECT_EQ(green(image->pixelAt(20, 20)), 128);
     EXPECT_EQ(alpha(image->pixelAt(20, 20)), 255);
+}
+
+// A picture scaled to fit keeps its shape, centred in its view; one scaled
+// to fill covers the view.
+TEST(ViewRendererTest, APictureScaledToFitKeepsItsShapeCentred)
+{
+    Image picture(40, 20);
+    for (size_t i = 0; i < picture.mutablePixels().size(); i += 4) {
+        picture.mutablePixels()[i] = 255;
+        picture.mutablePixels()[i + 3] = 255;
+    }
+    using plat::ui::ContentMode;
+    const struct {
+        ContentMode mode;
+        plat::Size view;
+        Rect drawn;
+    } cases[] = {
+        {ContentMode::ScaleAspectFit, {100, 100}, Rect{{0, 25}, {100, 50}}},
+        {ContentMode::ScaleAspectFit, {100, 20}, Rect{{30, 0}, {40, 20}}},
+        {ContentMode::ScaleToFill, {100, 100}, Rect{{0, 0}, {100, 100}}},
+    };
+    for (const auto& c : cases) {
+        auto view = std::make_shared<plat::ui::ImageView>(picture);
+        view->setFrame(Rect{{0, 0}, c.view});
+        view->setContentMode(c.mode);
+        const Rect r = view->displayedImageRect();
+        EXPECT_DOUBLE_EQ(r.origin.x, c.drawn.origin.x);
+        EXPECT_DOUBLE_EQ(r.origin.y, c.drawn.origin.y);
+        EXPECT_DOUBLE_EQ(r.size.width, c.drawn.size.width);
+        EXPECT_DOUBLE_EQ(r.size.height, c.drawn.size.height);
+        const auto image = ViewRenderer::renderView(*view, 1.0);
+        ASSERT_TRUE(image);
+        const int x0 = static_cast<int>(c.drawn.origin.x);
+        const int y0 = static_cast<int>(c.drawn.origin.y);
+        const int x1 = x0 + static_cast<int>(c.drawn.size.width);
+        const int y1 = y0 + static_cast<int>(c.drawn.size.height);
+        const auto opaqueRed = [](uint32_t p) { return red(p) == 255 && alpha(p) == 255; };
+        EXPECT_EQ(count(*image, x0, y0, x1, y1, opaqueRed), (x1 - x0) * (y1 - y0));
+        const int w = image->pixelWidth();
+        const int h = image->pixelHeight();
+        EXPECT_EQ(count(*image, 0, 0, w, h, [](uint32_t p) { return alpha(p) != 0; }), (x1 - x0) * (y1 - y0));
+    }
 }
 
 TEST(ViewRendererTest, HiddenAndTransparentViewsDrawNothing)

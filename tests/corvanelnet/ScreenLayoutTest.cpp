@@ -14,9 +14,12 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQPublicFunction.h"
+#include "InkBands.h"
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Start/BQStartView.h"
+#include "Views/BQContactView.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 
@@ -380,6 +383,76 @@ TEST_F(ScreenLayoutTest, TheShippedPicturesAreDrawnForTheirPlaces)
         const plat::ui::Image background = picture(name);
         EXPECT_GE(background.pixelWidth(), 656) << name;
         EXPECT_GE(background.pixelHeight(), height) << name;
+    }
+}
+
+// ---- The start screen, as drawn ----
+
+// The start screen's round logo stays round on every screen shape, and
+// while the failure prompt shows, the status text and its spinner are gone
+// from under it; a try again brings them back for the new check.
+TEST_F(ScreenLayoutTest, TheStartLogoKeepsItsShapeAndNoStatusShowsUnderTheFailurePrompt)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone on its side"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        SCOPED_TRACE(screen.name);
+        useScreen(screen.bounds, screen.idiom);
+        publisher->script(kConfigPath, PublisherReply::hangUp());
+        scriptConfig(cv::Value::dict({}));
+        Started started;
+        start(started);
+        cv::BQStartView& view = *facade().startView();
+
+        // The logo drawn on its own: as wide as it is high.
+        driver->layout();
+        const auto logo = plat::ui::ViewRenderer::renderView(*view.logoView(), 1.0);
+        ASSERT_TRUE(logo);
+        int left = logo->pixelWidth();
+        int right = -1;
+        int top = logo->pixelHeight();
+        int bottom = -1;
+        for (int y = 0; y < logo->pixelHeight(); ++y) {
+            for (int x = 0; x < logo->pixelWidth(); ++x) {
+                if ((logo->pixelAt(x, y) & 0xff) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GT(right, left);
+        EXPECT_NEAR(right - left, bottom - top, 2)
+            << "the logo's mark is drawn " << right - left + 1 << " by " << bottom - top + 1;
+
+        cv::BQContactView* prompt = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            prompt = driver->find<cv::BQContactView>([](const cv::BQContactView& v) { return v.superview(); });
+            return prompt != nullptr;
+        }));
+        driver->advance(cv::BQContactView::kFadeDuration);
+        cv::BQStartBottomView& bar = *view.bottomView();
+        EXPECT_FALSE(bar.bottomLabel()->isVisibleOnScreen());
+        EXPECT_FALSE(bar.checkingActivity()->isVisibleOnScreen());
+        // Nothing light on the dark bar.
+        plat::ui::ViewRenderer renderer;
+        ASSERT_EQ(renderer.update(&driver->window(), 1.0), plat::ui::ViewRenderer::Outcome::Drawn);
+        const auto lit = fwtest::inkBands(renderer, 1.0, frameOf(bar), [](const uint8_t* p) { return p[0] > 100; });
+        EXPECT_TRUE(lit.empty()) << "something light at row " << lit.front().top << " of the bar";
+
+        ASSERT_TRUE(driver->tap(prompt->retryButton().get())) << driver->lastRefusal();
+        EXPECT_TRUE(bar.bottomLabel()->isVisibleOnScreen());
+        EXPECT_TRUE(bar.checkingActivity()->isVisibleOnScreen());
+        EXPECT_EQ(bar.bottomLabel()->text(), cv::BQLanguage::languageStringWithKey("checkingVersion"));
+        ASSERT_TRUE(waitFor([&] { return started.calls > 0; }));
+        cv::CorvanelManager::destroyInstance();
+        driver->advance(cv::BQStartView::kRemoveDelay);
     }
 }
 

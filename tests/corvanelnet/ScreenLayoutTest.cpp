@@ -386,7 +386,13 @@ TEST_F(ScreenLayoutTest, TheShippedPicturesAreDrawnForTheirPlaces)
     }
 }
 
-// ---- The start screen, as drawn ----
+// ---- The start screen and the sign-in heading, as drawn ----
+
+// Whether a drawn pixel (premultiplied RGBA) differs from white.
+bool scratchedPaper(const uint8_t* p)
+{
+    return p[0] < 235 || p[1] < 235 || p[2] < 235;
+}
 
 // The start screen's round logo stays round on every screen shape, and
 // while the failure prompt shows, the status text and its spinner are gone
@@ -453,6 +459,55 @@ TEST_F(ScreenLayoutTest, TheStartLogoKeepsItsShapeAndNoStatusShowsUnderTheFailur
         ASSERT_TRUE(waitFor([&] { return started.calls > 0; }));
         cv::CorvanelManager::destroyInstance();
         driver->advance(cv::BQStartView::kRemoveDelay);
+    }
+}
+
+// The line through the sign-in screen's heading stops short of its text on
+// either side, in every language, on phones and tablets.
+TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    constexpr double kScale = 2.0;
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(screen.bounds, screen.idiom);
+        const double gap = 5 * cv::BQPublicFunction::proportion();
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const std::string where = std::string(screen.name) + " " + area;
+            auto signIn = cv::BQLoginView::initWithEnableFacebook(false);
+            cv::BQViewLayoutConstraint::addWithBlackToSupperView(*signIn, &driver->rootView());
+            const Rect heading = frameOf(*signIn->loginLabel());
+            plat::ui::ViewRenderer renderer;
+            ASSERT_EQ(renderer.update(&driver->window(), kScale), plat::ui::ViewRenderer::Outcome::Drawn);
+            // The label's white ground hides the line: what is drawn in it
+            // is the text.
+            const auto text = fwtest::inkBands(renderer, kScale, heading, scratchedPaper);
+            ASSERT_FALSE(text.empty()) << where;
+            int inkLeft = text.front().left;
+            int inkRight = text.front().right;
+            for (const fwtest::InkBand& band : text) {
+                inkLeft = std::min(inkLeft, band.left);
+                inkRight = std::max(inkRight, band.right);
+            }
+            EXPECT_GE(inkLeft / kScale - heading.origin.x, gap)
+                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its left";
+            EXPECT_GE(heading.origin.x + heading.size.width - inkRight / kScale, gap)
+                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its right";
+            // The line itself runs up to the label on both sides.
+            const double lineY = heading.origin.y + heading.size.height / 2;
+            for (double x : {heading.origin.x - 3, heading.origin.x + heading.size.width + 3}) {
+                const auto line =
+                    fwtest::inkBands(renderer, kScale, Rect{{x - 0.5, lineY - 2}, {1, 4}}, scratchedPaper);
+                EXPECT_FALSE(line.empty()) << where << ": no line at " << x;
+            }
+            signIn->removeFromSuperview();
+            cv::BQRealManager::shareInstance().removeAllFunctionView();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "plat/ui/AlertView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat::ui {
 
@@ -24,6 +25,11 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
     for (auto& t : otherButtonTitles) {
         _buttons.push_back(std::move(t));
     }
+}
+
+void AlertView::setMessageOffset(double offset)
+{
+    _messageOffset = std::isfinite(offset) ? std::max(0.0, offset) : 0.0;
 }
 
 std::string AlertView::buttonTitleAtIndex(int index) const

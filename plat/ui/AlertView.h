@@ -28,6 +28,11 @@ public:
     const std::string& message() const { return _message; }
     int tag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    // How far a message taller than its place in the box is scrolled: the
+    // points of it above that place's top. Drawing and touches keep it
+    // within the message (see alertGeometry).
+    double messageOffset() const { return _messageOffset; }
+    void setMessageOffset(double offset);
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { _delegate = std::move(delegate); }
 
     int numberOfButtons() const { return static_cast<int>(_buttons.size()); }
@@ -61,6 +66,7 @@ private:
     std::vector<std::string> _buttons;
     int _cancelIndex = -1;
     int _tag = 0;
+    double _messageOffset = 0.0;
 };
 
 } // namespace plat::ui

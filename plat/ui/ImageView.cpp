@@ -76,6 +76,25 @@ const Image* ImageView::displayedImage() const
     return _image ? &*_image : nullptr;
 }
 
+Rect ImageView::displayedImageRect() const
+{
+    const Image* shown = displayedImage();
+    const Rect box = bounds();
+    if (shown == nullptr || shown->empty()) {
+        return Rect{box.origin, Size{}};
+    }
+    if (_contentMode == ContentMode::ScaleToFill) {
+        return box;
+    }
+    const double fit = std::min(box.size.width / shown->pixelWidth(), box.size.height / shown->pixelHeight());
+    if (!std::isfinite(fit) || !(fit > 0)) {
+        return Rect{box.origin, Size{}};
+    }
+    const Size size{shown->pixelWidth() * fit, shown->pixelHeight() * fit};
+    return Rect{{box.origin.x + (box.size.width - size.width) / 2, box.origin.y + (box.size.height - size.height) / 2},
+                size};
+}
+
 Size ImageView::intrinsicContentSize() const
 {
     if (!_image) {

@@ -12,10 +12,21 @@
 
 namespace plat::ui {
 
+// How a picture fills its view: stretched over the whole view, or as large
+// as fits with its shape kept, centred.
+enum class ContentMode { ScaleToFill, ScaleAspectFit };
+
 class ImageView : public View {
 public:
     ImageView();
     explicit ImageView(std::optional<Image> image);
+
+    ContentMode contentMode() const { return _contentMode; }
+    void setContentMode(ContentMode mode) { _contentMode = mode; }
+    // Where the picture showing now is drawn, in the view's own space (its
+    // bounds): the bounds, or for ScaleAspectFit the centred rectangle of
+    // the picture's shape that just fits in them. Empty without a picture.
+    Rect displayedImageRect() const;
 
     const std::optional<Image>& image() const { return _image; }
     void setImage(std::optional<Image> image);
@@ -42,6 +53,7 @@ public:
 
 private:
     std::optional<Image> _image;
+    ContentMode _contentMode = ContentMode::ScaleToFill;
     std::vector<Image> _animationImages;
     double _animationDuration = 0.0;
     int _repeatCount = 0;

@@ -1,6 +1,7 @@
 #include "plat/ui/UiDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "plat/MainLoop.h"
@@ -16,6 +17,7 @@
 #include "plat/ui/LayoutEngine.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewController.h"
+#include "plat/ui/ViewRenderer.h"
 
 namespace plat::ui {
 
@@ -120,6 +122,57 @@ bool UiDriver::tap(View* view)
     if (view == nullptr) {
         return refuse("there is no view to tap");
     }
+    View* hit = nullptr;
+    if (!reach(view, nullptr, &hit)) {
+        return false;
+    }
+    deliver(hit);
+    return true;
+}
+
+bool UiDriver::drag(View* view, Point by)
+{
+    _refusal.clear();
+    if (view == nullptr) {
+        return refuse("there is no view to drag");
+    }
+    Point centre;
+    if (!reach(view, &centre, nullptr)) {
+        return false;
+    }
+    return dragAt(centre, by);
+}
+
+bool UiDriver::dragAt(Point start, Point by)
+{
+    _refusal.clear();
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(by.x) || !std::isfinite(by.y)) {
+        return refuse("a drag needs finite points");
+    }
+    layout();
+    // A finger's path: pressed, moved in steps no longer than a tap's slop
+    // (as a touch screen reports it; a very long drag in at most 1000
+    // steps), lifted.
+    TouchRouter router;
+    constexpr intptr_t kFinger = 1;
+    if (!router.began(kFinger, start)) {
+        return refuse("nothing takes a touch at " + point(start));
+    }
+    const double length = std::hypot(by.x, by.y);
+    const int steps = static_cast<int>(std::clamp(std::ceil(length / TouchRouter::kTapSlop), 1.0, 1000.0));
+    Point at = start;
+    for (int i = 1; i <= steps; ++i) {
+        const double part = static_cast<double>(i) / steps;
+        at = Point{start.x + by.x * part, start.y + by.y * part};
+        router.moved(kFinger, at);
+    }
+    router.ended(kFinger, at);
+    layout();
+    return true;
+}
+
+bool UiDriver::reach(View* view, Point* centreOut, View** hitOut)
+{
     layout();
     Window* w = view->window();
     if (w == nullptr) {
@@ -162,7 +215,12 @@ bool UiDriver::tap(View* view)
     if (!hit->isDescendantOf(view)) {
         return refuse(view->describe() + " is covered at " + point(centre) + " by " + hit->describe());
     }
-    deliver(hit);
+    if (centreOut != nullptr) {
+        *centreOut = centre;
+    }
+    if (hitOut != nullptr) {
+        *hitOut = hit;
+    }
     return true;
 }
 

@@ -70,6 +70,13 @@ public:
     // when it would not reach the view.
     bool tap(View* view);
     const std::string& lastRefusal() const { return _refusal; }
+    // A finger pressed at the view's centre, moved by the distance (window
+    // points) and lifted, through the touch router as the player's drag
+    // goes: it scrolls the scroll view the touch lies in. False, with the
+    // reason in lastRefusal(), when the touch would not reach the view.
+    bool drag(View* view, Point by);
+    // The same from a point of the key window (an alert's message, say).
+    bool dragAt(Point start, Point by);
     // A tap at a point of the key window, on whatever takes it there.
     bool tapAt(Point pointInWindow);
     // Taps the field when it is not editing, then types into it.
@@ -107,6 +114,9 @@ public:
 private:
     void walk(const std::function<void(View*)>& visit);
     bool refuse(std::string reason);
+    // Whether a finger at the view's centre reaches it (else refused with
+    // the reason); the centre and the view hit there.
+    bool reach(View* view, Point* centre, View** hit);
     void deliver(View* hit);
 
     std::shared_ptr<Window> _window;

@@ -314,6 +314,7 @@ void sign(const View& v, int depth, Walk& walk)
     }
     if (const auto* image = dynamic_cast<const ImageView*>(&v)) {
         h.image(image->displayedImage());
+        h.u(static_cast<uint64_t>(image->contentMode()));
     }
     if (const auto* progress = dynamic_cast<const ProgressView*>(&v)) {
         h.d(progress->progress());
@@ -346,6 +347,7 @@ void signAlerts(Walk& walk)
         walk.draws = true;
         walk.hash.text(alert->title());
         walk.hash.text(alert->message());
+        walk.hash.d(alert->messageOffset());
         walk.hash.u(static_cast<uint64_t>(alert->cancelButtonIndex() + 1));
         for (const std::string& title : alert->buttonTitles()) {
             walk.hash.text(title);
@@ -658,7 +660,10 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
     }
     if (auto* image = dynamic_cast<ImageView*>(&v)) {
         if (const Image* shown = image->displayedImage()) {
-            drawImage(cr, *shown, local);
+            Rect r = image->displayedImageRect();
+            r.origin.x -= v.bounds().origin.x;
+            r.origin.y -= v.bounds().origin.y;
+            drawImage(cr, *shown, r);
         }
         return;
     }
@@ -795,11 +800,15 @@ void drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
     title.color = Color::black();
     title.alignment = TextAlignment::Center;
     title.maxLines = 0;
+    // A text cut at its place's edge shows its first lines.
+    title.centreVertically = false;
     drawText(cr, title, g.title, g.title);
     TextBox message = title;
     message.text = alert.message();
     message.font = Font::system(13.0);
-    drawText(cr, message, g.message, g.message);
+    const Rect whole{{g.message.origin.x, g.message.origin.y - g.messageOffset},
+                     {g.message.size.width, g.messageHeight}};
+    drawText(cr, message, whole, g.message);
     cairo_set_source_rgba(cr, 0.78, 0.78, 0.8, 1.0);
     for (const Rect& b : g.buttons) {
         cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, 0.5);
@@ -850,9 +859,10 @@ AlertGeometry alertGeometry(const AlertView& alert, Size screen)
     const size_t rows = sideBySide ? 1 : count;
     // The box stays on the screen: a text taller than the room left shows
     // its top part, cut at the room's edge (a title takes at most half of
-    // the room when there is a message too).
+    // the room when there is a message too); the message scrolls.
     const double room =
         std::max(0.0, screen.height - 20.0 - 40.0 - 4.0 - static_cast<double>(rows) * kAlertButtonHeight);
+    const double wholeMessage = message.height;
     title.height = std::min(title.height, message.height > 0 ? room / 2 : room);
     message.height = std::min(message.height, room - title.height);
     const double textHeight = 20.0 + title.height + (message.height > 0 ? 4.0 + message.height : 0.0) + 20.0;
@@ -863,6 +873,8 @@ AlertGeometry alertGeometry(const AlertView& alert, Size screen)
     const double y = g.box.origin.y;
     g.title = Rect{{x + kAlertPadding, y + 20.0}, {textWidth, title.height}};
     g.message = Rect{{x + kAlertPadding, y + 20.0 + title.height + 4.0}, {textWidth, message.height}};
+    g.messageHeight = wholeMessage;
+    g.messageOffset = std::clamp(alert.messageOffset(), 0.0, std::max(0.0, wholeMessage - message.height));
     for (size_t i = 0; i < count; ++i) {
         if (sideBySide) {
             g.buttons.push_back(
@@ -1200,6 +1212,11 @@ bool TouchRouter::began(intptr_t id, Point p)
         const Size screen = key != nullptr ? key->frame().size : ScreenSettings::getBounds().size;
         const AlertGeometry g = alertGeometry(top, screen);
         touch.onAlert = true;
+        const Rect& m = g.message;
+        if (g.messageHeight > m.size.height && p.x >= m.origin.x && p.y >= m.origin.y &&
+            p.x < m.origin.x + m.size.width && p.y < m.origin.y + m.size.height) {
+            touch.alert = alerts.back();
+        }
         for (size_t i = 0; i < g.buttons.size(); ++i) {
             const Rect& b = g.buttons[i];
             if (p.x >= b.origin.x && p.y >= b.origin.y && p.x < b.origin.x + b.size.width &&
@@ -1244,6 +1261,15 @@ bool TouchRouter::moved(intptr_t id, Point p)
         }
     }
     if (!touch->dragged) {
+        return true;
+    }
+    if (auto alert = touch->alert.lock()) {
+        // The message follows the finger, within itself.
+        Window* key = Window::keyWindow();
+        const Size screen = key != nullptr ? key->frame().size : ScreenSettings::getBounds().size;
+        const AlertGeometry g = alertGeometry(*alert, screen);
+        alert->setMessageOffset(std::clamp(g.messageOffset - (p.y - previous.y), 0.0,
+                                           std::max(0.0, g.messageHeight - g.message.size.height)));
         return true;
     }
     auto hit = touch->hit.lock();

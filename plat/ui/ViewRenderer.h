@@ -103,12 +103,15 @@ private:
 };
 
 // An alert's box and its buttons in the window's points, as they are drawn
-// over the screen of the size.
+// over the screen of the size. A title or message taller than the room
+// left shows from its first line; the message scrolls in its place.
 struct AlertGeometry {
     Rect box;
     std::vector<Rect> buttons;
     Rect title;
-    Rect message;
+    Rect message;               // the place that shows the message
+    double messageHeight = 0.0; // the whole message's height
+    double messageOffset = 0.0; // the alert's offset, kept within the message
 };
 AlertGeometry alertGeometry(const AlertView& alert, Size screen);
 
@@ -143,6 +146,7 @@ private:
         std::weak_ptr<View> hit;
         int alertButton = -1; // the alert button under the touch's start
         bool onAlert = false;
+        std::weak_ptr<AlertView> alert; // the alert whose message the touch began on
         Point start;
         Point last;
         bool dragged = false;

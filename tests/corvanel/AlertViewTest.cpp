@@ -1,5 +1,6 @@
 // The SDK's alert box, message box and prompt: where their parts go, what
 // their buttons do, and how the message box sizes itself to its title.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "CorvanelUiTest.h"
 #include "Foundation/BQLanguage.h"
+#include "InkBands.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQPromptLabel.h"
@@ -256,7 +258,7 @@ TEST_F(AlertViewTest, TheMessageBoxIsAsHighAsItsTitleTextInTheTitlesFont)
         auto alert = BQAlertView::initWithTitle(c.title);
         alert->showInView(nullptr);
         const double expected = c.lines * 16 * s * 1.2 + (c.lines - 1) * 1.5;
-        const Rect title = frameOf(*alert->titleLabel());
+        const Rect title = frameOf(*alert->titleScrollView());
         EXPECT_NEAR(title.size.height, expected, 1e-9);
         EXPECT_NEAR(frameOf(*alert->background()).size.height, expected + 70 * s, 1e-9);
         alert->removeFromSuperview();
@@ -302,7 +304,7 @@ TEST_F(AlertViewTest, ASpaceLabelDrawsItsTextFivePointsInFromEitherSide)
 }
 
 // A server's message of any length (here a megabyte, and 60 KB of a
-// character of no width) is drawn inside the message box's title and
+// character of no width) is drawn inside the message box's title area and
 // nowhere else: not over the box's edges, its button or the screen.
 TEST_F(AlertViewTest, ALongMessageIsDrawnOnlyInsideTheTitle)
 {
@@ -319,7 +321,7 @@ TEST_F(AlertViewTest, ALongMessageIsDrawnOnlyInsideTheTitle)
         auto alert = BQAlertView::initWithTitle(*message);
         alert->showInView(nullptr);
         alert->titleLabel()->setTextColor(plat::ui::Color::rgb255(255, 0, 0));
-        const Rect title = frameOf(*alert->titleLabel());
+        const Rect title = frameOf(*alert->titleScrollView());
         EXPECT_LE(title.size.height, 260 * scale() + 1e-9);
         plat::ui::ViewRenderer renderer;
         ASSERT_EQ(renderer.update(&driver.window(), 1.0), plat::ui::ViewRenderer::Outcome::Drawn);
@@ -344,6 +346,66 @@ TEST_F(AlertViewTest, ALongMessageIsDrawnOnlyInsideTheTitle)
         EXPECT_EQ(outside, 0);
         alert->removeFromSuperview();
     }
+}
+
+// A message taller than the box's room shows from its first line, and a
+// drag on it goes through to its last line and no further: with 150
+// numbered lines, lines of one digit show first and one of three last. A
+// message that fits does not move.
+TEST_F(AlertViewTest, ALongMessageShowsFromItsFirstLineAndScrollsToItsLast)
+{
+    std::string numbered;
+    for (int i = 1; i <= 150; ++i) {
+        numbered += (i > 1 ? "\n" : "") + std::to_string(i);
+    }
+    auto alert = BQAlertView::initWithTitle(numbered);
+    alert->showInView(nullptr);
+    driver.advance(BQAlertView::kFadeDuration);
+    alert->titleLabel()->setTextColor(plat::ui::Color::black());
+    plat::ui::ScrollView& area = *alert->titleScrollView();
+    const Rect shown = frameOf(area);
+    EXPECT_LE(shown.size.height, 260 * scale() + 1e-9);
+    // The label holds the whole text, from the area's top.
+    plat::ui::Label& title = *alert->titleLabel();
+    EXPECT_GE(frameOf(title).size.height, title.textSize(shown.size.width).height - 1e-9);
+    EXPECT_NEAR(frameOf(title).origin.y, shown.origin.y, 1e-9);
+
+    constexpr double kScale = 2.0;
+    plat::ui::ViewRenderer renderer;
+    const auto shownLines = [&] {
+        renderer.update(&driver.window(), kScale);
+        return fwtest::inkBands(renderer, kScale, shown, [](const uint8_t* p) { return p[0] < 128; });
+    };
+    auto lines = shownLines();
+    ASSERT_GE(lines.size(), 10u);
+    // "1" to "9", then "10".
+    int digit = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        digit = std::max(digit, lines[i].width());
+    }
+    EXPECT_GT(lines[9].width(), digit * 1.4);
+
+    ASSERT_TRUE(driver.drag(&area, plat::Point{0, -100000})) << driver.lastRefusal();
+    const Rect end = frameOf(title);
+    EXPECT_NEAR(end.origin.y + end.size.height, shown.origin.y + shown.size.height, 1e-6);
+    lines = shownLines();
+    ASSERT_FALSE(lines.empty());
+    // "150" at the bottom.
+    EXPECT_GT(lines.back().width(), digit * 2.2);
+    EXPECT_GT(lines.back().bottom, (shown.origin.y + shown.size.height - 16 * scale()) * kScale);
+    ASSERT_TRUE(driver.drag(&area, plat::Point{0, -500}));
+    EXPECT_TRUE(sameRect(frameOf(title), end));
+    ASSERT_TRUE(driver.drag(&area, plat::Point{0, 100000}));
+    EXPECT_NEAR(frameOf(title).origin.y, shown.origin.y, 1e-9);
+    alert->removeFromSuperview();
+
+    auto brief = BQAlertView::initWithTitle(std::string("Saved"));
+    brief->showInView(nullptr);
+    const Rect fits = frameOf(*brief->titleScrollView());
+    EXPECT_TRUE(sameRect(frameOf(*brief->titleLabel()), fits));
+    ASSERT_TRUE(driver.drag(brief->titleScrollView().get(), plat::Point{0, -100}));
+    EXPECT_TRUE(sameRect(frameOf(*brief->titleLabel()), fits));
+    brief->removeFromSuperview();
 }
 
 } // namespace

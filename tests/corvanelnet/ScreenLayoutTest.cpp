@@ -14,10 +14,13 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQPublicFunction.h"
+#include "InkBands.h"
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Start/BQStartView.h"
 #include "Store/BQOrderInquiryView.h"
+#include "Views/BQContactView.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 
@@ -471,6 +474,131 @@ TEST_F(ScreenLayoutTest, TheOrdersShowTheirTabsRowsAndMonthInsideTheirWindow)
         for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
             cv::BQLanguage::setLanguageArea(std::string(area));
             checkOrders(std::string(idiom == plat::DeviceIdiom::Pad ? "tablet " : "phone ") + area);
+        }
+    }
+}
+
+// ---- The start screen and the sign-in heading, as drawn ----
+
+// Whether a drawn pixel (premultiplied RGBA) differs from white.
+bool scratchedPaper(const uint8_t* p)
+{
+    return p[0] < 235 || p[1] < 235 || p[2] < 235;
+}
+
+// The start screen's round logo stays round on every screen shape, and
+// while the failure prompt shows, the status text and its spinner are gone
+// from under it; a try again brings them back for the new check.
+TEST_F(ScreenLayoutTest, TheStartLogoKeepsItsShapeAndNoStatusShowsUnderTheFailurePrompt)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone on its side"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        SCOPED_TRACE(screen.name);
+        useScreen(screen.bounds, screen.idiom);
+        publisher->script(kConfigPath, PublisherReply::hangUp());
+        scriptConfig(cv::Value::dict({}));
+        Started started;
+        start(started);
+        cv::BQStartView& view = *facade().startView();
+
+        // The logo drawn on its own: as wide as it is high.
+        driver->layout();
+        const auto logo = plat::ui::ViewRenderer::renderView(*view.logoView(), 1.0);
+        ASSERT_TRUE(logo);
+        int left = logo->pixelWidth();
+        int right = -1;
+        int top = logo->pixelHeight();
+        int bottom = -1;
+        for (int y = 0; y < logo->pixelHeight(); ++y) {
+            for (int x = 0; x < logo->pixelWidth(); ++x) {
+                if ((logo->pixelAt(x, y) & 0xff) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GT(right, left);
+        EXPECT_NEAR(right - left, bottom - top, 2)
+            << "the logo's mark is drawn " << right - left + 1 << " by " << bottom - top + 1;
+
+        cv::BQContactView* prompt = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            prompt = driver->find<cv::BQContactView>([](const cv::BQContactView& v) { return v.superview(); });
+            return prompt != nullptr;
+        }));
+        driver->advance(cv::BQContactView::kFadeDuration);
+        cv::BQStartBottomView& bar = *view.bottomView();
+        EXPECT_FALSE(bar.bottomLabel()->isVisibleOnScreen());
+        EXPECT_FALSE(bar.checkingActivity()->isVisibleOnScreen());
+        // Nothing light on the dark bar.
+        plat::ui::ViewRenderer renderer;
+        ASSERT_EQ(renderer.update(&driver->window(), 1.0), plat::ui::ViewRenderer::Outcome::Drawn);
+        const auto lit = fwtest::inkBands(renderer, 1.0, frameOf(bar), [](const uint8_t* p) { return p[0] > 100; });
+        EXPECT_TRUE(lit.empty()) << "something light at row " << lit.front().top << " of the bar";
+
+        ASSERT_TRUE(driver->tap(prompt->retryButton().get())) << driver->lastRefusal();
+        EXPECT_TRUE(bar.bottomLabel()->isVisibleOnScreen());
+        EXPECT_TRUE(bar.checkingActivity()->isVisibleOnScreen());
+        EXPECT_EQ(bar.bottomLabel()->text(), cv::BQLanguage::languageStringWithKey("checkingVersion"));
+        ASSERT_TRUE(waitFor([&] { return started.calls > 0; }));
+        cv::CorvanelManager::destroyInstance();
+        driver->advance(cv::BQStartView::kRemoveDelay);
+    }
+}
+
+// The line through the sign-in screen's heading stops short of its text on
+// either side, in every language, on phones and tablets.
+TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    constexpr double kScale = 2.0;
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(screen.bounds, screen.idiom);
+        const double gap = 5 * cv::BQPublicFunction::proportion();
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const std::string where = std::string(screen.name) + " " + area;
+            auto signIn = cv::BQLoginView::initWithEnableFacebook(false);
+            cv::BQViewLayoutConstraint::addWithBlackToSupperView(*signIn, &driver->rootView());
+            const Rect heading = frameOf(*signIn->loginLabel());
+            plat::ui::ViewRenderer renderer;
+            ASSERT_EQ(renderer.update(&driver->window(), kScale), plat::ui::ViewRenderer::Outcome::Drawn);
+            // The label's white ground hides the line: what is drawn in it
+            // is the text.
+            const auto text = fwtest::inkBands(renderer, kScale, heading, scratchedPaper);
+            ASSERT_FALSE(text.empty()) << where;
+            int inkLeft = text.front().left;
+            int inkRight = text.front().right;
+            for (const fwtest::InkBand& band : text) {
+                inkLeft = std::min(inkLeft, band.left);
+                inkRight = std::max(inkRight, band.right);
+            }
+            EXPECT_GE(inkLeft / kScale - heading.origin.x, gap)
+                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its left";
+            EXPECT_GE(heading.origin.x + heading.size.width - inkRight / kScale, gap)
+                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its right";
+            // The line itself runs up to the label on both sides.
+            const double lineY = heading.origin.y + heading.size.height / 2;
+            for (double x : {heading.origin.x - 3, heading.origin.x + heading.size.width + 3}) {
+                const auto line =
+                    fwtest::inkBands(renderer, kScale, Rect{{x - 0.5, lineY - 2}, {1, 4}}, scratchedPaper);
+                EXPECT_FALSE(line.empty()) << where << ": no line at " << x;
+            }
+            signIn->removeFromSuperview();
+            cv::BQRealManager::shareInstance().removeAllFunctionView();
         }
     }
 }

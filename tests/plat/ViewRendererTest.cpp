@@ -2,13 +2,16 @@
 // keys handed to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "InkBands.h"
 #include "UiTest.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Button.h"
+#include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/TextField.h"
@@ -107,6 +110,48 @@ TEST(ViewRendererTest, RoundedCornersLeaveTheCornerClear)
     EXPECT_EQ(alpha(image->pixelAt(1, 1)), 0);
     EXPECT_EQ(green(image->pixelAt(20, 20)), 128);
     EXPECT_EQ(alpha(image->pixelAt(20, 20)), 255);
+}
+
+// A picture scaled to fit keeps its shape, centred in its view; one scaled
+// to fill covers the view.
+TEST(ViewRendererTest, APictureScaledToFitKeepsItsShapeCentred)
+{
+    Image picture(40, 20);
+    for (size_t i = 0; i < picture.mutablePixels().size(); i += 4) {
+        picture.mutablePixels()[i] = 255;
+        picture.mutablePixels()[i + 3] = 255;
+    }
+    using plat::ui::ContentMode;
+    const struct {
+        ContentMode mode;
+        plat::Size view;
+        Rect drawn;
+    } cases[] = {
+        {ContentMode::ScaleAspectFit, {100, 100}, Rect{{0, 25}, {100, 50}}},
+        {ContentMode::ScaleAspectFit, {100, 20}, Rect{{30, 0}, {40, 20}}},
+        {ContentMode::ScaleToFill, {100, 100}, Rect{{0, 0}, {100, 100}}},
+    };
+    for (const auto& c : cases) {
+        auto view = std::make_shared<plat::ui::ImageView>(picture);
+        view->setFrame(Rect{{0, 0}, c.view});
+        view->setContentMode(c.mode);
+        const Rect r = view->displayedImageRect();
+        EXPECT_DOUBLE_EQ(r.origin.x, c.drawn.origin.x);
+        EXPECT_DOUBLE_EQ(r.origin.y, c.drawn.origin.y);
+        EXPECT_DOUBLE_EQ(r.size.width, c.drawn.size.width);
+        EXPECT_DOUBLE_EQ(r.size.height, c.drawn.size.height);
+        const auto image = ViewRenderer::renderView(*view, 1.0);
+        ASSERT_TRUE(image);
+        const int x0 = static_cast<int>(c.drawn.origin.x);
+        const int y0 = static_cast<int>(c.drawn.origin.y);
+        const int x1 = x0 + static_cast<int>(c.drawn.size.width);
+        const int y1 = y0 + static_cast<int>(c.drawn.size.height);
+        const auto opaqueRed = [](uint32_t p) { return red(p) == 255 && alpha(p) == 255; };
+        EXPECT_EQ(count(*image, x0, y0, x1, y1, opaqueRed), (x1 - x0) * (y1 - y0));
+        const int w = image->pixelWidth();
+        const int h = image->pixelHeight();
+        EXPECT_EQ(count(*image, 0, 0, w, h, [](uint32_t p) { return alpha(p) != 0; }), (x1 - x0) * (y1 - y0));
+    }
 }
 
 TEST(ViewRendererTest, HiddenAndTransparentViewsDrawNothing)
@@ -311,6 +356,55 @@ TEST_F(WindowRendererTest, AnAlertTakesEveryTouchAndItsButtonsArePressed)
     EXPECT_EQ(delegate->picked, 1);
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Nothing);
+}
+
+// A message taller than its place in the box shows from its first line,
+// and a drag on it goes through to its last line and no further: with 150
+// numbered lines, lines of one digit show first and one of three last.
+TEST_F(WindowRendererTest, AnAlertsLongMessageShowsFromItsFirstLineAndScrollsToItsLast)
+{
+    std::string numbered;
+    for (int i = 1; i <= 150; ++i) {
+        numbered += (i > 1 ? "\n" : "") + std::to_string(i);
+    }
+    auto alert = std::make_shared<plat::ui::AlertView>("Notice", numbered, std::weak_ptr<plat::ui::AlertViewDelegate>(),
+                                                       std::nullopt, std::vector<std::string>{"OK"});
+    alert->show();
+    const auto geometry = [&] { return plat::ui::alertGeometry(*alert, plat::Size{375, 667}); };
+    const plat::ui::AlertGeometry g = geometry();
+    ASSERT_GT(g.messageHeight, g.message.size.height);
+    constexpr double kScale = 2.0;
+    ViewRenderer renderer;
+    const auto shownLines = [&] {
+        renderer.update(&driver.window(), kScale);
+        // The message is black on the box's light grey.
+        return fwtest::inkBands(renderer, kScale, g.message, [](const uint8_t* p) { return p[0] < 160; });
+    };
+
+    auto lines = shownLines();
+    ASSERT_GE(lines.size(), 10u);
+    // "1" to "9", then "10": the first line is at the place's top.
+    int digit = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        digit = std::max(digit, lines[i].width());
+    }
+    EXPECT_GT(lines[9].width(), digit * 1.4);
+    EXPECT_LT(lines[0].top, (g.message.origin.y + 13.0) * kScale);
+
+    const Point onMessage{g.message.origin.x + g.message.size.width / 2, g.message.origin.y + 20};
+    ASSERT_TRUE(driver.dragAt(onMessage, Point{0, -100000})) << driver.lastRefusal();
+    EXPECT_DOUBLE_EQ(geometry().messageOffset, g.messageHeight - g.message.size.height);
+    lines = shownLines();
+    ASSERT_FALSE(lines.empty());
+    // "150" at the bottom.
+    EXPECT_GT(lines.back().width(), digit * 2.2);
+    EXPECT_GT(lines.back().bottom, (g.message.origin.y + g.message.size.height - 13.0) * kScale);
+    // No further, and back to the first line.
+    ASSERT_TRUE(driver.dragAt(onMessage, Point{0, -500}));
+    EXPECT_DOUBLE_EQ(geometry().messageOffset, g.messageHeight - g.message.size.height);
+    ASSERT_TRUE(driver.dragAt(onMessage, Point{0, 100000}));
+    EXPECT_DOUBLE_EQ(geometry().messageOffset, 0.0);
+    plat::ui::AlertView::dismissAll();
 }
 
 TEST_F(WindowRendererTest, KeysGoToTheEditingField)

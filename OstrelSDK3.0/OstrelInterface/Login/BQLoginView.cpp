@@ -38,6 +38,9 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
+// Points (scaled) between the heading's text and the line on either side.
+constexpr double kLoginHeadingMargin = 10.0;
+
 std::shared_ptr<plat::ui::ImageView> imageView(const std::string& name)
 {
     auto view = std::make_shared<plat::ui::ImageView>();
@@ -646,6 +649,12 @@ void BQLoginView::build()
 
     addConstraint(equal(*_loginLabel, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_loginLabel, Attribute::Top, logo.get(), Attribute::Bottom, scaled(15)));
+    // The label's white ground hides the line behind it; a margin on each
+    // side keeps the line off the text. A ground only as wide as the text
+    // lets the line touch it (CJK glyphs reach the ends of their advance).
+    _loginLabel->setTextAlignment(plat::ui::TextAlignment::Center);
+    _loginLabel->addConstraint(
+        equalTo(*_loginLabel, Attribute::Width, _loginLabel->textSize(0).width + 2 * scaled(kLoginHeadingMargin)));
     addConstraint(equal(*_topLine, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_topLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
     addConstraint(equal(*_topLine, Attribute::CenterY, _loginLabel.get(), Attribute::CenterY));

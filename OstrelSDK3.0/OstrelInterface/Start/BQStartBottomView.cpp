@@ -74,4 +74,11 @@ void BQStartBottomView::updateProgressView(double progress)
     _progressView->setProgress(progress);
 }
 
+void BQStartBottomView::setStatusHidden(bool hidden)
+{
+    _bottomLabel->setHidden(hidden);
+    // The spinner turns while work runs, and shows only then.
+    _checkingActivity->setHidden(hidden || !_checkingActivity->isAnimating());
+}
+
 } // namespace cv

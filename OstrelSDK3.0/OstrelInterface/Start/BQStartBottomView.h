@@ -23,6 +23,9 @@ public:
     void setBottomText(const std::string& text, bool activity);
     // Shows the progress bar at the fraction (0 to 1).
     void updateProgressView(double progress);
+    // Hides the status text and the spinner while a prompt over the screen
+    // tells the player what happened, or shows them again as they were.
+    void setStatusHidden(bool hidden);
 
     const std::shared_ptr<plat::ui::ActivityIndicatorView>& checkingActivity() const { return _checkingActivity; }
     const std::shared_ptr<plat::ui::Label>& bottomLabel() const { return _bottomLabel; }

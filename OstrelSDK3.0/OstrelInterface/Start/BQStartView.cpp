@@ -33,6 +33,8 @@ void BQStartView::build()
     setBackgroundColor(Color::white());
 
     _logoView = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("loading-logo.png"));
+    // Over the whole screen, scaled to fit: a round mark stays round.
+    _logoView->setContentMode(plat::ui::ContentMode::ScaleAspectFit);
     layout::addConstrained(*this, _logoView);
     layout::pinEdges(*_logoView, *this, *this);
 
@@ -66,6 +68,7 @@ void BQStartView::getConfigInfo()
     // A prompt of the earlier answer gives way to the new one.
     dismissPrompts();
     _phase = Phase::Fetching;
+    _bottomView->setStatusHidden(false);
     _startHandle->getConfigInfo();
 }
 
@@ -128,6 +131,9 @@ void BQStartView::getconfigFault()
     if (_failurePrompt) {
         _failurePrompt->close();
     }
+    // The status would say the check still runs, under a prompt that says
+    // it failed.
+    _bottomView->setStatusHidden(true);
     _failurePrompt = BQContactView::initWithTitle(localized("getconfigFail"));
     _failurePrompt->setWithoutLogin(true);
     _failurePrompt->setCloseSelfAfterShowServiceView(false);

@@ -1,5 +1,7 @@
 #include "Views/BQAlertView.h"
 
+#include <algorithm>
+
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
@@ -79,13 +81,17 @@ void BQAlertView::confirmButtonAction()
 
 void BQAlertView::addTitleLabel(const Font& font)
 {
+    _titleScroll = std::make_shared<plat::ui::ScrollView>();
+    _titleScroll->setShowsHorizontalScrollIndicator(false);
+    layout::addConstrained(*this, _titleScroll);
+
     _titleLabel = std::make_shared<Label>();
     _titleLabel->setFont(font);
     _titleLabel->setTextColor(contentColor());
     _titleLabel->setNumberOfLines(0);
     _titleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
     _titleLabel->setText(_titleString.value_or(""));
-    layout::addConstrained(*this, _titleLabel);
+    layout::addConstrained(*_titleScroll, _titleLabel);
 }
 
 double BQAlertView::titleTextHeight() const
@@ -114,15 +120,29 @@ double BQAlertView::titleTextHeight() const
 void BQAlertView::titleLabelLayout()
 {
     View* box = _background.get();
-    addConstraint(equal(*_titleLabel, Attribute::Left, box, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_titleLabel, Attribute::Right, box, Attribute::Right, -scaled(10)));
-    _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, titleTextHeight()));
+    plat::ui::ScrollView& area = *_titleScroll;
+    addConstraint(equal(area, Attribute::Left, box, Attribute::Left, scaled(10)));
+    addConstraint(equal(area, Attribute::Right, box, Attribute::Right, -scaled(10)));
+    const double shown = titleTextHeight();
+    area.addConstraint(equalTo(area, Attribute::Height, shown));
+
+    // The label holds the whole text as it is drawn at the area's width: a
+    // text that fits is centred in the area as before; a taller one starts
+    // at the area's top, where a label of the area's height would show its
+    // middle, and the player scrolls down to the rest.
+    const double width = scaled(300) - 2 * scaled(10);
+    const double whole = std::max(shown, _titleLabel->textSize(width).height);
+    area.addConstraint(equal(*_titleLabel, Attribute::Left, &area, Attribute::Left));
+    area.addConstraint(equal(*_titleLabel, Attribute::Top, &area, Attribute::Top));
+    area.addConstraint(equal(*_titleLabel, Attribute::Width, &area, Attribute::Width));
+    _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, whole));
+    area.setContentSize(plat::Size{width, whole});
 }
 
 void BQAlertView::confirmButtonLayout()
 {
-    addConstraint(equal(*_confirmlbutton, Attribute::CenterX, _titleLabel.get(), Attribute::CenterX));
-    addConstraint(equal(*_confirmlbutton, Attribute::Top, _titleLabel.get(), Attribute::Bottom, scaled(10)));
+    addConstraint(equal(*_confirmlbutton, Attribute::CenterX, titleArea(), Attribute::CenterX));
+    addConstraint(equal(*_confirmlbutton, Attribute::Top, titleArea(), Attribute::Bottom, scaled(10)));
     std::optional<plat::ui::Image> image;
     if (const plat::ui::Image* current = _confirmlbutton->currentBackgroundImage()) {
         image = *current;
@@ -135,8 +155,8 @@ void BQAlertView::backgroundLayout()
     addConstraint(equal(*_background, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_background, Attribute::CenterY, this, Attribute::CenterY));
     _background->addConstraint(equalTo(*_background, Attribute::Width, scaled(300)));
-    addConstraint(equal(*_background, Attribute::Top, _titleLabel.get(), Attribute::Top, -scaled(10)));
-    addConstraint(equal(*_background, Attribute::Bottom, _titleLabel.get(), Attribute::Bottom, scaled(60)));
+    addConstraint(equal(*_background, Attribute::Top, titleArea(), Attribute::Top, -scaled(10)));
+    addConstraint(equal(*_background, Attribute::Bottom, titleArea(), Attribute::Bottom, scaled(60)));
 }
 
 } // namespace cv

@@ -1,9 +1,11 @@
 // The SDK's message box: a title and one confirm button on a white box,
 // shown over the whole screen with a fade. The usual way the SDK's screens
-// report an error or a result. Main thread only.
+// report an error or a result. A title taller than the box's room shows
+// from its first line and scrolls. Main thread only.
 #pragma once
 
 #include "Views/BQCustomAlertView.h"
+#include "plat/ui/ScrollView.h"
 
 namespace cv {
 
@@ -27,6 +29,12 @@ public:
     static constexpr double kFadeDuration = 0.25;
     static constexpr double kFadedAlpha = 0.1;
 
+    // The area that shows the title: as high as the title's text, up to the
+    // room of 260 (scaled); the title label in it holds the whole text from
+    // its first line, and a text taller than the area scrolls in it. Null
+    // until built.
+    const std::shared_ptr<plat::ui::ScrollView>& titleScrollView() const { return _titleScroll; }
+
 protected:
     void addTitleLabel(const plat::ui::Font& font) override;
     void addCancelButton(const plat::ui::Font& font) override {}
@@ -34,10 +42,13 @@ protected:
     void titleLabelLayout() override;
     void confirmButtonLayout() override;
     void backgroundLayout() override;
+    plat::ui::View* titleArea() const override { return _titleScroll.get(); }
 
     // The title's height: its text in the title's font, lines 1.5 points
     // apart, as much as fits in a 260 by 260 (scaled) area.
     double titleTextHeight() const;
+
+    std::shared_ptr<plat::ui::ScrollView> _titleScroll;
 };
 
 } // namespace cv

@@ -145,7 +145,7 @@ void BQCustomAlertView::contentLabelLayout()
     addConstraint(equal(*_contentLabel, Attribute::Left, box, Attribute::Left, scaled(20)));
     addConstraint(equal(*_contentLabel, Attribute::Right, box, Attribute::Right, -scaled(20)));
     if (_titleString) {
-        addConstraint(equal(*_contentLabel, Attribute::Top, _titleLabel.get(), Attribute::Bottom, scaled(10)));
+        addConstraint(equal(*_contentLabel, Attribute::Top, titleArea(), Attribute::Bottom, scaled(10)));
     } else {
         addConstraint(equal(*_contentLabel, Attribute::Top, box, Attribute::Top, scaled(20)));
     }
@@ -154,7 +154,7 @@ void BQCustomAlertView::contentLabelLayout()
 
 void BQCustomAlertView::cancelButtonLayout()
 {
-    View* above = _contentString ? static_cast<View*>(_contentLabel.get()) : _titleLabel.get();
+    View* above = _contentString ? static_cast<View*>(_contentLabel.get()) : titleArea();
     addConstraint(equal(*_cancelbutton, Attribute::Left, _background.get(), Attribute::Left, scaled(20)));
     addConstraint(equal(*_cancelbutton, Attribute::Top, above, Attribute::Bottom, scaled(10)));
     const auto image = BQImageCenter::imagesNamedFromCustomBundle("btn-white.png");

@@ -69,6 +69,9 @@ protected:
     virtual void contentLabelLayout();
     virtual void cancelButtonLayout();
     virtual void confirmButtonLayout();
+    // What the parts under the title are placed from: the title label, or
+    // the area that shows it where a subclass gives it one.
+    virtual plat::ui::View* titleArea() const { return _titleLabel.get(); }
 
     // A button's touch calls the member on this alert while it lives.
     void onTouch(plat::ui::Button& button, void (BQCustomAlertView::*action)());

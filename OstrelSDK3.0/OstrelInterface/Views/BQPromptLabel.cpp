@@ -26,8 +26,8 @@ void BQPromptLabel::backgroundLayout()
     addConstraint(equal(*_background, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_background, Attribute::CenterY, this, Attribute::CenterY));
     _background->addConstraint(equalTo(*_background, Attribute::Width, scaled(300)));
-    addConstraint(equal(*_background, Attribute::Top, _titleLabel.get(), Attribute::Top));
-    addConstraint(equal(*_background, Attribute::Bottom, _titleLabel.get(), Attribute::Bottom));
+    addConstraint(equal(*_background, Attribute::Top, titleArea(), Attribute::Top));
+    addConstraint(equal(*_background, Attribute::Bottom, titleArea(), Attribute::Bottom));
 }
 
 } // namespace cv

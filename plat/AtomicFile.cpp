@@ -1,5 +1,6 @@
 #include "plat/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -149,7 +150,7 @@ int removeStaleTemporaryFiles(const std::string& requestedPath)
     return removed;
 }
 
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error)
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes)
 {
     auto failed = [error](std::string why) {
         if (error) {
@@ -157,19 +158,39 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
         }
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO waits for its writer, and opening some devices acts on
+    // them: only a regular file is opened at all. What is opened is looked at
+    // again, so one put in the file's place meanwhile is refused as well.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return failed(path + " is not a file");
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return failed("cannot open " + path + ": " + std::strerror(errno));
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return failed(path + " is not a file");
     }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return failed(path + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                      std::to_string(maxBytes) + " it may hold");
+    }
+    // The flag was for the open; reads of a regular file go on as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    // A file that grows after its size was taken, or whose size tells
+    // nothing (a kernel's file), is read up to one byte past the bound.
+    const size_t readBound = maxBytes == kAnyFileSize ? maxBytes : maxBytes + 1;
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (text.size() < readBound) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, readBound - text.size()));
         if (got == 0) {
             break;
         }
@@ -184,6 +205,9 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
         text.append(buffer, static_cast<size_t>(got));
     }
     ::close(fd);
+    if (text.size() > maxBytes) {
+        return failed(path + " holds more than the " + std::to_string(maxBytes) + " bytes it may hold");
+    }
     *bytes = std::move(text);
     return true;
 }

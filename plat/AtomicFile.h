@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -14,10 +15,25 @@ namespace plat {
 // which is how private files stay private.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, int mode = -1);
 
-// Reads a whole regular file into *bytes. False, with the reason in *error,
-// when it cannot be opened or read, or is no regular file (a folder, a
-// device): a stream would throw on a folder or never end on a device.
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error = nullptr);
+// The most a settings file may hold: a game's Info.plist and its other
+// property lists and configurations, a resource bundle's string table. Far
+// past any real one (those take kilobytes), and little to hold in memory.
+// The engine's file utilities take the same bound for the files they read.
+constexpr size_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
+// No bound on the size of a file read whole.
+constexpr size_t kAnyFileSize = SIZE_MAX;
+
+// Reads a whole regular file into *bytes. False, with the reason in *error
+// (naming the file, never showing its bytes), when it cannot be opened or
+// read, when it is no regular file (a folder, a device, a FIFO: a stream
+// would throw on a folder or never end on a device), or when it holds more
+// than maxBytes. Nothing waits on a FIFO or a device: whatever stands at the
+// path is looked at before it is opened, and what was opened again after,
+// without waiting. A file larger than the bound is refused by its size
+// before a byte is read; one that grows while it is read is refused as soon
+// as it passes the bound, so at most maxBytes + 1 bytes are ever read.
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error = nullptr,
+                   size_t maxBytes = kAnyFileSize);
 
 // Removes the temporary files that writes of the path left behind when their
 // process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no

@@ -452,10 +452,10 @@ bool readPropertyList(std::string_view text, Value* out, std::string* error, con
     return true;
 }
 
-bool readPropertyListFile(const std::string& path, Value* out, std::string* error)
+bool readPropertyListFile(const std::string& path, Value* out, std::string* error, size_t maxBytes)
 {
     std::string text;
-    if (!readWholeFile(path, &text, error)) {
+    if (!readWholeFile(path, &text, error, maxBytes)) {
         return false;
     }
     PropertyListReading how;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/AtomicFile.h"
 #include "plat/Value.h"
 
 namespace plat {
@@ -39,8 +40,11 @@ struct PropertyListReading {
 bool readPropertyList(std::string_view text, Value* out, std::string* error = nullptr,
                       PropertyListDates dates = PropertyListDates::AsText);
 bool readPropertyList(std::string_view text, Value* out, std::string* error, const PropertyListReading& how);
-// Log lines name the file.
-bool readPropertyListFile(const std::string& path, Value* out, std::string* error = nullptr);
+// Log lines name the file. The file is read as readWholeFile reads it: a
+// regular file of at most maxBytes (a settings file passes
+// kMaxSettingsFileBytes), never waiting on what stands in its place.
+bool readPropertyListFile(const std::string& path, Value* out, std::string* error = nullptr,
+                          size_t maxBytes = kAnyFileSize);
 
 // The place of a value in a list as it is read, for log lines: "list[2].name".
 class PropertyListPath {

@@ -14,6 +14,7 @@
 #include "Manager/BQRealManager.h"
 #include "Manager/CorvanelManager.h"
 #include "SandboxRoot.h"
+#include "SettingsFileStandIns.h"
 #include "ShellTestSupport.h"
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
@@ -54,8 +55,9 @@ std::string without(std::string text, const std::string& key)
     return text.erase(at, end - at);
 }
 
-// What stands at a settings file's place.
-enum class Entry { File, Folder, LinkToNothing };
+// What stands at a settings file's place: a FIFO and a sparse file of
+// gigabytes are what a reader must neither wait on nor take into memory.
+enum class Entry { File, Folder, LinkToNothing, Fifo, Huge };
 
 void place(const std::string& path, Entry entry, const std::string& text)
 {
@@ -70,6 +72,12 @@ void place(const std::string& path, Entry entry, const std::string& text)
     case Entry::LinkToNothing:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::filesystem::create_symlink(path + ".gone", path);
+        return;
+    case Entry::Fifo:
+        ASSERT_TRUE(fwtest::makeFifo(path));
+        return;
+    case Entry::Huge:
+        ASSERT_TRUE(fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes));
         return;
     }
 }
@@ -148,6 +156,7 @@ TEST(StoreProductsFileTest, TheGameFolderListsWhatTheStoreSells)
         std::string file;
         size_t products;
         const char* line; // in the log; null: no line
+        Entry entry = Entry::File;
     } cases[] = {
         {"two items", head + "<array>" + item("demo.gem") + item("demo.gem.large") + "</array></plist>", 2, nullptr},
         {"not a plist", "<plist><array>", 0, "is not a property-list array"},
@@ -156,14 +165,21 @@ TEST(StoreProductsFileTest, TheGameFolderListsWhatTheStoreSells)
          head + "<array>" + item("demo.gem") + "<dict><key>productIdentifier</key><string>x</string></dict></array>" +
              "</plist>",
          0, "has an item without the texts productIdentifier"},
+        {"a FIFO", "", 0, "StoreProducts.plist is not a file", Entry::Fifo},
+        {"a sparse file of gigabytes", "", 0, "StoreProducts.plist holds 3221225472 bytes", Entry::Huge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fwtest::SandboxRoot sandbox;
         LogLines log;
         plat::StoreSimulator::setProducts({plat::StoreProduct{"left.over", "1", "en_US"}});
-        fwtest::SandboxRoot::write(sandbox.bundle() + "/" + AppHost::kStoreProductsFile, c.file);
-        AppHost::loadStoreProducts();
+        const std::string path = sandbox.bundle() + "/" + AppHost::kStoreProductsFile;
+        place(path, c.entry, c.file);
+        {
+            fwtest::FifoWaitBreaker breaker(path);
+            AppHost::loadStoreProducts();
+            EXPECT_FALSE(breaker.released()) << "the store waited on the FIFO";
+        }
         auto request = plat::StoreProductsRequest::create({"demo.gem", "demo.gem.large", "x", "left.over"});
         struct Heard : plat::StoreProductsRequestDelegate {
             void productsRequestDidReceiveResponse(plat::StoreProductsRequest&,
@@ -244,27 +260,41 @@ class BrokenSettingsLaunchTest : public PublisherLaunchTest, public ::testing::W
 
 INSTANTIATE_TEST_SUITE_P(
     EachWay, BrokenSettingsLaunchTest,
-    ::testing::Values(BrokenSettings{"KeyMissing", PublisherSettings::kConfigFile, Entry::File,
-                                     "CorvanelConfig.plist has no key \"SDKArea\""},
-                      BrokenSettings{"ConfigurationIsAFolder", PublisherSettings::kConfigFile, Entry::Folder,
-                                     "CorvanelConfig.plist is not a file"},
-                      BrokenSettings{"InfoIsAFolder", PublisherSettings::kInfoFile, Entry::Folder,
-                                     "Info.plist is not a file"},
-                      BrokenSettings{"ConfigurationLinksToNothing", PublisherSettings::kConfigFile,
-                                     Entry::LinkToNothing, "CorvanelConfig.plist is a link to nothing"}),
+    ::testing::Values(
+        BrokenSettings{"KeyMissing", PublisherSettings::kConfigFile, Entry::File,
+                       "CorvanelConfig.plist has no key \"SDKArea\""},
+        BrokenSettings{"ConfigurationIsAFolder", PublisherSettings::kConfigFile, Entry::Folder,
+                       "CorvanelConfig.plist is not a file"},
+        BrokenSettings{"InfoIsAFolder", PublisherSettings::kInfoFile, Entry::Folder, "Info.plist is not a file"},
+        BrokenSettings{"ConfigurationLinksToNothing", PublisherSettings::kConfigFile, Entry::LinkToNothing,
+                       "CorvanelConfig.plist is a link to nothing"},
+        BrokenSettings{"ConfigurationIsAFifo", PublisherSettings::kConfigFile, Entry::Fifo,
+                       "CorvanelConfig.plist is not a file"},
+        BrokenSettings{"InfoIsAFifo", PublisherSettings::kInfoFile, Entry::Fifo, "Info.plist is not a file"},
+        // Refused by the size it claims, before a byte of it is read.
+        BrokenSettings{"ConfigurationIsHuge", PublisherSettings::kConfigFile, Entry::Huge,
+                       "CorvanelConfig.plist holds 3221225472 bytes, more than the 4194304 it may hold"},
+        BrokenSettings{"InfoIsHuge", PublisherSettings::kInfoFile, Entry::Huge,
+                       "Info.plist holds 3221225472 bytes, more than the 4194304 it may hold"}),
     [](const ::testing::TestParamInfo<BrokenSettings>& info) { return std::string(info.param.name); });
 
 TEST_P(BrokenSettingsLaunchTest, BrokenSettingsAreNamedOnceAndTheStandInRuns)
 {
     const BrokenSettings& c = GetParam();
     shipBundle(c.entry == Entry::File ? without(kConfig, "SDKArea") : kConfig);
+    const std::string path = plat::DeviceDirectories::getResourceRoot() + "/" + c.file;
     if (c.entry != Entry::File) {
-        const std::string path = plat::DeviceDirectories::getResourceRoot() + "/" + c.file;
         std::filesystem::remove(path);
         place(path, c.entry, kConfig);
     }
     LogLines log;
-    launch();
+    {
+        // The launch reads the file again after the check (the game's
+        // version comes from Info.plist): no reader may wait on a FIFO.
+        fwtest::FifoWaitBreaker breaker(path);
+        launch();
+        EXPECT_FALSE(breaker.released()) << "the launch waited on the FIFO";
+    }
     EXPECT_EQ(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
     EXPECT_TRUE(app.launched());
     int named = 0;

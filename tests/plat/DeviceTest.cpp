@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "SandboxRoot.h"
+#include "SettingsFileStandIns.h"
 #include "plat/AtomicFile.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/DeviceIdentifier.h"
@@ -74,6 +75,49 @@ TEST(AtomicFile, AGivenModeReplacesTheOldFilesPermissions)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u); // kept when none is given
     EXPECT_EQ(SandboxRoot::read(path), "newer");
+}
+
+// A whole file is read only when it is a regular file within the bound:
+// nothing waits on a FIFO, and a huge file is refused by its size before a
+// byte of it is read (the reason gives the size the file claims).
+TEST(AtomicFile, AWholeFileIsARegularFileWithinItsBound)
+{
+    SandboxRoot sandbox;
+    const std::string fifo = sandbox.path() + "/fifo.plist";
+    ASSERT_TRUE(fwtest::makeFifo(fifo));
+    const std::string huge = sandbox.path() + "/huge.plist";
+    ASSERT_TRUE(fwtest::makeSparseFile(huge, fwtest::kHugeSparseFileBytes));
+    SandboxRoot::write(sandbox.path() + "/full", std::string(16, 'x'));
+    SandboxRoot::write(sandbox.path() + "/over", std::string(17, 'x'));
+    const struct {
+        const char* name;
+        std::string path;
+        size_t bound;
+        const char* reason; // null: read
+    } cases[] = {
+        {"as large as the bound", sandbox.path() + "/full", 16, nullptr},
+        {"a byte more", sandbox.path() + "/over", 16, "over holds 17 bytes, more than the 16 it may hold"},
+        {"a FIFO", fifo, plat::kMaxSettingsFileBytes, "fifo.plist is not a file"},
+        {"a sparse file of gigabytes", huge, plat::kMaxSettingsFileBytes,
+         "huge.plist holds 3221225472 bytes, more than the 4194304 it may hold"},
+        // Its size says 0; what it holds is read up to a byte past the bound.
+        {"a kernel's file", "/proc/self/status", 16, "/proc/self/status holds more than the 16 bytes it may hold"},
+        {"a device", "/dev/zero", plat::kAnyFileSize, "/dev/zero is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fwtest::FifoWaitBreaker breaker(fifo);
+        std::string bytes = "untouched";
+        std::string error;
+        EXPECT_EQ(plat::readWholeFile(c.path, &bytes, &error, c.bound), c.reason == nullptr) << error;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_TRUE(bytes == "untouched") << bytes.size() << " bytes given";
+        } else {
+            EXPECT_EQ(bytes, std::string(16, 'x'));
+        }
+        EXPECT_FALSE(breaker.released()) << "the reader waited on the FIFO";
+    }
 }
 
 } // namespace

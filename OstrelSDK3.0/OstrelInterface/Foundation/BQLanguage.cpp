@@ -46,7 +46,8 @@ public:
             entry.mtime = st.st_mtim;
             entry.size = st.st_size;
             std::string error;
-            if (!plat::readPropertyListFile(path, &entry.table, &error) || !entry.table.isDict()) {
+            if (!plat::readPropertyListFile(path, &entry.table, &error, plat::kMaxSettingsFileBytes) ||
+                !entry.table.isDict()) {
                 plat::log("BQLanguage: %s is not a string table: %s", path.c_str(), error.c_str());
                 entry.table = Value(Value::Dict());
             }

@@ -1,9 +1,13 @@
 #include "Foundation/BQParameters.h"
 
+#include <mutex>
+#include <set>
+
 #include <sys/stat.h>
 
 #include "Foundation/BQHostSets.h"
 #include "Start/BQStartHandle.h"
+#include "plat/AtomicFile.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
@@ -20,10 +24,36 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Logs a line about a settings file once: the files are read anew for each
+// value, many times a start. Kept for good, like the SDK's other statics.
+void noteOnce(const std::string& line)
+{
+    static auto* mutex = new std::mutex;
+    static auto* noted = new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    if (noted->insert(line).second) {
+        plat::log("BQParameters: %s", line.c_str());
+    }
+}
+
+// A settings file's dictionary. Only a regular file of at most the size a
+// settings file may have is read, so nothing in its place can hold the start
+// up or fill the memory. What is wrong with a file that is there is said;
+// never what it holds (the configuration holds secrets).
 std::optional<Value> readDictionary(const std::string& path)
 {
+    std::string text;
+    std::string error;
     Value v;
-    if (!plat::readPropertyListFile(path, &v) || !v.isDict()) {
+    if (!plat::readWholeFile(path, &text, &error, plat::kMaxSettingsFileBytes)) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) {
+            noteOnce(error); // the reader's reason names the file
+        }
+        return std::nullopt;
+    }
+    if (!plat::readPropertyList(text, &v) || !v.isDict()) {
+        noteOnce(path + " is not a property-list dictionary");
         return std::nullopt;
     }
     return v;

@@ -23,7 +23,7 @@ bool checkClientVersion(const std::string& currentVersion)
 
     bool unchanged = false;
     if (files->isFileExist(versionFile)) {
-        const fw::ValueMap stored = files->getValueMapFromFile(versionFile);
+        const fw::ValueMap stored = files->getValueMapFromSettingsFile(versionFile);
         auto found = stored.find(kVersionKey);
         unchanged = found != stored.end() && found->second == current;
     }

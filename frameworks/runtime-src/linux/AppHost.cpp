@@ -10,6 +10,7 @@
 #include "app/FWEAGLView-ios.h"
 #include "audio/AudioSessionStandIn.h"
 #include "base/fwLog.h"
+#include "plat/AtomicFile.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/PaymentQueue.h"
 #include "plat/PropertyList.h"
@@ -83,12 +84,22 @@ void AppHost::loadStoreProducts()
 {
     const std::string file = plat::DeviceDirectories::getResourceRoot() + "/" + kStoreProductsFile;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        return;
+    }
+    // Only a regular file of a settings file's size is read; anything else
+    // in its place is named, never waited on.
+    std::string text;
+    std::string why;
+    if (!plat::readWholeFile(file, &text, &why, plat::kMaxSettingsFileBytes)) {
+        fw::log("farrowind: the store's products file is not read: %s: the store sells nothing", why.c_str());
+        plat::StoreSimulator::setProducts({});
         return;
     }
     plat::Value list;
-    std::string why;
-    if (!plat::readPropertyListFile(file, &list, &why) || !list.isArray()) {
+    plat::PropertyListReading how;
+    how.source = file;
+    if (!plat::readPropertyList(text, &list, &why, how) || !list.isArray()) {
         fw::log("farrowind: the store's products file %s is not a property-list array%s%s: the store sells nothing",
                 file.c_str(), why.empty() ? "" : ": ", why.c_str());
         plat::StoreSimulator::setProducts({});

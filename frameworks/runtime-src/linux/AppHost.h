@@ -33,7 +33,8 @@ public:
     // lists: an array of dictionaries with the texts productIdentifier,
     // price ("0.99") and priceLocaleIdentifier ("en_US@currency=USD").
     // Without the file the store is left as it is (in the program: selling
-    // nothing); a broken one is named in one log line and the store sells
-    // nothing. start() calls it.
+    // nothing); a broken one, or one that is not a regular file of at most
+    // plat::kMaxSettingsFileBytes, is named in one log line and the store
+    // sells nothing. start() calls it.
     static void loadStoreProducts();
 };

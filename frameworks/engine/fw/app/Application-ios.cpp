@@ -214,7 +214,7 @@ std::string Application::getVersion()
     if (!root.empty() && root.back() != '/') {
         root.push_back('/');
     }
-    const ValueMap info = FileUtils::getInstance()->getValueMapFromFile(root + "Info.plist");
+    const ValueMap info = FileUtils::getInstance()->getValueMapFromSettingsFile(root + "Info.plist");
     const auto found = info.find("CFBundleShortVersionString");
     if (found == info.end() || found->second.getType() != Value::Type::STRING) {
         return std::string();

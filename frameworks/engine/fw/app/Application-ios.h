@@ -41,7 +41,8 @@ public:
     // OS_IPAD when the host reports the tablet idiom, OS_IPHONE otherwise.
     Platform getTargetPlatform() override;
     // "CFBundleShortVersionString" of "Info.plist" in the resource root, or
-    // "" when the file or a string under that key is missing.
+    // "" when the file or a string under that key is missing, or when the
+    // file is no settings file FileUtils reads (a FIFO, a huge file: logged).
     std::string getVersion() override;
     // Records the URL. Only http and https URLs are opened, with xdg-open
     // started directly (the URL is one argument, never shell text); answers

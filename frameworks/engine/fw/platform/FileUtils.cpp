@@ -531,6 +531,38 @@ bool FileUtils::isPopupNotify() const
     return s_popupNotify;
 }
 
+// ----------------------------------------------------------- settings files
+
+static_assert(FileUtils::kMaxSettingsFileBytes == plat::kMaxSettingsFileBytes,
+              "the engine and the system read settings files within one bound");
+
+bool FileUtils::getSettingsFileText(const std::string& filename, std::string* text)
+{
+    const std::string fullPath = filename.empty() ? std::string() : fullPathForFilename(filename);
+    if (fullPath.empty()) {
+        return false;
+    }
+    // The system's reader opens nothing but a regular file, never waits, and
+    // refuses a larger file by its size before it reads a byte.
+    std::string why;
+    if (!plat::readWholeFile(getSuitableFOpen(fullPath), text, &why, kMaxSettingsFileBytes)) {
+        log("FileUtils: a settings file is not read: %s", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+ValueMap FileUtils::getValueMapFromSettingsFile(const std::string& filename)
+{
+    std::string text;
+    Value root;
+    if (!getSettingsFileText(filename, &text) || !PropertyList::read(text.data(), text.size(), &root, filename) ||
+        root.getType() != Value::Type::MAP) {
+        return ValueMap();
+    }
+    return std::move(root.asValueMap());
+}
+
 // ------------------------------------------------------------ property lists
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename)

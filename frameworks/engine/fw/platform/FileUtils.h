@@ -126,6 +126,21 @@ public:
     virtual bool isPopupNotify() const;
 
     virtual ValueMap getValueMapFromFile(const std::string& filename);
+
+    // A game's settings files (its Info.plist, config.json and the like) are
+    // read whole at launch. They are read only when a regular file, of at
+    // most this many bytes, stands at their place: the same bound the
+    // system's readers of settings files take.
+    static constexpr size_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
+    // A settings file's bytes. False, silently, when there is no such file;
+    // false with one log line naming the file (never what it holds) when it
+    // is no regular file (a folder, a FIFO, a device: nothing waits on one),
+    // holds more than kMaxSettingsFileBytes (refused before it is read), or
+    // cannot be read.
+    bool getSettingsFileText(const std::string& filename, std::string* text);
+    // A settings file's property-list dictionary, read as getSettingsFileText
+    // reads it; empty when there is none or it is not a dictionary.
+    ValueMap getValueMapFromSettingsFile(const std::string& filename);
     virtual ValueMap getValueMapFromData(const char* filedata, int filesize);
     virtual bool writeToFile(ValueMap& dict, const std::string& fullPath);
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);

@@ -43,7 +43,7 @@ std::string bundleInfoText(const char* key)
     if (!root.empty() && root.back() != '/') {
         root.push_back('/');
     }
-    const fw::ValueMap info = fw::FileUtils::getInstance()->getValueMapFromFile(root + "Info.plist");
+    const fw::ValueMap info = fw::FileUtils::getInstance()->getValueMapFromSettingsFile(root + "Info.plist");
     const auto found = info.find(key);
     if (found == info.end() || found->second.getType() != fw::Value::Type::STRING) {
         return std::string();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "plat/AtomicFile.h"
 #include "plat/PropertyList.h"
 #include "plat/Value.h"
 
@@ -48,7 +49,18 @@ std::string problemOf(const std::string& path, const char* const (&keys)[N])
     if (!S_ISREG(info.st_mode)) {
         return "is not a file";
     }
-    if (!plat::readPropertyListFile(path, &dict, &error) || !dict.isDict()) {
+    // The reader looks again at what it opens, so a FIFO put in the file's
+    // place since is refused without waiting, and refuses a file larger than
+    // a settings file may be before reading it.
+    std::string text;
+    if (!plat::readWholeFile(path, &text, &error, plat::kMaxSettingsFileBytes)) {
+        // Its reason names the file first, as the log line does already.
+        return error.compare(0, path.size() + 1, path + " ") == 0 ? error.substr(path.size() + 1)
+                                                                  : "cannot be read: " + error;
+    }
+    plat::PropertyListReading how;
+    how.source = path;
+    if (!plat::readPropertyList(text, &dict, &error, how) || !dict.isDict()) {
         return "is not a property-list dictionary";
     }
     for (const char* key : keys) {

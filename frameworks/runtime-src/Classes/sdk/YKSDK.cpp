@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "Core/BQRedaction.h"
 #include "Core/CVJson.h"
 #include "PublisherFacade.h"
@@ -442,15 +444,27 @@ void YKSDK::onCustomEvent(const std::string& name, const Value& data)
 
 std::optional<std::string> YKSDK::readConfig(const std::string& key)
 {
+    const std::string path = plat::DeviceDirectories::getResourceRoot() + "/ykConf.plist";
+    // Only a regular file of a settings file's size is read: nothing in its
+    // place can hold the game up or fill the memory. A missing file is the
+    // usual case; anything else wrong with it is named, never what it holds.
+    std::string text;
+    std::string why;
     Value config;
     std::optional<std::string> value;
-    if (plat::readPropertyListFile(plat::DeviceDirectories::getResourceRoot() + "/ykConf.plist", &config)) {
-        if (const std::string* text = config.findString(key)) {
-            value = *text;
+    struct stat st;
+    if (!plat::readWholeFile(path, &text, &why, plat::kMaxSettingsFileBytes)) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            why.clear();
         }
+    } else if (!plat::readPropertyList(text, &config) || !config.isDict()) {
+        why = path + " is not a property-list dictionary";
+    } else if (const std::string* found = config.findString(key)) {
+        value = *found;
     }
     // Every value here is an id, key or token: never printed.
-    fw::log("YKSDK readConfig:%s return %s", key.c_str(), value ? cv::BQRedaction::kMask : "(null)");
+    fw::log("YKSDK readConfig:%s return %s%s%s", key.c_str(), value ? cv::BQRedaction::kMask : "(null)",
+            why.empty() ? "" : ": ", why.c_str());
     return value;
 }
 

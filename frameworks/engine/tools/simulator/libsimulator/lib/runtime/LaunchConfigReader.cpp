@@ -57,7 +57,10 @@ void LaunchConfigReader::load(const std::string& path)
     searchPaths.insert(searchPaths.begin(), DebugFileStore::getInstance()->getWriteFolder());
     files->setSearchPaths(searchPaths);
     const std::string file = path.empty() ? files->fullPathForFilename("config.json") : path;
-    const std::string text = file.empty() ? std::string() : files->getStringFromFile(file);
+    std::string text;
+    if (!file.empty()) {
+        files->getSettingsFileText(file, &text);
+    }
     searchPaths.erase(searchPaths.begin());
     files->setSearchPaths(searchPaths);
     loadText(text, file);

@@ -31,8 +31,10 @@ public:
 
     // Reads the file at `path`, or "config.json" found through the search
     // paths with the write folder put first when `path` is empty. A missing
-    // or empty file leaves every value as it was; text that is not JSON is
-    // logged and changes nothing; a member of the wrong type is skipped.
+    // or empty file leaves every value as it was, and so does one that is no
+    // settings file FileUtils reads (not a regular file, or larger than its
+    // bound: logged); text that is not JSON is logged and changes nothing; a
+    // member of the wrong type is skipped.
     void load(const std::string& path);
     // The reading of a file's text; `path` only names it in the log.
     void loadText(const std::string& text, const std::string& path);

@@ -6,6 +6,11 @@
 // that the caller can need) and by an overall deadline from the start,
 // besides the wait for data. Past either the load fails like a network
 // failure, and nothing past the bound is kept.
+//
+// Redirects are followed (never from https into the clear); a request that
+// carries a player's secrets may keep them on its server: then a redirect
+// to another scheme, host or port fails the load instead, with one log
+// line naming both servers.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +58,13 @@ public:
     CachePolicy cachePolicy() const { return _cachePolicy; }
     void setCachePolicy(CachePolicy policy) { _cachePolicy = policy; }
 
+    enum class RedirectPolicy {
+        AnyServer = 0,  // followed wherever they lead
+        SameServer = 1, // followed on the request's scheme, host and port only
+    };
+    RedirectPolicy redirectPolicy() const { return _redirectPolicy; }
+    void setRedirectPolicy(RedirectPolicy policy) { _redirectPolicy = policy; }
+
 private:
     std::optional<std::string> _url;
     std::string _method = "GET";
@@ -61,6 +73,7 @@ private:
     double _deadline = kDefaultDeadline;
     int64_t _maximumAnswerBytes = kDefaultMaximumAnswerBytes;
     CachePolicy _cachePolicy = CachePolicy::UseProtocolCachePolicy;
+    RedirectPolicy _redirectPolicy = RedirectPolicy::AnyServer;
 };
 
 } // namespace plat

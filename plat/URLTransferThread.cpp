@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/URLError.h"
 
@@ -83,6 +85,76 @@ void postResponseOnce(Transfer& transfer)
     post(transfer, [task = transfer.task, response] { TaskEvents::response(*task, response); });
 }
 
+// A server as a log line may name it: scheme, host and port, never a user,
+// path or query. Empty when the address cannot be read.
+struct Server {
+    std::string scheme, host, port;
+
+    bool operator==(const Server& other) const
+    {
+        return strcasecmp(scheme.c_str(), other.scheme.c_str()) == 0 &&
+               strcasecmp(host.c_str(), other.host.c_str()) == 0 && port == other.port;
+    }
+    std::string text() const { return scheme + "://" + host + ":" + port; }
+};
+
+std::string urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) {
+        return std::string();
+    }
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+// The server of the address, or of `relative` read against it as a
+// redirect's Location is (an absolute one stands alone). Nothing when
+// either cannot be read.
+std::optional<Server> serverOf(const std::string& address, const std::string& relative = std::string())
+{
+    CURLU* url = curl_url();
+    if (url == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned flags = CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+    bool read = curl_url_set(url, CURLUPART_URL, address.c_str(), flags) == CURLUE_OK;
+    if (read && !relative.empty()) {
+        read = curl_url_set(url, CURLUPART_URL, relative.c_str(), flags) == CURLUE_OK;
+    }
+    std::optional<Server> server;
+    if (read) {
+        server = Server{urlPart(url, CURLUPART_SCHEME), urlPart(url, CURLUPART_HOST),
+                        urlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+    }
+    curl_url_cleanup(url);
+    if (server && (server->scheme.empty() || server->host.empty())) {
+        server.reset();
+    }
+    return server;
+}
+
+// Whether the transfer may follow a redirect to the Location: always, unless
+// its request keeps to its server and the Location leaves it. A refusal is
+// logged once, naming both servers.
+bool mayFollow(Transfer& transfer, const std::string& location)
+{
+    if (transfer.request.redirectPolicy() != URLRequest::RedirectPolicy::SameServer) {
+        return true;
+    }
+    char* current = nullptr;
+    curl_easy_getinfo(easyOf(transfer), CURLINFO_EFFECTIVE_URL, &current);
+    const std::optional<Server> from = serverOf(transfer.request.URL().value_or(std::string()));
+    const std::optional<Server> to = serverOf(current ? current : std::string(), location);
+    if (from && to && *from == *to) {
+        return true;
+    }
+    plat::log("URLSession: refused a redirect from %s to %s: the request keeps to its server",
+              from ? from->text().c_str() : "an unreadable address", to ? to->text().c_str() : "an unreadable address");
+    return false;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
@@ -91,8 +163,19 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     const std::string line(data, length);
     if (line.compare(0, 5, "HTTP/") == 0) {
         transfer.headerBlock.clear();
+        const size_t space = line.find(' ');
+        transfer.blockStatus = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        transfer.headerBlock.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        std::string name = trimmed(line.substr(0, colon));
+        std::string value = trimmed(line.substr(colon + 1));
+        // Checked before the transfer library follows it; a short return
+        // ends the transfer (its write error).
+        if (transfer.blockStatus >= 300 && transfer.blockStatus < 400 && strcasecmp(name.c_str(), "Location") == 0 &&
+            !mayFollow(transfer, value)) {
+            transfer.redirectRefused = true;
+            return 0;
+        }
+        transfer.headerBlock.emplace_back(std::move(name), std::move(value));
     }
     return length;
 }
@@ -426,11 +509,16 @@ void URLTransferThread::Impl::run()
                 long certificateCheck = 0;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_SSL_VERIFYRESULT, &certificateCheck);
                 const std::string detail = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
-                const int64_t code =
-                    transfer->tooLarge
-                        ? URLErrorDataLengthExceedsMaximum
-                        : urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
-                end(*transfer, makeURLError(code, urlOf(*transfer), detail));
+                int64_t code = urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
+                std::string why = detail;
+                if (transfer->tooLarge) {
+                    code = URLErrorDataLengthExceedsMaximum;
+                } else if (transfer->redirectRefused) {
+                    // As a redirect into the clear ends.
+                    code = URLErrorUnsupportedURL;
+                    why = "a redirect to another server was refused";
+                }
+                end(*transfer, makeURLError(code, urlOf(*transfer), why));
             }
         }
 

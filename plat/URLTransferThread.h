@@ -43,8 +43,10 @@ struct Transfer {
     std::chrono::steady_clock::time_point lastActivity;
     std::chrono::steady_clock::time_point started; // moved on by the time spent paused
     std::chrono::steady_clock::time_point pausedAt;
-    int64_t received = 0;  // body bytes handed on (a data task's)
-    bool tooLarge = false; // ended for its size
+    int64_t received = 0;         // body bytes handed on (a data task's)
+    bool tooLarge = false;        // ended for its size
+    long blockStatus = 0;         // the status of the header block being read
+    bool redirectRefused = false; // ended before a redirect to another server
     char errorText[256] = {};
 };
 

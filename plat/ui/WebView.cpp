@@ -12,47 +12,29 @@ namespace plat::ui {
 
 namespace {
 
-// An answer longer than the client takes.
-constexpr int64_t kTooLargeCode = -1103;
 // The page's text: its distance from the view's edges, its font.
 constexpr double kTextInset = 8.0;
 const Font kTextFont = Font::system(14.0);
 
 } // namespace
 
-// One page's fetch: the answer's body, bounded, for the view that asked.
+// One page's fetch: the answer's body, which the session bounds, for the
+// view that asked.
 struct WebView::Fetch : URLSessionDelegate {
     std::weak_ptr<View> view;
     int load = 0;
-    std::string url;
     std::string body;
     long status = 0;
-    bool tooLarge = false;
     std::shared_ptr<URLSessionTask> task;
 
-    void didReceiveResponse(URLSessionTask& t, const HTTPURLResponse& response) override
-    {
-        status = response.statusCode;
-        if (response.expectedContentLength > static_cast<int64_t>(kMaxPageBytes)) {
-            tooLarge = true;
-            t.cancel();
-        }
-    }
-    void didReceiveData(URLSessionTask& t, const std::string& bytes) override
-    {
-        if (tooLarge || body.size() + bytes.size() > kMaxPageBytes) {
-            tooLarge = true;
-            t.cancel();
-            return;
-        }
-        body += bytes;
-    }
+    void didReceiveResponse(URLSessionTask&, const HTTPURLResponse& response) override { status = response.statusCode; }
+    void didReceiveData(URLSessionTask&, const std::string& bytes) override { body += bytes; }
     void didCompleteWithError(URLSessionTask&, const Error* error) override
     {
         task.reset();
         const std::shared_ptr<View> shown = view.lock();
         if (auto* web = dynamic_cast<WebView*>(shown.get())) {
-            web->fetched(load, url, error, status, tooLarge, body);
+            web->fetched(load, error, status, body);
         }
     }
 };
@@ -100,11 +82,13 @@ void WebView::fetch(const std::string& url)
     auto fetch = std::make_shared<Fetch>();
     fetch->view = weak;
     fetch->load = load;
-    fetch->url = url;
     URLRequest request;
     request.setURL(url);
     request.setCachePolicy(_cachePolicy);
     request.setTimeoutInterval(30.0);
+    // The session stops at the bound (inflated bytes counted), so a page that
+    // inflates far past it never reaches memory.
+    request.setMaximumAnswerBytes(static_cast<int64_t>(kMaxPageBytes));
     auto session = URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration(), fetch);
     fetch->task = session->dataTaskWithRequest(request);
     if (!fetch->task) {
@@ -117,20 +101,17 @@ void WebView::fetch(const std::string& url)
     session->finishTasksAndInvalidate();
 }
 
-void WebView::fetched(int load, const std::string& url, const Error* error, long status, bool tooLarge,
-                      const std::string& body)
+void WebView::fetched(int load, const Error* error, long status, const std::string& body)
 {
     if (load != _loads || !_loading) {
         return;
     }
     std::shared_ptr<View> keep = weak_from_this().lock();
     _fetch.reset();
-    if (tooLarge) {
-        failLoad(makeURLError(kTooLargeCode, url, "the page is larger than the view reads"));
-    } else if (error != nullptr) {
+    if (error != nullptr) {
         failLoad(*error);
     } else if (status < 200 || status >= 300) {
-        failLoad(makeURLError(URLErrorBadServerResponse, url, "status " + std::to_string(status)));
+        failLoad(makeURLError(URLErrorBadServerResponse, _url, "status " + std::to_string(status)));
     } else {
         _fetchedText = htmlToText(body, kMaxTextBytes);
         finishLoad();

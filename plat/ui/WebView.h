@@ -60,8 +60,9 @@ public:
     ~WebView() override;
 
     // Whether the view fetches the pages asked for by address itself: an
-    // https page through a URL session (its server's certificate checked, at
-    // most kMaxPageBytes read, a status other than 2xx failing the load);
+    // https page through a URL session (its server's certificate checked,
+    // the transfer ended at kMaxPageBytes of the answer, inflated bytes
+    // counted, a status other than 2xx failing the load);
     // any other address fails its load as unsupported. HTML text finishes
     // loading on the main loop's next turn. Off by default: a host finishes
     // loads.
@@ -129,8 +130,7 @@ private:
     // Starts fetching the page of the current load (or fails it).
     void fetch(const std::string& url);
     // A fetch of load number `load` ended.
-    void fetched(int load, const std::string& url, const Error* error, long status, bool tooLarge,
-                 const std::string& body);
+    void fetched(int load, const Error* error, long status, const std::string& body);
     void stopFetch();
     void showText(std::string text);
 

@@ -151,6 +151,9 @@ public:
     // Checks the payment calls' receipts against the key from now on.
     void checkReceipts(const std::string& key = kReceiptKey);
     fw::test::LoopbackServer& server() { return *_server; }
+    // The authority the sessions trust while the publisher lives: another
+    // server it issues for is trusted too.
+    const fw::test::TestCertificates& authority() const { return _authority; }
     // Null until unknownAuthorityBase() has started it.
     fw::test::LoopbackServer* unknownAuthorityServer() { return _unknownAuthority.get(); }
 

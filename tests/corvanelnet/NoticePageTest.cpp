@@ -1,11 +1,16 @@
 // The announcement window draws its notice page: fetched from the
 // publisher's loopback server under the test authority, its text laid in
-// the window's body and drawn there.
+// the window's body and drawn there. A page that fails is named in one log
+// line, by its scheme and host.
+#include <optional>
 #include <string>
 
+#include "LoopbackServer.h"
+#include "MemberCenter/BQWebMessageView.h"
 #include "Start/BQAnnouncement.h"
 #include "StartUpFixture.h"
 #include "plat/ui/ViewRenderer.h"
+#include "plat/ui/WebView.h"
 
 namespace cvtest {
 namespace {
@@ -54,6 +59,81 @@ TEST_F(NoticePageTest, TheAnnouncementShowsTheNoticePagesText)
     EXPECT_GT(darkIn(body.origin.y, body.origin.y + 60), 50);
     EXPECT_EQ(darkIn(body.origin.y + body.size.height - 40, body.origin.y + body.size.height - 1), 0);
     window->closeView();
+}
+
+// Whatever fails (too large however it arrives, a status, an address that is
+// not https), the window stays empty and one line names the page's scheme
+// and host, never its path or query.
+TEST_F(NoticePageTest, ANoticePageThatFailsIsNamedInOneLogLine)
+{
+    const size_t bound = plat::ui::WebView::kMaxPageBytes;
+    PublisherReply bomb;
+    bomb.response = fw::test::ServerResponse::text(200, std::string(8 * bound, 'z'));
+    bomb.response.gzip = true;
+    const std::string base = publisher->base();
+    const struct {
+        const char* name;
+        std::string url;
+        std::optional<PublisherReply> reply; // for /notice.html
+        std::string line;
+    } rows[] = {
+        {"a page that inflates past the bound", base + "/notice.html?sid=s1", bomb,
+         "the notice page from " + base + " failed: The resource exceeds the maximum size. (NSURLErrorDomain -1103)"},
+        {"a page over the bound", base + "/notice.html?sid=s1", PublisherReply::raw(std::string(bound + 1, 'x'), 200),
+         "the notice page from " + base + " failed: The resource exceeds the maximum size. (NSURLErrorDomain -1103)"},
+        {"a missing page", base + "/notice.html?sid=s1", PublisherReply::raw("gone", 404),
+         "the notice page from " + base + " failed: The server returned a bad response. (NSURLErrorDomain -1011)"},
+        {"an http page", "http://127.0.0.1:9/notice.html?sid=s1", std::nullopt,
+         "the notice page from http://127.0.0.1:9 failed: unsupported URL (NSURLErrorDomain -1002)"},
+        {"a file", "file:///etc/notice.html?sid=s1", std::nullopt,
+         "the notice page from file:// failed: unsupported URL (NSURLErrorDomain -1002)"},
+        {"a script", "javascript:alert('sid=s1')", std::nullopt,
+         "the notice page from javascript: failed: unsupported URL (NSURLErrorDomain -1002)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.reply) {
+            publisher->script("/notice.html", *row.reply);
+        }
+        LogCapture log;
+        auto window = cv::BQAnnouncement::showMessageViewAndMessageUrl(&driver->rootView(), row.url, {});
+        ASSERT_TRUE(waitFor([&] { return log.lines.countContaining("BQAnnouncement: ") > 0; })) << log.all();
+        EXPECT_EQ(log.lines.countContaining("BQAnnouncement: "), 1u) << log.all();
+        EXPECT_EQ(log.lines.countContaining(row.line), 1u) << log.all();
+        EXPECT_EQ(log.all().find("sid="), std::string::npos) << log.all();
+        EXPECT_EQ(log.all().find("notice.html"), std::string::npos) << log.all();
+        EXPECT_TRUE(window->messageWebview()->pageText().empty());
+        window->closeView();
+    }
+}
+
+// The member centre's page window says so too.
+TEST_F(NoticePageTest, AWebPageWindowNamesAPageItDoesNotShow)
+{
+    const std::string base = publisher->base();
+    publisher->script("/terms.html", PublisherReply::raw("gone", 404));
+    const struct {
+        const char* name;
+        std::string url;
+        std::string line;
+    } rows[] = {
+        {"a missing page", base + "/terms.html?sid=s1",
+         "BQWebMessageView: the page from " + base +
+             " failed: The server returned a bad response. (NSURLErrorDomain -1011)"},
+        {"an http page", "http://127.0.0.1:9/terms.html?sid=s1",
+         "BQWebMessageView: the page's address (http://127.0.0.1:9) is not https; nothing is loaded"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        auto window = cv::BQWebMessageView::init();
+        window->showMessageViewTitleAndMessageUrl(&driver->rootView(), "terms", row.url);
+        ASSERT_TRUE(waitFor([&] { return log.lines.countContaining("BQWebMessageView: ") > 0; })) << log.all();
+        EXPECT_EQ(log.lines.countContaining("BQWebMessageView: "), 1u) << log.all();
+        EXPECT_EQ(log.lines.countContaining(row.line), 1u) << log.all();
+        EXPECT_EQ(log.all().find("sid="), std::string::npos) << log.all();
+        window->closeView();
+    }
 }
 
 } // namespace

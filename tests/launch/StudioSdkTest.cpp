@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "CapturedLines.h"
 #include "Core/CVJson.h"
+#include "Network/BQAnswerLimits.h"
 #include "ShellTestSupport.h"
 #include "StudioTestSupport.h"
+#include "plat/Log.h"
 #include "plat/ui/ActivityIndicatorView.h"
 #include "plat/ui/ViewController.h"
 #include "plat/ui/Window.h"
@@ -51,6 +54,7 @@ protected:
         YKSDK::setPayDelegate(heard);
         studiotest::writeYkConf({{"ykAppID", "app-7"}, {"ykAdSrc", "src-1"}});
     }
+    void TearDown() override { YKStudioRequest::resetReplyLimits(); }
 
     // Signs in with the record and waits for the studio's answer.
     void signIn(const plat::Value& record)
@@ -195,6 +199,144 @@ TEST_F(StudioSdkTest, TransportFailuresReachTheDelegateWithTheirDescription)
         EXPECT_GT(heard->lines[0].size(), std::string("loginFailed ").size());
         // The player is told too.
         EXPECT_EQ(facade.calls.back(), "signInFailure The sign-in could not be checked. Please try again.");
+    }
+}
+
+// The studio's answers have the bounds of the publisher's JSON calls; a
+// trickle or an oversized answer under a small bound ends the sign-in at
+// once, the transfer stopping by itself (the server holds back the rest),
+// with one failure line naming the server.
+TEST_F(StudioSdkTest, TheStudiosAnswersAreBoundedAsThePublishersJsonCalls)
+{
+    EXPECT_EQ(YKStudioRequest::maximumReplyBytes(), cv::BQAnswerLimits::kReplyBytes);
+    EXPECT_EQ(YKStudioRequest::maximumReplyBytes(), 1 << 20);
+    EXPECT_EQ(YKStudioRequest::replyDeadline(), cv::BQAnswerLimits::kReplySeconds);
+    EXPECT_EQ(YKStudioRequest::replyDeadline(), 60.0);
+
+    YKStudioRequest::setReplyLimits(4096, 1.0);
+    fw::test::ServerResponse trickle = json(200, std::string(1000, ' '));
+    trickle.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+    trickle.pauseAfterBodyBytes = 10;
+    fw::test::ServerResponse oversized = json(200, std::string(64 * 1024, ' '));
+    oversized.pauseGate = std::make_shared<fw::test::Gate>();
+    oversized.pauseAfterBodyBytes = 16 * 1024;
+    const struct {
+        const char* name;
+        fw::test::ServerResponse response;
+        std::string failure;
+    } rows[] = {
+        {"a trickle", trickle, "The request timed out. (NSURLErrorDomain -1001)"},
+        {"an oversized answer", oversized, "The studio's reply is larger than 4096 bytes (NSURLErrorDomain -1103)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        heard->lines.clear();
+        LogLines::lines().clear();
+        api.reply(studiotest::kVerify, row.response);
+        YKSDK::login();
+        facade.login(record, plat::Value());
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return !heard->lines.empty(); }, 20.0));
+        EXPECT_EQ(heard->lines[0].rfind("loginFailed ", 0), 0u) << heard->lines[0];
+        int failures = 0;
+        for (const std::string& line : LogLines::lines()) {
+            failures += line.rfind("YKStudioRequest: ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(
+            LogLines::count("YKStudioRequest: the sign-in check call failed: " + row.failure + " from " + api.base()),
+            1);
+    }
+}
+
+// Every studio call that does not succeed logs one line: the call, what went
+// wrong and the server, never the path, the studio's message or a secret.
+TEST_F(StudioSdkTest, EveryUnsuccessfulStudioCallLogsOneLine)
+{
+    fw::test::ServerResponse hangUp;
+    hangUp.hangUp = true;
+    const struct {
+        const char* path;
+        const char* encodedPath;
+        fw::test::ServerResponse response;
+        std::string failure; // empty: the call succeeds
+    } rows[] = {
+        {studiotest::kOrderId, YKStudioRequest::kOrderIdPath, json(500, R"({"Code":0,"Message":"busy"})"),
+         "the order id call failed: answered HTTP 500"},
+        {studiotest::kVerify, YKStudioRequest::kVerifyPath, json(500, "oops"),
+         "the sign-in check call failed: answered HTTP 500"},
+        {studiotest::kOrderId, YKStudioRequest::kOrderIdPath, json(200, R"({"Code":4,"Message":"sold out"})"),
+         "the order id call failed: refused with Code 4"},
+        {studiotest::kVerify, YKStudioRequest::kVerifyPath, json(200, "<html>busy</html>"),
+         "the sign-in check call failed: answered HTTP 200 without a JSON object"},
+        {studiotest::kGameInfo, YKStudioRequest::kGameInfoPath, hangUp,
+         "the player information call failed: The network connection was lost. (NSURLErrorDomain -1005)"},
+        {studiotest::kOrderId, YKStudioRequest::kOrderIdPath, json(200, R"({"Code":0,"Data":{}})"), ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.failure);
+        LogLines::lines().clear();
+        api.reply(row.path, row.response);
+        bool answered = false;
+        YKStudioRequest::post(row.encodedPath, {{"LoginInfo", "tok-1"}},
+                              [&](const YKStudioReply&) { answered = true; });
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return answered; }, 20.0));
+        std::vector<std::string> failures;
+        for (const std::string& line : LogLines::lines()) {
+            if (line.rfind("YKStudioRequest: ", 0) == 0) {
+                failures.push_back(line);
+            }
+        }
+        if (row.failure.empty()) {
+            EXPECT_TRUE(failures.empty());
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], "YKStudioRequest: " + row.failure + " from " + api.base());
+    }
+}
+
+// A redirect on the studio's server is followed; one to another server is
+// refused before the session id and token go there, with one log line.
+TEST_F(StudioSdkTest, TheSignInCheckFollowsARedirectOnTheStudiosServerOnly)
+{
+    fw::test::LoopbackServer otherPort(api.authority().issueForLoopback());
+    fw::test::LoopbackServer plain;
+    for (fw::test::LoopbackServer* other : {&otherPort, &plain}) {
+        other->route(studiotest::kVerify,
+                     [](const fw::test::ServerRequest&) { return json(200, R"({"Code":0,"Data":{"Token":"T9"}})"); });
+    }
+    api.reply("/API/moved", json(200, R"({"Code":0,"Data":{"Token":"T9"}})"));
+    const struct {
+        const char* name;
+        std::string location;
+        std::string refused; // as the log line names the server; empty when followed
+    } rows[] = {
+        {"the studio's server", "/API/moved", ""},
+        {"another port", otherPort.url(studiotest::kVerify), "https://127.0.0.1:" + std::to_string(otherPort.port())},
+        {"into the clear", plain.url(studiotest::kVerify), "http://127.0.0.1:" + std::to_string(plain.port())},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        heard->lines.clear();
+        api.reply(studiotest::kVerify, fw::test::ServerResponse::redirect(307, row.location));
+        fw::test::CapturedLines lines;
+        plat::setLogSink([&lines](const std::string& line) { lines.add(line); });
+        YKSDK::login();
+        facade.login(record, plat::Value());
+        const bool ended = plat::MainLoop::runUntil([&] { return !heard->lines.empty(); }, 20.0);
+        plat::setLogSink(nullptr);
+        ASSERT_TRUE(ended);
+        if (row.refused.empty()) {
+            EXPECT_EQ(heard->lines, std::vector<std::string>{R"(loginSuccess {"Token":"T9","UserId":"u1"})"});
+            EXPECT_EQ(api.forms("/API/moved").back().at("LoginInfo"), R"({"sessionid":"sess-1","token":"tok-1"})");
+            EXPECT_TRUE(lines.empty()) << lines.joined();
+            continue;
+        }
+        EXPECT_EQ(heard->lines[0].rfind("loginFailed ", 0), 0u) << heard->lines[0];
+        EXPECT_EQ(otherPort.requestCount() + plain.requestCount(), 0u);
+        EXPECT_EQ(lines.countContaining("refused a redirect from " + api.base() + " to " + row.refused + ": "), 1u)
+            << lines.joined();
+        EXPECT_EQ(lines.size(), 1u) << lines.joined();
     }
 }
 

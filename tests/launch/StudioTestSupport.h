@@ -114,6 +114,10 @@ public:
         return found;
     }
     std::vector<fw::test::ServerRequest> requests() const { return _server.requests(); }
+    // The authority the sessions trust while the API lives: another server
+    // it issues for is trusted too.
+    const fw::test::TestCertificates& authority() const { return _authority; }
+    std::string base() const { return _server.url(""); }
     // Runs the main loop until the server has had n requests and n replies
     // have reached their completions (each logs its "response:" line).
     bool waitForRequests(size_t n)

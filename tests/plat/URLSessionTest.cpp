@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CapturedLines.h"
 #include "FreshProcess.h"
 #include "LoopbackServer.h"
 #include "SandboxRoot.h"
@@ -456,6 +457,88 @@ TEST_F(URLSessionTest, AnAnswerOverItsBoundFailsWithoutBeingKept)
             EXPECT_EQ(int64_t(heard->body.size()), kBound);
         }
     }
+}
+
+// A request that keeps to its server follows a redirect on its own scheme,
+// host and port (a relative one, or its server named in full) and refuses
+// any other before sending anything there, with one log line naming both
+// servers and no path; its body (the player's secrets) reaches nobody else.
+// Other requests follow redirects wherever they lead, as before.
+TEST_F(URLSessionTest, ARequestKeptToItsServerRefusesARedirectToAnother)
+{
+    LoopbackServer other(authority.issueForLoopback());
+    LoopbackServer plain;
+    for (LoopbackServer* target : {&server, &other, &plain}) {
+        target->route("/final", [](const ServerRequest& request) { return ServerResponse::text(200, request.body); });
+    }
+    const std::string otherHost = "https://localhost:" + std::to_string(server.port()) + "/final?leak=1";
+    const struct {
+        const char* name;
+        std::string location;
+        URLRequest::RedirectPolicy policy;
+        bool followed;
+        LoopbackServer* target;
+        std::string refusedServer; // as the log line names it
+    } rows[] = {
+        {"a relative redirect", "/final", URLRequest::RedirectPolicy::SameServer, true, &server, ""},
+        {"its own server in full", server.url("/final"), URLRequest::RedirectPolicy::SameServer, true, &server, ""},
+        {"another host", otherHost, URLRequest::RedirectPolicy::SameServer, false, &server,
+         "https://localhost:" + std::to_string(server.port())},
+        {"another port", other.url("/final?leak=1"), URLRequest::RedirectPolicy::SameServer, false, &other,
+         "https://127.0.0.1:" + std::to_string(other.port())},
+        {"into the clear", plain.url("/final?leak=1"), URLRequest::RedirectPolicy::SameServer, false, &plain,
+         "http://127.0.0.1:" + std::to_string(plain.port())},
+        {"another port, for any server", other.url("/final"), URLRequest::RedirectPolicy::AnyServer, true, &other, ""},
+    };
+    const auto finals = [](const LoopbackServer& target) {
+        size_t count = 0;
+        for (const ServerRequest& request : target.requests()) {
+            count += request.path == "/final" ? 1 : 0;
+        }
+        return count;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/moved", [&](const ServerRequest&) { return ServerResponse::redirect(307, row.location); });
+        const size_t before = finals(*row.target);
+        URLRequest request = requestFor(server.url("/moved"), "POST", "token=secret-7");
+        request.setRedirectPolicy(row.policy);
+        fw::test::CapturedLines lines;
+        plat::setLogSink([&lines](const std::string& line) { lines.add(line); });
+        auto heard = run(request);
+        plat::setLogSink(nullptr);
+        EXPECT_EQ(heard->completions, 1);
+        if (row.followed) {
+            EXPECT_FALSE(heard->error);
+            EXPECT_EQ(heard->body, "token=secret-7");
+            EXPECT_EQ(finals(*row.target), before + 1);
+            EXPECT_TRUE(lines.empty()) << lines.joined();
+            continue;
+        }
+        ASSERT_TRUE(heard->error);
+        EXPECT_EQ(heard->error->code, plat::URLErrorUnsupportedURL);
+        EXPECT_EQ(heard->body, "");
+        EXPECT_FALSE(heard->response) << "the redirect itself is not handed on";
+        EXPECT_EQ(finals(*row.target), before) << "nothing reached the other server";
+        ASSERT_EQ(lines.size(), 1u) << lines.joined();
+        EXPECT_NE(lines[0].find("refused a redirect from https://127.0.0.1:" + std::to_string(server.port()) + " to " +
+                                row.refusedServer + ":"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_EQ(lines[0].find("leak"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("/final"), std::string::npos) << lines[0];
+    }
+}
+
+// A redirect loop on the request's own server still ends at the limit.
+TEST_F(URLSessionTest, ARedirectLoopOnItsOwnServerEndsAtTheLimit)
+{
+    server.route("/loop", [&](const ServerRequest&) { return ServerResponse::redirect(307, "/loop"); });
+    URLRequest request = requestFor(server.url("/loop"));
+    request.setRedirectPolicy(URLRequest::RedirectPolicy::SameServer);
+    auto heard = run(request);
+    ASSERT_TRUE(heard->error);
+    EXPECT_EQ(heard->error->code, plat::URLErrorHTTPTooManyRedirects);
 }
 
 // The wait for data restarts with every byte; the deadline does not.

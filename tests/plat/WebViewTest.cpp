@@ -245,6 +245,27 @@ TEST_F(WebViewFetching, WhatIsNotAWholeSecurePageFailsItsLoad)
     EXPECT_EQ(ears->finished, 0);
 }
 
+// A page that inflates far past the bound is stopped by its transfer at the
+// bound, not by the view after the transfer layer's own, much larger, one:
+// with the main loop held (no delegate can cancel anything), the transfer
+// still ends by itself, though the server holds back the rest of the page.
+TEST_F(WebViewFetching, APageThatInflatesPastTheBoundStopsInItsTransfer)
+{
+    const std::string compressed = fw::test::compress(std::string(8 * WebView::kMaxPageBytes, 'z'));
+    server.route("/bomb", [&](const fw::test::ServerRequest&) {
+        fw::test::ServerResponse response = fw::test::ServerResponse::text(200, compressed);
+        response.headers.emplace_back("Content-Encoding", "gzip");
+        response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+        response.pauseAfterBodyBytes = compressed.size() / 2;    // about 4 MiB once inflated
+        return response;
+    });
+    web->loadRequest(server.url("/bomb"));
+    EXPECT_TRUE(plat::URLSession::waitForTransfers(20.0)) << "the transfer waited for more of the page";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ears->failures, std::vector<int64_t>{plat::URLErrorDataLengthExceedsMaximum});
+    EXPECT_TRUE(web->pageText().empty());
+}
+
 TEST_F(WebViewFetching, HtmlTextShowsItsTextWhenItFinishes)
 {
     web->loadHTMLString("<p>one</p>two", "");

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "plat/TextCodec.h"
@@ -74,6 +76,37 @@ Value BQRedaction::redactValue(const Value& value)
         return out;
     }
     return value;
+}
+
+std::string BQRedaction::serverOf(const std::string& url)
+{
+    // A scheme is a letter, then letters, digits, "+", "-" or ".".
+    size_t colon = 0;
+    while (colon < url.size() && (std::isalpha(static_cast<unsigned char>(url[colon])) ||
+                                  (colon > 0 && (std::isdigit(static_cast<unsigned char>(url[colon])) ||
+                                                 url[colon] == '+' || url[colon] == '-' || url[colon] == '.')))) {
+        ++colon;
+    }
+    if (colon == 0 || colon >= url.size() || url[colon] != ':') {
+        return "an address without a scheme";
+    }
+    const std::string scheme = url.substr(0, colon + 1);
+    if (url.compare(colon + 1, 2, "//") != 0) {
+        return scheme;
+    }
+    const size_t start = colon + 3;
+    const size_t end = std::min(url.find_first_of("/?#\\", start), url.size());
+    const std::string authority = url.substr(start, end - start);
+    const size_t at = authority.rfind('@');
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    // Only what a host and port can hold reaches the log.
+    host.erase(std::remove_if(host.begin(), host.end(),
+                              [](char c) {
+                                  return !(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                                           c == ':' || c == '[' || c == ']' || c == '_');
+                              }),
+               host.end());
+    return scheme + "//" + host;
 }
 
 } // namespace cv

@@ -28,6 +28,12 @@ public:
     // A copy in which every dictionary entry under a secret name, at any
     // depth, holds the mask instead of its value.
     static Value redactValue(const Value& value);
+
+    // An address as a log line names it: "scheme://host[:port]", or
+    // "scheme:" for an address without a host ("javascript:"); never its
+    // user, path, query or fragment, which may carry tokens. "an address
+    // without a scheme" for anything else.
+    static std::string serverOf(const std::string& url);
 };
 
 } // namespace cv

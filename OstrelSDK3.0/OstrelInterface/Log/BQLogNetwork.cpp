@@ -84,6 +84,7 @@ void BQLogNetwork::sendLogWithURL(const Value& log, const Text& url, Completion 
     request.setHTTPBody(_body);
     request.setMaximumAnswerBytes(BQAnswerLimits::kReplyBytes);
     request.setDeadlineInterval(BQAnswerLimits::kReplySeconds);
+    request.setRedirectPolicy(plat::URLRequest::RedirectPolicy::SameServer);
     _session = plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
                                                           shared_from_this());
     _dataTask = _session->dataTaskWithRequest(request);

@@ -3,7 +3,9 @@
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
+#include "Core/BQRedaction.h"
 #include "Foundation/BQPublicFunction.h"
+#include "plat/Log.h"
 
 namespace cv {
 
@@ -40,9 +42,12 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
         plat::URLRequest request;
         request.setURL(*url);
         request.setCachePolicy(plat::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+        _url = *url;
         _webView->loadRequest(request);
     } else {
         BQDebugLog::write("showMessageView", "not an https page: " + cv::describe(url));
+        plat::log("BQWebMessageView: the page's address (%s) is not https; nothing is loaded",
+                  BQRedaction::serverOf(url.value_or(std::string())).c_str());
     }
 
     setAlpha(0);
@@ -62,6 +67,12 @@ void BQWebMessageView::webViewDidFinishLoad(plat::ui::WebView&)
 {
     BQViewLayoutConstraint::hideActivity(*this);
     bringSubviewToFront(_webView.get());
+}
+
+void BQWebMessageView::webViewDidFailLoadWithError(plat::ui::WebView&, const plat::Error& error)
+{
+    plat::log("BQWebMessageView: the page from %s failed: %s (%s %lld)", BQRedaction::serverOf(_url).c_str(),
+              error.localizedDescription().c_str(), error.domain.c_str(), static_cast<long long>(error.code));
 }
 
 void BQWebMessageView::closeView()

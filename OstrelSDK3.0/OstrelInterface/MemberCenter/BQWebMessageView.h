@@ -2,7 +2,8 @@
 // a view at the SDK's window size, fading in over 0.25 s. Its close button
 // takes it away. Only https pages are loaded: any other address leaves the
 // page empty. The page is always fetched afresh, never from a local cache;
-// a spinner runs while it loads and stays when the load fails.
+// a spinner runs while it loads and stays when the load fails. A page that
+// is not loaded or fails logs one line naming its scheme and host.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
 
     void webViewDidStartLoad(plat::ui::WebView& web) override;
     void webViewDidFinishLoad(plat::ui::WebView& web) override;
+    void webViewDidFailLoadWithError(plat::ui::WebView& web, const plat::Error& error) override;
 
     const std::shared_ptr<plat::ui::WebView>& webView() const { return _webView; }
     const std::shared_ptr<plat::ui::ImageView>& titleBarView() const { return _titleBarView; }
@@ -36,6 +38,7 @@ public:
     BQWebMessageView() = default;
 
 private:
+    std::string _url;
     std::shared_ptr<plat::ui::WebView> _webView;
     std::shared_ptr<plat::ui::ImageView> _titleBarView;
     std::shared_ptr<plat::ui::Button> _closeButton;

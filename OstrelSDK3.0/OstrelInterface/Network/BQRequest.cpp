@@ -28,6 +28,8 @@ BQRequest::BQRequest()
     setMaximumAnswerBytes(BQAnswerLimits::kReplyBytes);
     setDeadlineInterval(BQAnswerLimits::kReplySeconds);
     setCachePolicy(CachePolicy::ReloadIgnoringLocalCacheData);
+    // Sessions, tokens and receipts never follow a redirect to another server.
+    setRedirectPolicy(RedirectPolicy::SameServer);
 }
 
 std::string BQRequest::formEncode(const Fields& fields)

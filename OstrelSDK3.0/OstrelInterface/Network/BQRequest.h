@@ -31,7 +31,8 @@ public:
     using Fields = std::vector<std::pair<std::string, Text>>;
 
     // POST, 30 seconds without data, a reply's size and deadline
-    // (BQAnswerLimits), never answered from a local cache.
+    // (BQAnswerLimits), never answered from a local cache, redirects
+    // followed on its own server only.
     BQRequest();
 
     // The call's URL id as decimal text ("101").

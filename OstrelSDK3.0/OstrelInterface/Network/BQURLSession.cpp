@@ -1,6 +1,7 @@
 #include "Network/BQURLSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,19 @@ std::string describeError(const plat::Error& error)
 {
     return "Error Domain=" + error.domain + " Code=" + std::to_string(error.code) + " \"" +
            error.localizedDescription() + "\"";
+}
+
+// A reply's code for a log line: a short word of letters and digits as it
+// is; anything else (a server's text, control characters) is not repeated.
+std::string loggableCode(const Text& code)
+{
+    if (!code) {
+        return "(none)";
+    }
+    const bool plain = !code->empty() && code->size() <= 16 && std::all_of(code->begin(), code->end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+    return plain ? *code : "(not a plain code)";
 }
 
 // A reply's text for a debug line, with its secrets masked.
@@ -217,13 +231,8 @@ std::string BQURLSession::describeFailure(const plat::Error& error)
 {
     std::string text = error.localizedDescription() + " (" + error.domain + " " + std::to_string(error.code) + ")";
     const std::string* url = error.userInfo.findString("NSErrorFailingURLStringKey");
-    const size_t scheme = url != nullptr ? url->find("://") : std::string::npos;
-    if (scheme != std::string::npos) {
-        const size_t start = scheme + 3;
-        const size_t end = std::min(url->find_first_of("/?#", start), url->size());
-        const std::string authority = url->substr(start, end - start);
-        const size_t at = authority.rfind('@');
-        text += " from " + url->substr(0, start) + (at == std::string::npos ? authority : authority.substr(at + 1));
+    if (url != nullptr && url->find("://") != std::string::npos) {
+        text += " from " + BQRedaction::serverOf(*url);
     }
     return text;
 }
@@ -295,21 +304,27 @@ void BQURLSession::dataTaskCompleted(const plat::Error* error)
         return;
     }
 
+    const long status = _httpResponse ? _httpResponse->statusCode : 0;
+    const std::string server = BQRedaction::serverOf(_sessionURL.value_or(std::string()));
     std::optional<Value> reply = decodeReply(_receiveData, _sessionUrlID);
     if (reply) {
         BQDebugLog::write(method, redactedJson(*reply));
+        const Text code = textOf(reply->find("code"));
+        if (code != kSuccessCode) {
+            plat::log("BQURLSession: call %s answered code %s (HTTP %ld) from %s", _sessionUrlID.c_str(),
+                      loggableCode(code).c_str(), status, server.c_str());
+        }
         complete(&*reply, nullptr);
-        if (textOf(reply->find("code")) != kSuccessCode) {
+        if (code != kSuccessCode) {
             logSessionResultAndError(&*reply, nullptr);
         }
         return;
     }
     // Not a reply at all: the bytes themselves may hold anything, so only
     // their size and the status go to the debug line.
-    const long status = _httpResponse ? _httpResponse->statusCode : 0;
     const std::string what = "HTTP " + std::to_string(status) + ", " + std::to_string(_receiveData.size()) +
                              " bytes that are not a JSON object";
-    plat::log("BQURLSession: call %s got no reply: %s", _sessionUrlID.c_str(), what.c_str());
+    plat::log("BQURLSession: call %s got no reply: %s from %s", _sessionUrlID.c_str(), what.c_str(), server.c_str());
     BQDebugLog::write(method, what);
     plat::Error wrong;
     wrong.code = kServerWrongCode;

@@ -3,9 +3,10 @@
 // success, "2011" the session is no longer valid) and whose "message" is
 // always there, decorated on failure with the URL id and code; or an error.
 // A transport failure is sent once more, silently, unless the request is
-// marked oneRequest; every unsuccessful call leaves a failure record for the
-// error log, written after the caller's completion has run; a "2011" reply
-// (to anything but the automatic sign-in) posts "corvanel_logout_noti".
+// marked oneRequest; every unsuccessful call logs one line (its URL id, what
+// went wrong and the server's scheme and host) and leaves a failure record
+// for the error log, written after the caller's completion has run; a "2011"
+// reply (to anything but the automatic sign-in) posts "corvanel_logout_noti".
 // A cancelled request calls nothing and records nothing.
 //
 // Each request runs on a URL session of its own whose callbacks (and so the

@@ -5,6 +5,7 @@
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
+#include "Core/BQRedaction.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Views/BQTapAction.h"
@@ -124,6 +125,12 @@ void BQAnnouncement::closeView()
 void BQAnnouncement::webViewDidFinishLoad(plat::ui::WebView& web)
 {
     bringSubviewToFront(&web);
+}
+
+void BQAnnouncement::webViewDidFailLoadWithError(plat::ui::WebView&, const plat::Error& error)
+{
+    plat::log("BQAnnouncement: the notice page from %s failed: %s (%s %lld)", BQRedaction::serverOf(_webURL).c_str(),
+              error.localizedDescription().c_str(), error.domain.c_str(), static_cast<long long>(error.code));
 }
 
 } // namespace cv

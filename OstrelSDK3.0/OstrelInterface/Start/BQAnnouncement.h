@@ -32,6 +32,9 @@ public:
     void closeView();
 
     void webViewDidFinishLoad(plat::ui::WebView& web) override;
+    // Logs one line naming the page's scheme and host and why it failed;
+    // the window stays, empty, until the player closes it.
+    void webViewDidFailLoadWithError(plat::ui::WebView& web, const plat::Error& error) override;
 
     const std::shared_ptr<plat::ui::WebView>& messageWebview() const { return _messageWebview; }
     const std::shared_ptr<plat::ui::Button>& closeButton() const { return _closeButton; }

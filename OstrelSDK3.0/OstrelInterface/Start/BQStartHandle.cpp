@@ -335,6 +335,7 @@ void BQStartHandle::getConfigInfo()
     request.setURL(*url);
     request.setMaximumAnswerBytes(_configBytes);
     request.setDeadlineInterval(_configSeconds);
+    request.setRedirectPolicy(plat::URLRequest::RedirectPolicy::SameServer);
     _session = plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
                                                           shared_from_this());
     _dataTask = _session->dataTaskWithRequest(request);

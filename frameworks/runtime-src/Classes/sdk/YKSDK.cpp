@@ -28,7 +28,8 @@ using plat::Value;
 
 // Whether the studio's reply carries its data. A transport failure or a
 // refusal is handed to `fail` (a refusal with the studio's message when it
-// gives one); a bad status ends the road silently.
+// gives one); a bad status ends the road without an event (the request has
+// logged its failure line).
 template <class Fail>
 bool studioAnswered(const YKStudioReply& reply, Fail&& fail)
 {

@@ -1,21 +1,30 @@
 // The studio's HTTP API: a form-encoded POST to a path under one HTTPS base
 // address, answered with a JSON object holding "Code" (0 means success),
 // "Message" and "Data". The completion runs once, on the main loop, with the
-// road's verdict. Request and reply are logged with their secrets masked.
+// road's verdict. Request and reply are logged with their secrets masked,
+// and a call that does not succeed logs one line more: the call, what went
+// wrong and the server's scheme and host.
+//
+// The answers are bounded as the publisher SDK's JSON calls are: 1 MB and
+// 60 s from the start, however slowly the bytes come; the transfer stops at
+// either. A redirect is followed on the studio's server only, so the session
+// id and token never reach another one.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Network/BQAnswerLimits.h"
 #include "plat/Value.h"
 
 struct YKStudioReply {
     enum class Outcome {
         TransportFailure, // no answer: `description` says why
-        BadStatus,        // an HTTP status outside 200 to 299: ends the road silently
+        BadStatus,        // an HTTP status outside 200 to 299: ends the road without an event
         Refused,          // "Code" missing or not 0, or a body that is not a JSON object
         Succeeded,
     };
@@ -36,8 +45,16 @@ public:
     static const char* const kVerifyPath;   // sign-in verification
     static const char* const kOrderIdPath;  // order id
     static const char* const kGameInfoPath; // player information
-    // A longer reply is refused as a transport failure.
-    static constexpr size_t kMaxReplyBytes = 1 << 20;
+    // A longer reply, or one still arriving after the deadline, is refused
+    // as a transport failure.
+    static constexpr int64_t kMaxReplyBytes = cv::BQAnswerLimits::kReplyBytes;
+    static constexpr double kReplySeconds = cv::BQAnswerLimits::kReplySeconds;
+    // Other bounds for the requests posted from now on (tests: a small
+    // bound fails at once); reset puts the two above back.
+    static void setReplyLimits(int64_t maximumBytes, double deadlineSeconds);
+    static void resetReplyLimits();
+    static int64_t maximumReplyBytes();
+    static double replyDeadline();
 
     using Fields = std::vector<std::pair<std::string, plat::Value>>;
     using Completion = std::function<void(const YKStudioReply& reply)>;

@@ -94,7 +94,9 @@ public:
 
 protected:
     Size measureText(const std::string& text, const Font& font) const override;
-    // One layout of the whole text at the width.
+    // The text laid out without a width in pieces cut at paragraph ends, and
+    // broken at the width from that pass's advances: the work grows with
+    // the text's length, not its square.
     std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
 
 private:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TextWork.h"
 #include "UiTest.h"
 #include "plat/Log.h"
 #include "plat/ui/AlertView.h"
@@ -22,19 +23,26 @@ using plat::ui::TextLine;
 using plat::ui::TextMetrics;
 using plat::ui::ViewRenderer;
 
-// Metrics that count what they are asked: whole-text measures and line
-// breakings.
+// Metrics that count what they are asked: whole-text measures, line
+// breakings, and the characters measured.
 template <class Base>
 class CountingMetrics : public Base {
 public:
     mutable int measures = 0;
     mutable int layouts = 0;
+    mutable size_t measured = 0;
 
 protected:
     Size measureText(const std::string& text, const Font& font) const override
     {
         ++measures;
+        measured += text.size();
         return Base::measureText(text, font);
+    }
+    double advance(const std::string& text, size_t start, size_t length, const Font& font) const override
+    {
+        measured += length;
+        return Base::advance(text, start, length, font);
     }
     std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override
     {
@@ -263,6 +271,80 @@ TEST_F(LongTextScreen, AnAlertsLongMessageStaysInItsPlaceInTheBox)
         EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged);
         EXPECT_EQ(metrics.layouts, layouts);
         plat::ui::AlertView::dismissAll();
+    }
+}
+
+// A word with no place to break (in a gift name's wrapped label, as a
+// message box's message past the bound, cut with an ellipsis, and on one
+// line) and a text of one-character lines (wrapped, and measured): laying
+// it out and drawing it costs work in proportion to its length, with the
+// fixed metric and with the fonts. The work is every character the metrics
+// measure and the fonts' layouts shape or count over, each time: a word is
+// broken between characters once, not measured again for every line it
+// fills, and a line is not laid out again for each line before it.
+TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
+{
+    CountingMetrics<plat::ui::FixedTextMetrics> fixed;
+    CountingMetrics<plat::ui::PangoTextMetrics> fonts;
+    enum class Shown { WrappedLabel, MessageBox, OneLineLabel, Measured };
+    const struct {
+        const char* name;
+        Shown shown;
+        const char* piece; // repeated
+        size_t large;      // bytes; 16 KB are laid out of a longer text
+    } cases[] = {
+        {"a word in a gift name's wrapped label", Shown::WrappedLabel, "a", 16 * 1024},
+        {"a word in a message box past the bound", Shown::MessageBox, "a", 17 * 1024},
+        {"a word in a one-line label", Shown::OneLineLabel, "a", 16 * 1024},
+        {"short lines in a wrapped label", Shown::WrappedLabel, "a\n", 16 * 1024},
+        {"short lines measured", Shown::Measured, "a\n", 16 * 1024},
+    };
+    constexpr size_t kSmall = 1024;
+    auto work = [&] { return textwork::characters() + fixed.measured + fonts.measured; };
+    for (const TextMetrics* metrics :
+         {static_cast<const TextMetrics*>(&fixed), static_cast<const TextMetrics*>(&fonts)}) {
+        Installed installed(*metrics);
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.name) + (metrics == &fixed ? " (fixed metric)" : " (fonts)");
+            // The work of showing a text of the length, one not laid out before.
+            auto workToShow = [&](size_t bytes) {
+                std::string text = std::to_string(bytes) + " " + c.name + "\n" + repeated(c.piece, bytes);
+                text.resize(bytes);
+                const size_t before = work();
+                ViewRenderer renderer;
+                std::shared_ptr<plat::ui::Label> label;
+                if (c.shown == Shown::Measured) {
+                    metrics->measure(text, Font::system(12));
+                    return work() - before;
+                }
+                if (c.shown == Shown::MessageBox) {
+                    std::make_shared<plat::ui::AlertView>("Notice", text, std::weak_ptr<plat::ui::AlertViewDelegate>(),
+                                                          std::nullopt, std::vector<std::string>{"OK"})
+                        ->show();
+                } else {
+                    label = add<plat::ui::Label>(root());
+                    label->setFont(Font::system(12));
+                    label->setTextColor(plat::ui::Color::black());
+                    const bool wraps = c.shown == Shown::WrappedLabel;
+                    label->setNumberOfLines(wraps ? 0 : 1);
+                    label->setFrame(wraps ? Rect{{43, 305}, {56, 33}} : Rect{{20, 100}, {200, 20}});
+                    label->setText(text);
+                }
+                EXPECT_EQ(renderer.update(&driver.window(), 2.0), ViewRenderer::Outcome::Drawn) << what;
+                if (label) {
+                    label->removeFromSuperview();
+                }
+                plat::ui::AlertView::dismissAll();
+                return work() - before;
+            };
+            const size_t small = workToShow(kSmall);
+            const size_t large = workToShow(c.large);
+            // The count sees the work: every character but the line feeds
+            // is measured or laid out at least once.
+            EXPECT_GE(small, kSmall / 2) << what;
+            EXPECT_LE(large, 2 * 16 * small)
+                << what << ": " << small << " for 1 KB, " << large << " for " << c.large << " bytes";
+        }
     }
 }
 

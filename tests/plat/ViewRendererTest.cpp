@@ -469,6 +469,66 @@ TEST(PangoTextMetricsTest, ATextFitsAFrameAsWideAsItself)
     }
 }
 
+// A text broken into lines keeps whole the words that fit a line, breaks a
+// word wider than its line between characters, filling each line up to the
+// width, and gives each line the width it is drawn with (its own text
+// measured), in any script and either direction.
+TEST(PangoTextMetricsTest, LinesHoldWholeWordsWithinTheWidthAsWideAsDrawn)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    const struct {
+        const char* name;
+        std::string text;
+        double width;
+        Font font;
+    } cases[] = {
+        {"words", "Please check your network and try again.", 80, Font::system(12)},
+        {"a long word among words", "Name: " + std::string(300, 'w') + " (guest)", 56, Font::system(12)},
+        {"an address", "alice.johnson@example.com", 60, Font::system(12)},
+        {"a kerned pair cut apart", "later.", 30, Font::boldSystem(12)},
+        {"Chinese",
+         "\xe5\xbd\x93\xe5\x89\x8d\xe7\x99\xbb\xe5\xbd\x95\xe9\x82\xae\xe7\xae\xb1\xe5\xbd\x93\xe5\x89\x8d\xe7\x99\xbb"
+         "\xe5\xbd\x95\xe9\x82\xae\xe7\xae\xb1",
+         56, Font::system(12)},
+        {"Thai",
+         "\xe0\xb9\x80\xe0\xb8\x8b\xe0\xb8\xb4\xe0\xb8\xa3\xe0\xb9\x8c\xe0\xb8\x9f\xe0\xb9\x80\xe0\xb8\xa7\xe0\xb8\xad"
+         "\xe0\xb8\xa3\xe0\xb9\x8c\xe0\xb9\x84\xe0\xb8\xa1\xe0\xb9\x88\xe0\xb8\xaa\xe0\xb8\xb2\xe0\xb8\xa1\xe0\xb8\xb2"
+         "\xe0\xb8\xa3\xe0\xb8\x96",
+         30, Font::system(12)},
+        {"right to left",
+         "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85 "
+         "\xd9\x87\xd8\xb0\xd9\x87 \xd8\xac\xd9\x85\xd9\x84\xd8\xa9 \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a\xd8\xa9",
+         80, Font::system(13)},
+    };
+    for (const auto& c : cases) {
+        const auto layout = metrics.layOut(c.text, c.font, c.width);
+        EXPECT_GT(layout->lines.size(), 1u) << c.name;
+        std::vector<std::string> shown;
+        size_t at = 0;
+        for (const plat::ui::TextLine& line : layout->lines) {
+            shown.push_back(c.text.substr(line.start, line.length));
+            // In order, with nothing but the spaces broken at between lines.
+            ASSERT_GE(line.start, at) << c.name;
+            EXPECT_EQ(c.text.substr(at, line.start - at), std::string(line.start - at, ' ')) << c.name;
+            at = line.start + line.length;
+            EXPECT_LE(line.width, c.width) << c.name << ": " << shown.back();
+            EXPECT_NEAR(line.width, metrics.measure(shown.back(), c.font).width, 0.01)
+                << c.name << ": " << shown.back();
+        }
+        EXPECT_EQ(at, c.text.size()) << c.name;
+        if (c.text.find(' ') != std::string::npos && std::string(c.name) != "a long word among words") {
+            // Words fit: every line is whole words.
+            for (size_t i = 1; i < layout->lines.size(); ++i) {
+                EXPECT_EQ(c.text[layout->lines[i].start - 1], ' ') << c.name << ": " << shown[i];
+            }
+        }
+    }
+    // The long word starts a line of its own, and the words around it stay whole.
+    const auto around = metrics.layOut(cases[1].text, cases[1].font, cases[1].width);
+    EXPECT_EQ(cases[1].text.substr(around->lines.front().start, around->lines.front().length), "Name:");
+    EXPECT_EQ(cases[1].text.substr(around->lines.back().start, around->lines.back().length), "(guest)");
+}
+
 // Thai's face is far taller than the Latin one (for its stacked marks), but
 // a line of Thai is as high as a line of the font, as other scripts' are:
 // screens laid out for the font's lines hold Thai too.

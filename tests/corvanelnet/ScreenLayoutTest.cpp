@@ -444,6 +444,12 @@ bool endsInEllipsis(const std::string& text)
            text.compare(text.size() - kNameEllipsis.size(), kNameEllipsis.size(), kNameEllipsis) == 0;
 }
 
+std::string nameWithoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
 class MemberNamesLayoutTest : public ScreenLayoutTest {
 protected:
     // The top row with names of each script, of lengths from 1 to 40
@@ -547,6 +553,59 @@ TEST_F(MemberNamesLayoutTest, NamesOfOneToFortyCharactersKeepToTheirSlotOnATable
 {
     useScreen({1024, 768}, plat::DeviceIdiom::Pad);
     checkNames("tablet");
+}
+
+TEST_F(MemberNamesLayoutTest, GiftNamesShowTheirStartCutAtTheEnd)
+{
+    cv::Value packages = cv::Value::array({cv::Value::dict({{"id", "0"}, {"packageName", "Gold"}, {"icon", ""}})});
+    std::vector<std::string> names{"Gold"};
+    for (const NameScript& script : kNameScripts) {
+        packages.append(cv::Value::dict({{"id", "1"}, {"packageName", script.name}, {"icon", ""}}));
+        names.emplace_back(script.name);
+    }
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        cv::BQMemberCenterView& center = openCenterNamed("3", "alice@example.com", packages);
+        std::vector<cv::BQGiftButton*> buttons;
+        for (const auto& child : center.giftView()->listsView()->subviews()) {
+            if (auto* button = dynamic_cast<cv::BQGiftButton*>(child.get())) {
+                buttons.push_back(button);
+            }
+        }
+        ASSERT_EQ(buttons.size(), names.size()) << screen;
+        const TextMetrics& metrics = TextMetrics::current();
+        for (cv::BQGiftButton* button : buttons) {
+            const std::string& name = names.at(static_cast<size_t>(button->tag()));
+            Label& label = *button->nameLabel();
+            const Rect frame = frameOf(label);
+            const std::string where = std::string(screen) + " \"" + name + "\" in " + show(frame);
+            EXPECT_TRUE(within(frame, frameOf(*button))) << where;
+            const std::vector<std::string> lines = label.shownLines();
+            ASSERT_FALSE(lines.empty()) << where;
+            // The lines, top first, are the name's start; a name that does
+            // not show whole ends in an ellipsis. Each is inside the label,
+            // and so are they together.
+            std::string shown;
+            double height = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const bool last = i + 1 == lines.size();
+                shown += last && endsInEllipsis(lines[i]) ? lines[i].substr(0, lines[i].size() - kNameEllipsis.size())
+                                                          : lines[i];
+                const plat::Size size = metrics.measure(lines[i], label.font());
+                EXPECT_LE(size.width, frame.size.width + 0.5) << where << ": \"" << lines[i] << "\"";
+                height += size.height;
+            }
+            EXPECT_LE(height, frame.size.height + 0.5) << where;
+            const std::string whole = nameWithoutSpaces(name);
+            shown = nameWithoutSpaces(shown);
+            EXPECT_FALSE(shown.empty()) << where;
+            EXPECT_EQ(whole.compare(0, shown.size(), shown), 0) << where << ": shows \"" << shown << "\"";
+            EXPECT_EQ(shown != whole, endsInEllipsis(lines.back())) << where << ": ends \"" << lines.back() << "\"";
+        }
+        closeCenter();
+    }
 }
 
 } // namespace

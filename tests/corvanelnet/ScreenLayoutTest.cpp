@@ -450,6 +450,28 @@ std::string nameWithoutSpaces(std::string text)
     return text;
 }
 
+// Where the picture, stretched over the frame, last shows its symbol left
+// of x (both in the same coordinates): the right edge of the first column,
+// going left from x, whose middle rows are not all of the face's colour.
+double symbolRightOf(const plat::ui::Image& image, const Rect& frame, double x)
+{
+    const double sx = image.pixelWidth() / frame.size.width;
+    const int top = image.pixelHeight() * 3 / 10;
+    const int bottom = image.pixelHeight() * 7 / 10;
+    const uint32_t face = image.pixelAt(image.pixelWidth() / 2, image.pixelHeight() / 2);
+    for (int column = static_cast<int>(std::floor((x - frame.origin.x) * sx)) - 1; column >= 0; --column) {
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t p = image.pixelAt(column, y);
+            for (int shift : {8, 16, 24}) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((face >> shift) & 0xff)) > 24) {
+                    return frame.origin.x + (column + 1) / sx;
+                }
+            }
+        }
+    }
+    return frame.origin.x;
+}
+
 class MemberNamesLayoutTest : public ScreenLayoutTest {
 protected:
     // The top row with names of each script, of lengths from 1 to 40
@@ -605,6 +627,32 @@ TEST_F(MemberNamesLayoutTest, GiftNamesShowTheirStartCutAtTheEnd)
             EXPECT_EQ(shown != whole, endsInEllipsis(lines.back())) << where << ": ends \"" << lines.back() << "\"";
         }
         closeCenter();
+    }
+}
+
+// Each strip button's title keeps at least 7u between its symbol and its
+// text in every language; the English titles leave about 10u, and the Thai
+// sign-out title ran into its icon.
+TEST_F(MemberNamesLayoutTest, StripButtonTitlesKeepClearOfTheirSymbols)
+{
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            cv::BQMemberCenterView& center = openCenterNamed("3", "alice@example.com");
+            const double u = cv::BQPublicFunction::proportion();
+            for (Button* button : {static_cast<Button*>(center.newsButton().get()), center.logoutButton().get()}) {
+                const std::string where = std::string(screen) + " " + area + " \"" + button->titleLabel().text() + "\"";
+                const Rect text = expectTitleShows(*button, where);
+                ASSERT_NE(button->currentBackgroundImage(), nullptr) << where;
+                const double symbol = symbolRightOf(*button->currentBackgroundImage(), frameOf(*button), text.origin.x);
+                EXPECT_GE(text.origin.x - symbol, 7 * u - 1e-6)
+                    << where << " is " << (text.origin.x - symbol) / u << "u from its symbol";
+            }
+            closeCenter();
+        }
     }
 }
 

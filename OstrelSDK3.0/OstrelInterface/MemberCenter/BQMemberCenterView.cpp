@@ -188,10 +188,11 @@ std::shared_ptr<ButtonClass> stripButton(plat::ui::View& strip, const std::strin
 
 void BQMemberCenterView::addLogoutButton()
 {
-    // 10 in every language: the English and Indonesian titles fit the
-    // button at that size, as the message button's do, and 6 is unreadable.
-    _logoutButton =
-        stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"), BQLanguage::fontOfSize(10));
+    // 10 (the English and Indonesian titles fit the button at that size, as
+    // the message button's do, and 6 is unreadable), but 8 in Thai, as the
+    // message button's Thai title: at 10 the Thai title runs into the icon.
+    _logoutButton = stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"),
+                                BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_logoutButton, Attribute::Right, _userView.get(), Attribute::Right, -_margin));
     _logoutButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::logoutButtonAction),
                              plat::ui::ControlEvent::TouchUpInside);

@@ -3,16 +3,51 @@
 // wrapped over several. It takes no touches unless told to.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "plat/ui/TextHolder.h"
+#include "plat/ui/TextMetrics.h"
 #include "plat/ui/View.h"
 
 namespace plat::ui {
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
+
+// What a label does with a text it has no room for.
+enum class LineBreakMode {
+    // Every line is drawn, centred on the label's middle, and clipped at
+    // its edges.
+    Clip,
+    // The first lines that fit are drawn (at least one); the last of them
+    // is cut at its end, with an ellipsis, when text is left over or the
+    // line is wider than the label.
+    TruncatingTail,
+};
+
+// A line as a label draws it: bytes [start, start + length) of its laid-out
+// text, then an ellipsis when the line is cut; its top (in the text's
+// rectangle) and its box, ellipsis included.
+struct ShownLine {
+    size_t start = 0;
+    size_t length = 0;
+    bool ellipsis = false;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// What a label draws of its text in a rectangle: the lines, top first, that
+// reach into it.
+struct ShownText {
+    std::shared_ptr<const TextLayout> layout;
+    std::vector<ShownLine> lines;
+
+    // One of the lines' text as drawn, with its ellipsis.
+    std::string textOf(const ShownLine& line) const;
+};
 
 // Part of a text drawn differently: bytes [location, location + length) of
 // the UTF-8 text.
@@ -46,11 +81,18 @@ public:
     // 0 uses its width.
     double preferredMaxLayoutWidth() const { return _preferredMaxLayoutWidth; }
     void setPreferredMaxLayoutWidth(double width);
+    LineBreakMode lineBreakMode() const { return _lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode) { _lineBreakMode = mode; }
 
     // The text's box within the width (unbounded when not positive).
     Size textSize(double maxWidth) const;
     // Where the text is drawn in the label's bounds.
     Rect drawnTextRect() const { return textRect(bounds()); }
+    // What is drawn in a text rectangle of the size.
+    ShownText shownText(Size size) const;
+    // The texts of the lines drawn in the label's own text rectangle, with
+    // the ellipsis of a cut one.
+    std::vector<std::string> shownLines() const;
 
     Size intrinsicContentSize() const override;
     std::vector<std::string> texts() const override { return {_text}; }
@@ -65,6 +107,7 @@ private:
     int _numberOfLines = 1;
     double _lineSpacing = 0.0;
     double _preferredMaxLayoutWidth = 0.0;
+    LineBreakMode _lineBreakMode = LineBreakMode::Clip;
 };
 
 } // namespace plat::ui

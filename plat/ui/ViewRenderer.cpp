@@ -276,6 +276,7 @@ void sign(const View& v, int depth, Walk& walk)
         h.color(label->textColor());
         h.u(static_cast<uint64_t>(label->textAlignment()));
         h.u(static_cast<uint64_t>(label->numberOfLines()));
+        h.u(static_cast<uint64_t>(label->lineBreakMode()));
         h.d(label->lineSpacing());
         for (const TextRun& run : label->runs()) {
             h.u(run.location);
@@ -496,6 +497,58 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
     return end;
 }
 
+// Draws the lines the label shows of its text in the rectangle, those that
+// fall inside the clip; a cut line with its ellipsis.
+void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect& clip)
+{
+    const ShownText shown = label.shownText(rect.size);
+    if (!shown.layout) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.origin.x, clip.origin.y, std::max(0.0, clip.size.width), std::max(0.0, clip.size.height));
+    cairo_clip(cr);
+    double top = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    for (const ShownLine& line : shown.lines) {
+        const double y = rect.origin.y + line.top;
+        if ((line.length == 0 && !line.ellipsis) || !(y + line.height > top && y < bottom && right > left)) {
+            continue;
+        }
+        double x = rect.origin.x;
+        if (label.textAlignment() == TextAlignment::Center) {
+            x += (rect.size.width - line.width) / 2;
+        } else if (label.textAlignment() == TextAlignment::Right) {
+            x += rect.size.width - line.width;
+        }
+        if (!line.ellipsis) {
+            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y,
+                     label.textColor(), &label.runs());
+            continue;
+        }
+        // The cut line on its own, its runs moved with it.
+        TextLayout cut;
+        cut.text = shown.textOf(line);
+        cut.font = shown.layout->font;
+        std::vector<TextRun> runs;
+        for (const TextRun& run : label.runs()) {
+            const size_t from = std::max(run.location, line.start);
+            const size_t to = std::min(run.location + run.length, line.start + line.length);
+            if (from < to) {
+                TextRun moved = run;
+                moved.location = from - line.start;
+                moved.length = to - from;
+                runs.push_back(std::move(moved));
+            }
+        }
+        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, label.textColor(), &runs);
+    }
+    cairo_restore(cr);
+}
+
 void drawImage(cairo_t* cr, const Image& image, const Rect& rect)
 {
     if (image.empty() || !(rect.size.width > 0) || !(rect.size.height > 0)) {
@@ -646,16 +699,8 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
     }
     if (auto* label = dynamic_cast<Label*>(&v)) {
         const Rect r = label->drawnTextRect();
-        TextBox box;
-        box.text = label->text();
-        box.font = label->font();
-        box.color = label->textColor();
-        box.alignment = label->textAlignment();
-        box.maxLines = label->numberOfLines();
-        box.lineSpacing = label->lineSpacing();
-        box.wraps = label->numberOfLines() != 1;
-        box.runs = &label->runs();
-        drawText(cr, box, Rect{{r.origin.x - v.bounds().origin.x, r.origin.y - v.bounds().origin.y}, r.size}, local);
+        drawShownText(cr, *label, Rect{{r.origin.x - v.bounds().origin.x, r.origin.y - v.bounds().origin.y}, r.size},
+                      local);
         return;
     }
     if (auto* image = dynamic_cast<ImageView*>(&v)) {

@@ -9,11 +9,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Foundation/BQUserInfoCenter.h"
 #include "InkBands.h"
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
@@ -599,6 +601,277 @@ TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
             }
             signIn->removeFromSuperview();
             cv::BQRealManager::shareInstance().removeAllFunctionView();
+        }
+    }
+}
+
+// ---- Names in the member centre: the top row's name and the gift pills --------
+
+// Names in each script; a test signs in with the first 1 to 40 characters.
+// A guest's row shows the visitor picture, an e-mail member's the account
+// icon; an e-mail member's name is the address.
+struct NameScript {
+    const char* script;
+    const char* area; // the language the screens are in
+    const char* kind; // the account kind
+    const char* name;
+};
+
+const NameScript kNameScripts[] = {
+    {"Latin", "en", "3", "alice.johnson.wellington-smith@example.com"},
+    {"Thai", "th", "2",
+     "\u0e2a\u0e21\u0e0a\u0e32\u0e22\u0e43\u0e08\u0e14\u0e35\u0e21\u0e35\u0e04\u0e27\u0e32\u0e21"
+     "\u0e2a\u0e38\u0e02\u0e21\u0e32\u0e01\u0e17\u0e35\u0e48\u0e2a\u0e38\u0e14\u0e43\u0e19"
+     "\u0e42\u0e25\u0e01\u0e01\u0e27\u0e49\u0e32\u0e07\u0e43\u0e2b\u0e0d\u0e48\u0e44\u0e1e"
+     "\u0e28\u0e32\u0e25"},
+    {"Korean", "ko", "3",
+     "\uae40\ucca0\uc218\ubc15\uc601\ud76c\uc774\ubbfc\ud638\ucd5c\uc9c0\uc6b0\uc815\ud574"
+     "\uc778\uac15\ub3d9\uc6d0\ud55c\uc9c0\ubbfc\uc1a1\ud61c\uad50\uc804\uc9c0\ud604\uc190"
+     "\uc608\uc9c4\ud604\ube48\uacf5\uc720\uae40\ud0dc\ud76c\uc724\uc544\ub984"},
+    {"CJK", "zh-Hans", "2",
+     "\u5f20\u4f1f\u738b\u82b3\u674e\u5a1c\u5218\u6d0b\u9648\u9759\u6768\u5e06\u8d75\u78ca"
+     "\u9ec4\u654f\u5468\u6770\u5434\u660a\u5f90\u660e\u5b59\u4e3d\u9a6c\u8d85\u6731\u7ea2"
+     "\u80e1\u519b\u90ed\u6d9b\u4f55\u7433\u6797\u5cf0\u9ad8\u7fd4\u7f57\u658c"},
+    {"Arabic", "en", "3",
+     "\u0645\u062d\u0645\u062f \u0639\u0628\u062f \u0627\u0644\u0644\u0647 \u0639\u0628\u062f "
+     "\u0627\u0644\u0631\u062d\u0645\u0646 \u0627\u0644\u0633\u0639\u064a\u062f "
+     "\u0627\u0644\u0642\u062d\u0637\u0627\u0646\u064a"},
+};
+
+const std::string kNameEllipsis = "\xe2\x80\xa6";
+
+// The first n characters of the text.
+std::string nameStart(const std::string& text, size_t n)
+{
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && seen++ == n) {
+            break;
+        }
+    }
+    return text.substr(0, at);
+}
+
+size_t nameLength(const std::string& text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+bool endsInEllipsis(const std::string& text)
+{
+    return text.size() >= kNameEllipsis.size() &&
+           text.compare(text.size() - kNameEllipsis.size(), kNameEllipsis.size(), kNameEllipsis) == 0;
+}
+
+std::string nameWithoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// Where the picture, stretched over the frame, last shows its symbol left
+// of x (both in the same coordinates): the right edge of the first column,
+// going left from x, whose middle rows are not all of the face's colour.
+double symbolRightOf(const plat::ui::Image& image, const Rect& frame, double x)
+{
+    const double sx = image.pixelWidth() / frame.size.width;
+    const int top = image.pixelHeight() * 3 / 10;
+    const int bottom = image.pixelHeight() * 7 / 10;
+    const uint32_t face = image.pixelAt(image.pixelWidth() / 2, image.pixelHeight() / 2);
+    for (int column = static_cast<int>(std::floor((x - frame.origin.x) * sx)) - 1; column >= 0; --column) {
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t p = image.pixelAt(column, y);
+            for (int shift : {8, 16, 24}) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((face >> shift) & 0xff)) > 24) {
+                    return frame.origin.x + (column + 1) / sx;
+                }
+            }
+        }
+    }
+    return frame.origin.x;
+}
+
+class MemberNamesLayoutTest : public ScreenLayoutTest {
+protected:
+    // The top row with names of each script, of lengths from 1 to 40
+    // characters: short ones, those about as wide as the room, long ones.
+    void checkNames(const std::string& screen)
+    {
+        for (const NameScript& script : kNameScripts) {
+            ASSERT_GE(nameLength(script.name), 40u) << script.script;
+            cv::BQLanguage::setLanguageArea(std::string(script.area));
+            for (size_t n : {1, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16, 18, 20, 25, 30, 40}) {
+                const std::string name = nameStart(script.name, n);
+                const std::string where = screen + " " + script.script + " " + std::to_string(n);
+                expectNameRow(openCenterNamed(script.kind, name), name, where);
+                closeCenter();
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+
+    // The member centre of a signed-in player of the kind showing the name,
+    // with the packages; waits for both lists.
+    cv::BQMemberCenterView& openCenterNamed(const char* kind, const std::string& name,
+                                            const cv::Value& packages = cv::Value::array({}))
+    {
+        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"currentType", kind}, {"showname", name}}));
+        publisher->script(kMessages, reply("1000", cv::Value::dict({{"data", cv::Value::array({})}})));
+        publisher->script(kPackages, reply("1000", cv::Value::dict({{"data", packages}})));
+        facade().corvanelMemberCenterWithSuperView(&driver->rootView(), [] {});
+        auto* center = dynamic_cast<cv::BQMemberCenterView*>(cv::BQRealManager::shareInstance().memberCenterView());
+        EXPECT_NE(center, nullptr);
+        EXPECT_TRUE(waitFor([&] {
+            return center->newsButton()->isEnabled() && (packages.size() == 0 || !center->giftView()->isHidden());
+        }));
+        driver->layout();
+        return *center;
+    }
+
+    void closeCenter()
+    {
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        driver->layout();
+    }
+
+    // The top row: avatar, name, account icon and the two buttons apart and
+    // inside it, the icon 5u clear of the message button; the name within
+    // 120u, as wide as itself when it has the room, else cut at its end
+    // with an ellipsis and the rest of its line inside its frame.
+    void expectNameRow(cv::BQMemberCenterView& center, const std::string& name, const std::string& where)
+    {
+        const double u = cv::BQPublicFunction::proportion();
+        const Rect strip = frameOf(*center.userView());
+        const Rect nameFrame = frameOf(*center.userIdLabel());
+        const Rect kind = frameOf(*center.userTypeIcon());
+        const Rect message = frameOf(*center.newsButton());
+        const std::vector<std::pair<std::string, Rect>> parts{{"avatar", frameOf(*center.memberHead())},
+                                                              {"name", nameFrame},
+                                                              {"account icon", kind},
+                                                              {"message", message},
+                                                              {"sign-out", frameOf(*center.logoutButton())}};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(within(parts[i].second, strip))
+                << where << ": " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(strip);
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
+                    << where << ": " << parts[i].first << " " << show(parts[i].second) << " covers " << parts[j].first
+                    << " " << show(parts[j].second);
+            }
+        }
+        EXPECT_LE(kind.origin.x + kind.size.width + 5 * u, message.origin.x + 0.5)
+            << where << ": the account icon " << show(kind) << " is not clear of " << show(message);
+        EXPECT_LE(nameFrame.size.width, 120 * u + 0.5) << where;
+
+        Label& label = *center.userIdLabel();
+        const TextMetrics& metrics = TextMetrics::current();
+        const std::vector<std::string> shown = label.shownLines();
+        ASSERT_EQ(shown.size(), 1u) << where;
+        const double width = metrics.measure(name, label.font()).width;
+        if (width + 1 <= std::min(120 * u, nameFrame.size.width) + 0.5) {
+            EXPECT_EQ(shown[0], name) << where;
+            EXPECT_NEAR(nameFrame.size.width, width + 1, 0.5) << where;
+            return;
+        }
+        const std::string what = where + ": \"" + shown[0] + "\" in " + show(nameFrame);
+        ASSERT_TRUE(endsInEllipsis(shown[0])) << what;
+        const std::string kept = shown[0].substr(0, shown[0].size() - kNameEllipsis.size());
+        EXPECT_GE(nameLength(kept), 1u) << what;
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << what;
+        EXPECT_LE(metrics.measure(shown[0], label.font()).width, nameFrame.size.width + 0.5) << what;
+    }
+};
+
+TEST_F(MemberNamesLayoutTest, NamesOfOneToFortyCharactersKeepToTheirSlotOnAPhone)
+{
+    useScreen({375, 667}, plat::DeviceIdiom::Phone);
+    checkNames("phone");
+}
+
+TEST_F(MemberNamesLayoutTest, NamesOfOneToFortyCharactersKeepToTheirSlotOnATablet)
+{
+    useScreen({1024, 768}, plat::DeviceIdiom::Pad);
+    checkNames("tablet");
+}
+
+TEST_F(MemberNamesLayoutTest, GiftNamesShowTheirStartCutAtTheEnd)
+{
+    cv::Value packages = cv::Value::array({cv::Value::dict({{"id", "0"}, {"packageName", "Gold"}, {"icon", ""}})});
+    std::vector<std::string> names{"Gold"};
+    for (const NameScript& script : kNameScripts) {
+        packages.append(cv::Value::dict({{"id", "1"}, {"packageName", script.name}, {"icon", ""}}));
+        names.emplace_back(script.name);
+    }
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        cv::BQMemberCenterView& center = openCenterNamed("3", "alice@example.com", packages);
+        std::vector<cv::BQGiftButton*> buttons;
+        for (const auto& child : center.giftView()->listsView()->subviews()) {
+            if (auto* button = dynamic_cast<cv::BQGiftButton*>(child.get())) {
+                buttons.push_back(button);
+            }
+        }
+        ASSERT_EQ(buttons.size(), names.size()) << screen;
+        const TextMetrics& metrics = TextMetrics::current();
+        for (cv::BQGiftButton* button : buttons) {
+            const std::string& name = names.at(static_cast<size_t>(button->tag()));
+            Label& label = *button->nameLabel();
+            const Rect frame = frameOf(label);
+            const std::string where = std::string(screen) + " \"" + name + "\" in " + show(frame);
+            EXPECT_TRUE(within(frame, frameOf(*button))) << where;
+            const std::vector<std::string> lines = label.shownLines();
+            ASSERT_FALSE(lines.empty()) << where;
+            // The lines, top first, are the name's start; a name that does
+            // not show whole ends in an ellipsis. Each is inside the label,
+            // and so are they together.
+            std::string shown;
+            double height = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const bool last = i + 1 == lines.size();
+                shown += last && endsInEllipsis(lines[i]) ? lines[i].substr(0, lines[i].size() - kNameEllipsis.size())
+                                                          : lines[i];
+                const plat::Size size = metrics.measure(lines[i], label.font());
+                EXPECT_LE(size.width, frame.size.width + 0.5) << where << ": \"" << lines[i] << "\"";
+                height += size.height;
+            }
+            EXPECT_LE(height, frame.size.height + 0.5) << where;
+            const std::string whole = nameWithoutSpaces(name);
+            shown = nameWithoutSpaces(shown);
+            EXPECT_FALSE(shown.empty()) << where;
+            EXPECT_EQ(whole.compare(0, shown.size(), shown), 0) << where << ": shows \"" << shown << "\"";
+            EXPECT_EQ(shown != whole, endsInEllipsis(lines.back())) << where << ": ends \"" << lines.back() << "\"";
+        }
+        closeCenter();
+    }
+}
+
+// Each strip button's title keeps at least 7u between its symbol and its
+// text in every language; the English titles leave about 10u, and the Thai
+// sign-out title ran into its icon.
+TEST_F(MemberNamesLayoutTest, StripButtonTitlesKeepClearOfTheirSymbols)
+{
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            cv::BQMemberCenterView& center = openCenterNamed("3", "alice@example.com");
+            const double u = cv::BQPublicFunction::proportion();
+            for (Button* button : {static_cast<Button*>(center.newsButton().get()), center.logoutButton().get()}) {
+                const std::string where = std::string(screen) + " " + area + " \"" + button->titleLabel().text() + "\"";
+                const Rect text = expectTitleShows(*button, where);
+                ASSERT_NE(button->currentBackgroundImage(), nullptr) << where;
+                const double symbol = symbolRightOf(*button->currentBackgroundImage(), frameOf(*button), text.origin.x);
+                EXPECT_GE(text.origin.x - symbol, 7 * u - 1e-6)
+                    << where << " is " << (text.origin.x - symbol) / u << "u from its symbol";
+            }
+            closeCenter();
         }
     }
 }

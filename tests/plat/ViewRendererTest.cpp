@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "InkBands.h"
 #include "UiTest.h"
@@ -28,6 +30,7 @@ using plat::ui::Image;
 using plat::ui::Label;
 using plat::ui::TextField;
 using plat::ui::TouchRouter;
+using plat::ui::View;
 using plat::ui::ViewRenderer;
 
 uint8_t red(uint32_t p)
@@ -569,6 +572,164 @@ TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
             EXPECT_EQ(metrics.familiesDrawing(c.text, font), c.families) << c.text << (font.bold ? " bold" : "");
         }
     }
+}
+
+// ---- Labels that cut their text at its end -----------------------------------
+
+const std::string kTailEllipsis = "\xe2\x80\xa6";
+
+// With the fixed metric (font 10: each character 5 wide, each line 12
+// high), what a label shows in its frame.
+TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
+{
+    using plat::ui::LineBreakMode;
+    const std::string thai = "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb9\x88"; // a letter with two marks
+    const struct {
+        const char* name;
+        LineBreakMode mode;
+        int lines;
+        plat::Size size;
+        std::string text;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"fits", LineBreakMode::TruncatingTail, 1, {100, 12}, "hello", {"hello"}},
+        {"empty", LineBreakMode::TruncatingTail, 1, {100, 12}, "", {}},
+        {"exactly as wide", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefghij", {"abcdefghij"}},
+        {"one character too wide", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
+        {"far too wide", LineBreakMode::TruncatingTail, 1, {50, 12}, std::string(5000, 'x'), {"xxxxxxxxx…"}},
+        {"spaces before the cut go", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefgh   ijkl", {"abcdefgh…"}},
+        {"a second line is text left over", LineBreakMode::TruncatingTail, 1, {100, 12}, "first\nsecond", {"first…"}},
+        {"no room for the ellipsis after a letter", LineBreakMode::TruncatingTail, 1, {7, 12}, "abc", {"…"}},
+        {"wrapped, all fit", LineBreakMode::TruncatingTail, 0, {50, 24}, "abcd efgh ij", {"abcd efgh", "ij"}},
+        {"wrapped, more lines than room",
+         LineBreakMode::TruncatingTail,
+         0,
+         {50, 24},
+         "aaaa bbbb cccc dddd eeee",
+         {"aaaa bbbb", "cccc dddd…"}},
+        {"wrapped, the last line full",
+         LineBreakMode::TruncatingTail,
+         0,
+         {50, 24},
+         "aaaa bbbb cccccccccc dd",
+         {"aaaa bbbb", "ccccccccc…"}},
+        {"line limit",
+         LineBreakMode::TruncatingTail,
+         2,
+         {50, 100},
+         "aaaa bbbb cccc dddd eeee",
+         {"aaaa bbbb", "cccc dddd…"}},
+        {"lower than a line", LineBreakMode::TruncatingTail, 0, {50, 5}, "aaaa bbbb cccc", {"aaaa bbbb…"}},
+        {"marks stay with their letter",
+         LineBreakMode::TruncatingTail,
+         1,
+         {45, 12},
+         thai + thai + thai + thai,
+         {thai + thai + kTailEllipsis}},
+        // Clipped: the lines centred on the middle, those reaching into the
+        // frame shown, none cut.
+        {"clipped", LineBreakMode::Clip, 0, {50, 24}, "aa\nbb\ncc\ndd\nee", {"bb", "cc", "dd"}},
+        {"clipped on one line", LineBreakMode::Clip, 1, {50, 12}, "abcdefghijk", {"abcdefghijk"}},
+    };
+    for (const auto& c : cases) {
+        Label label;
+        label.setFont(Font::system(10));
+        label.setNumberOfLines(c.lines);
+        label.setLineBreakMode(c.mode);
+        label.setText(c.text);
+        label.setFrame(Rect{{0, 0}, c.size});
+        EXPECT_EQ(label.shownLines(), c.shown) << c.name;
+    }
+}
+
+// Metrics that count the measures asked of them and the bytes measured.
+class MeasureCountingMetrics : public plat::ui::FixedTextMetrics {
+public:
+    mutable int measures = 0;
+    mutable size_t bytes = 0;
+
+protected:
+    plat::Size measureText(const std::string& text, const Font& font) const override
+    {
+        ++measures;
+        bytes += text.size();
+        return FixedTextMetrics::measureText(text, font);
+    }
+};
+
+// A name of the largest text a label takes, on one line, is cut after a few
+// measures of about as much text as fits, not of the whole.
+TEST(LabelTailTest, CuttingALongLineMeasuresAFewShortCandidates)
+{
+    MeasureCountingMetrics metrics;
+    plat::ui::TextMetrics::install(&metrics);
+    Label label;
+    label.setFont(Font::system(10));
+    label.setLineBreakMode(plat::ui::LineBreakMode::TruncatingTail);
+    label.setText(std::string(plat::ui::TextMetrics::kDefaultMaxTextBytes, 'x'));
+    label.setFrame(Rect{{0, 0}, {100, 12}});
+    const std::vector<std::string> shown = label.shownLines();
+    plat::ui::TextMetrics::install(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{std::string(19, 'x') + kTailEllipsis});
+    EXPECT_LE(metrics.measures, 12);
+    EXPECT_LE(metrics.bytes, 400u);
+}
+
+// Drawn with the fonts, a cut label is the picture of a label holding the
+// lines it shows: its first lines, the last one ending in the ellipsis.
+TEST(LabelTailTest, ACutLabelDrawsTheLinesItShows)
+{
+    plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
+    const struct {
+        const char* name;
+        int lines;
+        plat::Size size;
+        std::string text;
+    } cases[] = {
+        {"an address", 1, {90, 20}, "alice.johnson.wellington@example.com"},
+        {"a Thai name",
+         1,
+         {90, 20},
+         "\xe0\xb8\xaa\xe0\xb8\xa1\xe0\xb8\x8a\xe0\xb8\xb2\xe0\xb8\xa2\xe0\xb9\x83\xe0\xb8\x88\xe0\xb8\x94\xe0\xb8\xb5"
+         "\xe0\xb8\xa1\xe0\xb8\xb5\xe0\xb8\x84\xe0\xb8\xa7\xe0\xb8\xb2\xe0\xb8\xa1\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8\x82"
+         "\xe0\xb8\xa1\xe0\xb8\xb2\xe0\xb8\x81\xe0\xb8\x97\xe0\xb8\xb5\xe0\xb9\x88\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8"
+         "\x94"},
+        {"an Arabic name",
+         1,
+         {90, 20},
+         "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb9\xd8\xa8\xd8\xaf \xd8\xa7\xd9\x84\xd9\x84\xd9\x87 "
+         "\xd8\xa7\xd9\x84\xd8\xb3\xd8\xb9\xd9\x8a\xd8\xaf \xd8\xa7\xd9\x84\xd9\x82\xd8\xad\xd8\xb7\xd8\xa7\xd9\x86"
+         "\xd9\x8a"},
+        {"a gift's name over two lines", 0, {60, 34}, "Starter pack with extra gold coins and a rare mount"},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&c](const std::string& text, plat::ui::LineBreakMode mode) {
+            auto root = std::make_shared<View>();
+            root->setFrame(Rect{{0, 0}, c.size});
+            auto label = std::make_shared<Label>();
+            label->setFont(Font::system(12));
+            label->setNumberOfLines(c.lines);
+            label->setLineBreakMode(mode);
+            label->setText(text);
+            label->setFrame(Rect{{0, 0}, c.size});
+            root->addSubview(label);
+            std::vector<std::string> shown = label->shownLines();
+            return std::make_pair(ViewRenderer::renderView(*root, 2.0).value_or(Image()), shown);
+        };
+        const auto [cut, lines] = draw(c.text, plat::ui::LineBreakMode::TruncatingTail);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_NE(lines.back().find(kTailEllipsis), std::string::npos) << c.name;
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += (joined.empty() ? "" : "\n") + line;
+        }
+        const Image expected = draw(joined, plat::ui::LineBreakMode::Clip).first;
+        const Image whole = draw(c.text, plat::ui::LineBreakMode::Clip).first;
+        ASSERT_FALSE(cut.empty()) << c.name;
+        EXPECT_EQ(cut.pixels(), expected.pixels()) << c.name << ": \"" << joined << "\"";
+        EXPECT_NE(cut.pixels(), whole.pixels()) << c.name;
+    }
+    plat::ui::TextMetrics::install(nullptr);
 }
 
 } // namespace

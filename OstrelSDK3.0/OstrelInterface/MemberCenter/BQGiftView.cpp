@@ -65,6 +65,8 @@ std::shared_ptr<BQGiftButton> BQGiftButton::create()
     button->_nameLabel->setFont(BQLanguage::fontOfSize(12));
     button->_nameLabel->setTextColor(Color::rgb255(81, 79, 80));
     button->_nameLabel->setNumberOfLines(0);
+    // A name longer than the pill shows its first lines, cut at the end.
+    button->_nameLabel->setLineBreakMode(plat::ui::LineBreakMode::TruncatingTail);
     layout::addConstrained(*button, button->_nameLabel);
     button->addConstraint(
         equal(*button->_nameLabel, Attribute::Left, button->_iconView.get(), Attribute::Right, inset));

@@ -188,10 +188,11 @@ std::shared_ptr<ButtonClass> stripButton(plat::ui::View& strip, const std::strin
 
 void BQMemberCenterView::addLogoutButton()
 {
-    // 10 in every language: the English and Indonesian titles fit the
-    // button at that size, as the message button's do, and 6 is unreadable.
-    _logoutButton =
-        stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"), BQLanguage::fontOfSize(10));
+    // 10 (the English and Indonesian titles fit the button at that size, as
+    // the message button's do, and 6 is unreadable), but 8 in Thai, as the
+    // message button's Thai title: at 10 the Thai title runs into the icon.
+    _logoutButton = stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"),
+                                BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_logoutButton, Attribute::Right, _userView.get(), Attribute::Right, -_margin));
     _logoutButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::logoutButtonAction),
                              plat::ui::ControlEvent::TouchUpInside);
@@ -214,9 +215,16 @@ void BQMemberCenterView::addUserIdLabel()
     _userIdLabel->setFont(BQLanguage::fontOfSize(13));
     _userIdLabel->setText(BQUserInfoCenter::getCurrentUserShowName().value_or(""));
     _userIdLabel->setNumberOfLines(1);
+    _userIdLabel->setLineBreakMode(plat::ui::LineBreakMode::TruncatingTail);
     layout::addConstrained(*_userView, _userIdLabel);
+    // As wide as the name, at most 120u; narrower where the row has less
+    // room (the account-kind icon keeps clear of the message button, see
+    // addUserTypeIcon). A name cut short ends in an ellipsis.
     const double width = std::min(_userIdLabel->intrinsicContentSize().width + 1, scaled(kNameMaxWidth));
-    _userIdLabel->addConstraint(equalTo(*_userIdLabel, Attribute::Width, width));
+    auto natural = equalTo(*_userIdLabel, Attribute::Width, width);
+    natural->setPriority(plat::ui::LayoutPriority::DefaultHigh);
+    _userIdLabel->addConstraint(natural);
+    _userIdLabel->addConstraint(atLeast(*_userIdLabel, Attribute::Width, 0));
     _userView->addConstraint(equal(*_userIdLabel, Attribute::Left, _memberHead.get(), Attribute::Right, scaled(5)));
     _userView->addConstraint(equal(*_userIdLabel, Attribute::CenterY, _userView.get(), Attribute::CenterY));
 }
@@ -229,6 +237,10 @@ void BQMemberCenterView::addUserTypeIcon()
     placeAtImageSize(*_userTypeIcon, image);
     _userView->addConstraint(equal(*_userTypeIcon, Attribute::Left, _userIdLabel.get(), Attribute::Right, scaled(5)));
     _userView->addConstraint(equal(*_userTypeIcon, Attribute::CenterY, _userView.get(), Attribute::CenterY));
+    // The icon stays 5u clear of the message button, the name giving way.
+    _userView->addConstraint(plat::ui::Constraint::create(_newsButton.get(), Attribute::Left,
+                                                          plat::ui::Relation::GreaterThanOrEqual, _userTypeIcon.get(),
+                                                          Attribute::Right, 1.0, scaled(5)));
 }
 
 void BQMemberCenterView::addFunctionTitle()

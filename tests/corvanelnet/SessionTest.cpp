@@ -22,9 +22,13 @@ namespace {
 
 class BQURLSessionTest : public cvtest::SessionTest {
 protected:
-    // Long enough for a loaded machine's handshake, short for a test: what
-    // a stalled answer is given before it counts as timed out.
+    // What a stalled answer is given before it counts as timed out, where
+    // every attempt stalls: nothing is to come within it.
     static constexpr double kShortTimeout = 1.0;
+    // The same where the resent request must then succeed within that
+    // time-out: far above the silences of a connection, handshake and
+    // answer on a loaded machine, which pass a second now and then.
+    static constexpr double kResentTimeout = 10.0;
 };
 
 TEST_F(BQURLSessionTest, ReplyMessagesAreTakenFromMessageThenErrorMsgAndDecoratedOnFailure)
@@ -148,7 +152,7 @@ TEST_F(BQURLSessionTest, AFirstAttemptThatFailsInTransportIsResentSilently)
         PublisherReply first;
         double timeout;
     } rows[] = {
-        {"a time-out", PublisherReply::stall(), kShortTimeout},
+        {"a time-out", PublisherReply::stall(), kResentTimeout},
         {"a hang-up", PublisherReply::hangUp(), 30},
         // Its bytes would spoil the second answer if they were kept.
         {"a reset mid-answer", PublisherReply::resetMidAnswer(R"({"code":"3001","data":)"), 30},
@@ -161,7 +165,7 @@ TEST_F(BQURLSessionTest, AFirstAttemptThatFailsInTransportIsResentSilently)
         publisher->script(path(request), row.first);
         publisher->scriptJson(path(request), Value::dict({{"code", "1000"}, {"data", "second"}}));
         const size_t before = publisher->calls().size();
-        const auto outcome = send(request);
+        const auto outcome = send(request, row.timeout + kWait);
 
         ASSERT_TRUE(outcome.reply) << (outcome.error ? outcome.error->domain : "");
         EXPECT_EQ(*outcome.reply->findString("code"), "1000");

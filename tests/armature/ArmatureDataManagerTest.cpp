@@ -149,7 +149,9 @@ TEST_F(AsyncLoadTest, BackgroundLoadsReportTheirBatchProgressOneFilePerFrame)
     }
     EXPECT_TRUE(target->heard.empty()); // nothing is delivered inside the call
     EXPECT_EQ(target->getReferenceCount(), 4u);
-    for (int i = 0; i < 20000 && target->heard.size() < 3; ++i) {
+    // The bounds only keep a broken loader from hanging the suite.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (target->heard.size() < 3 && std::chrono::steady_clock::now() < until) {
         const size_t before = target->heard.size();
         frame(1.0 / 60);
         EXPECT_LE(target->heard.size(), before + 1) << "at most one file per frame";
@@ -162,7 +164,8 @@ TEST_F(AsyncLoadTest, BackgroundLoadsReportTheirBatchProgressOneFilePerFrame)
     manager()->addArmatureFileInfoAsync("a.json", target, selector);
     EXPECT_EQ(target->heard.size(), 4u);
     manager()->addArmatureFileInfoAsync("d.json", target, selector);
-    for (int i = 0; i < 20000 && target->heard.size() < 5; ++i) {
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (target->heard.size() < 5 && std::chrono::steady_clock::now() < until) {
         frame(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

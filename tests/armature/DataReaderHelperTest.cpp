@@ -111,10 +111,12 @@ protected:
     }
 
     // Runs frames until `done` holds, waiting for the worker between them;
-    // bounded so that a lost hand-off fails instead of hanging.
+    // bounded, far above what a loaded machine needs, so that a lost
+    // hand-off fails instead of hanging.
     bool pumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 20000; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
             if (done()) {
                 return true;
             }

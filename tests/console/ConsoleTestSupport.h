@@ -11,6 +11,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,10 @@
 
 namespace fw::test {
 
-// Every wait for the console is bounded: this many polls of 10 ms.
-constexpr int kMaxPolls = 500;
+// Every wait for the console is bounded, far above what it needs however
+// loaded the machine: the bound only keeps a broken console from hanging
+// the suite.
+constexpr std::chrono::seconds kMaxWait{20};
 
 // The port in the console's start line, or 0 when none was logged.
 inline int portFromStartLine(const std::vector<std::string>& lines, std::string* address = nullptr)
@@ -93,11 +96,12 @@ public:
     }
 
     // Reads until the received text (since the last take) ends with the
-    // expected tail, the connection ends, or the polls run out; pump runs
+    // expected tail, the connection ends, or the wait runs out; pump runs
     // between polls (the main thread's share of the work).
     std::string readUntilEndsWith(const std::string& tail, const std::function<void()>& pump = {})
     {
-        for (int i = 0; i < kMaxPolls && !endsWith(_received, tail) && !_ended; ++i) {
+        for (const auto until = waitEnd();
+             std::chrono::steady_clock::now() < until && !endsWith(_received, tail) && !_ended;) {
             if (pump) {
                 pump();
             }
@@ -105,10 +109,11 @@ public:
         }
         return take();
     }
-    // Reads until at least count bytes arrived (or the polls run out).
+    // Reads until at least count bytes arrived (or the wait runs out).
     std::string readBytes(size_t count, const std::function<void()>& pump = {})
     {
-        for (int i = 0; i < kMaxPolls && _received.size() < count && !_ended; ++i) {
+        for (const auto until = waitEnd();
+             std::chrono::steady_clock::now() < until && _received.size() < count && !_ended;) {
             if (pump) {
                 pump();
             }
@@ -119,7 +124,7 @@ public:
     // Reads until the console closes the connection; what came before it.
     std::string readUntilClosed(const std::function<void()>& pump = {})
     {
-        for (int i = 0; i < kMaxPolls && !_ended; ++i) {
+        for (const auto until = waitEnd(); std::chrono::steady_clock::now() < until && !_ended;) {
             if (pump) {
                 pump();
             }
@@ -138,6 +143,7 @@ public:
     bool closedByPeer() const { return _ended; }
 
 private:
+    static std::chrono::steady_clock::time_point waitEnd() { return std::chrono::steady_clock::now() + kMaxWait; }
     static bool endsWith(const std::string& text, const std::string& tail)
     {
         return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

@@ -73,8 +73,9 @@ protected:
         plat::OutsideClients::reset();
         driver.reset();
         // Animations that still hold a window end (virtual clock only), and
-        // the cancelled requests get a moment to finish: a bounded settle,
-        // not a check.
+        // the cancelled requests finish, however slow the machine: a
+        // settle, not a check, whose bound only keeps the suite from
+        // hanging.
         plat::MainLoop::advance(10);
         plat::MainLoop::runUntil(
             [&] {
@@ -85,7 +86,7 @@ protected:
                 }
                 return true;
             },
-            3.0);
+            kWait);
         SessionTest::TearDown();
     }
 
@@ -142,8 +143,8 @@ protected:
     }
 
     // Keeps the area-list requests of the phone inputs now on the screen.
-    // A window that goes cancels them; the test's end gives them a moment
-    // to end, so that a cancelled request rarely outlives the test.
+    // A window that goes cancels them; the test's end waits for them to
+    // end, so that no cancelled request outlives the test.
     void noteAreaRequests()
     {
         for (cv::BQPhoneAreaInputView* input : driver->findAll<cv::BQPhoneAreaInputView>()) {

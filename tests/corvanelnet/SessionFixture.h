@@ -57,12 +57,12 @@ protected:
     }
 
     // Sends the request without keeping the session object and runs the
-    // loop until the completion has run.
-    Outcome send(const cv::BQRequest& request)
+    // loop until the completion has run (for at most `wait` real seconds).
+    Outcome send(const cv::BQRequest& request, double wait = kWait)
     {
         Outcome outcome;
         cv::BQURLSession::sessionWithRequestComplete(request, completionInto(outcome));
-        EXPECT_TRUE(plat::MainLoop::runUntil([&] { return outcome.completions > 0; }, kWait));
+        EXPECT_TRUE(plat::MainLoop::runUntil([&] { return outcome.completions > 0; }, wait));
         return outcome;
     }
 

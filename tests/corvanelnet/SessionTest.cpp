@@ -7,6 +7,7 @@
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
 #include "Network/BQAdsupport.h"
+#include "Network/BQAnswerLimits.h"
 #include "SessionFixture.h"
 #include "plat/MainLoop.h"
 #include "plat/URLError.h"
@@ -21,9 +22,13 @@ namespace {
 
 class BQURLSessionTest : public cvtest::SessionTest {
 protected:
-    // Long enough for a loaded machine's handshake, short for a test: what
-    // a stalled answer is given before it counts as timed out.
+    // What a stalled answer is given before it counts as timed out, where
+    // every attempt stalls: nothing is to come within it.
     static constexpr double kShortTimeout = 1.0;
+    // The same where the resent request must then succeed within that
+    // time-out: far above the silences of a connection, handshake and
+    // answer on a loaded machine, which pass a second now and then.
+    static constexpr double kResentTimeout = 10.0;
 };
 
 TEST_F(BQURLSessionTest, ReplyMessagesAreTakenFromMessageThenErrorMsgAndDecoratedOnFailure)
@@ -147,7 +152,7 @@ TEST_F(BQURLSessionTest, AFirstAttemptThatFailsInTransportIsResentSilently)
         PublisherReply first;
         double timeout;
     } rows[] = {
-        {"a time-out", PublisherReply::stall(), kShortTimeout},
+        {"a time-out", PublisherReply::stall(), kResentTimeout},
         {"a hang-up", PublisherReply::hangUp(), 30},
         // Its bytes would spoil the second answer if they were kept.
         {"a reset mid-answer", PublisherReply::resetMidAnswer(R"({"code":"3001","data":)"), 30},
@@ -160,7 +165,7 @@ TEST_F(BQURLSessionTest, AFirstAttemptThatFailsInTransportIsResentSilently)
         publisher->script(path(request), row.first);
         publisher->scriptJson(path(request), Value::dict({{"code", "1000"}, {"data", "second"}}));
         const size_t before = publisher->calls().size();
-        const auto outcome = send(request);
+        const auto outcome = send(request, row.timeout + kWait);
 
         ASSERT_TRUE(outcome.reply) << (outcome.error ? outcome.error->domain : "");
         EXPECT_EQ(*outcome.reply->findString("code"), "1000");
@@ -279,7 +284,9 @@ TEST_F(BQURLSessionTest, ABodyThatIsNoJSONObjectIsTheServerWrongErrorWithoutARep
 // Whatever a hostile or broken server does, the call ends in an error for
 // the caller's failure prompt, with one log line naming the call and never
 // a value it carried; nothing past the answer's bound is kept, and nothing
-// waits past the deadline however slowly the bytes come.
+// waits past the deadline however slowly the bytes come. Only the trickle,
+// which never ends, has a short deadline: every other row keeps the
+// default, far above what it needs however loaded the machine.
 TEST_F(BQURLSessionTest, HostileAnswersFailTheCallWithOneLogLine)
 {
     const std::string login = "/user/phELogin.php";
@@ -291,6 +298,7 @@ TEST_F(BQURLSessionTest, HostileAnswersFailTheCallWithOneLogLine)
         std::function<void()> arrange; // for each attempt: a transport failure is sent twice
         int64_t code;
         const char* line;
+        double deadline = cv::BQAnswerLimits::kReplySeconds;
     } rows[] = {
         {"broken JSON", [&] { publisher->script(login, PublisherReply::jsonText("{\"code\":")); }, 500,
          "HTTP 200, 8 bytes that are not a JSON object"},
@@ -303,7 +311,7 @@ TEST_F(BQURLSessionTest, HostileAnswersFailTheCallWithOneLogLine)
         {"a hang-up", [&] { publisher->script(login, PublisherReply::hangUp()); }, -1031005,
          "(NSURLErrorDomain -1005)"},
         {"a trickle past the deadline", [&] { publisher->script(login, PublisherReply::trickle()); }, -1031001,
-         "(NSURLErrorDomain -1001)"},
+         "(NSURLErrorDomain -1001)", 1.0},
         {"an answer over the bound", [&] { publisher->script(login, PublisherReply::huge(2 << 20)); }, -1031103,
          "(NSURLErrorDomain -1103)"},
         {"an unknown authority's certificate", [&] { publisher->pointHostsAt(publisher->unknownAuthorityBase()); },
@@ -317,9 +325,11 @@ TEST_F(BQURLSessionTest, HostileAnswersFailTheCallWithOneLogLine)
             row.arrange();
         }
         BQRequest request = BQRequest::requestWithAccountPassword("acc", "Secret-Pw-1");
-        request.setDeadlineInterval(1.0);
+        request.setDeadlineInterval(row.deadline);
         LogCapture log;
-        const auto outcome = send(request);
+        // The wait outlasts both attempts' deadlines: the call, not the
+        // wait, ends a row.
+        const auto outcome = send(request, 2 * row.deadline + kWait);
         ASSERT_TRUE(outcome.error);
         EXPECT_EQ(outcome.error->code, row.code);
         EXPECT_EQ(log.lines.countContaining("BQURLSession: call 103 "), 1u) << log.all();

@@ -145,7 +145,9 @@ TEST_F(StartUpFlowTest, FetchFailuresShowTheContactPromptWhoseButtonsBothFetchAg
 // The fetch under the start screen: every way it fails reports the fault
 // (the screen's prompt) once, with one log line that shows neither the
 // signed address nor any value of the answer; a huge answer is cut at its
-// bound and a trickling one at its deadline.
+// bound and a trickling one at its deadline. Only the trickle, which never
+// ends, has a short deadline: every other row keeps the default, far above
+// what it needs however loaded the machine, so that it ends its own way.
 TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
 {
     struct Heard : cv::BQStartHandleDelegate {
@@ -164,6 +166,7 @@ TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
         const char* name;
         std::function<void()> arrange;
         const char* line;
+        double deadline = cv::BQAnswerLimits::kConfigSeconds;
     } rows[] = {
         {"broken JSON", [&] { publisher->script(kConfigPath, PublisherReply::jsonText("{\"code\":")); },
          "(8 bytes) is not a JSON object"},
@@ -177,7 +180,7 @@ TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
          "(NSURLErrorDomain -1007)"},
         {"a hang-up", [&] { publisher->script(kConfigPath, PublisherReply::hangUp()); }, "(NSURLErrorDomain -1005)"},
         {"a trickle past the deadline", [&] { publisher->script(kConfigPath, PublisherReply::trickle()); },
-         "(NSURLErrorDomain -1001)"},
+         "(NSURLErrorDomain -1001)", 1.0},
         {"an answer over the bound", [&] { publisher->script(kConfigPath, PublisherReply::huge(2 << 20)); },
          "(NSURLErrorDomain -1103)"},
         {"an unknown authority's certificate", [&] { publisher->pointHostsAt(publisher->unknownAuthorityBase()); },
@@ -192,10 +195,11 @@ TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
         auto heard = std::make_shared<Heard>();
         auto handle = cv::BQStartHandle::create();
         handle->setDelegate(heard);
-        handle->setConfigLimits(cv::BQAnswerLimits::kConfigBytes, 1.0);
+        handle->setConfigLimits(cv::BQAnswerLimits::kConfigBytes, row.deadline);
         cvtest::LogCapture log;
         handle->getConfigInfo();
-        ASSERT_TRUE(waitFor([&] { return heard->faults + heard->successes > 0; }));
+        // The wait outlasts the deadline: the fetch, not the wait, ends a row.
+        ASSERT_TRUE(driver->runUntil([&] { return heard->faults + heard->successes > 0; }, row.deadline + kWait));
         EXPECT_EQ(heard->faults, 1);
         EXPECT_EQ(heard->successes, 0);
         EXPECT_EQ(log.lines.countContaining("BQStartHandle: "), 1u) << log.all();

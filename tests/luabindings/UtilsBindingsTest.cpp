@@ -295,8 +295,10 @@ TEST_F(CaptureBindingsTest, ACaptureAnswersOnceOnTheMainThreadAfterTheFrame)
     dispatcher->dispatchCustomEvent(Director::EVENT_AFTER_DRAW);
     dispatcher->setEnabled(wasEnabled);
     // The picture is written on a worker; the answer comes through the
-    // main thread's queue.
-    for (int i = 0; i < 500 && calls().empty(); ++i) {
+    // main thread's queue. The bound only keeps a broken capture from
+    // hanging the suite.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (calls().empty() && std::chrono::steady_clock::now() < until) {
         Director::getInstance()->getScheduler()->update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -320,7 +322,8 @@ TEST_F(CaptureBindingsTest, AnImageLoadedInTheBackgroundAnswersOnceOnTheMainThre
                       "tostring(onMainThread())\n"
                       "end)"),
               "");
-    for (int i = 0; i < 500 && calls().empty(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (calls().empty() && std::chrono::steady_clock::now() < until) {
         Director::getInstance()->getScheduler()->update(0.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

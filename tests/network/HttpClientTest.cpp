@@ -231,16 +231,22 @@ TEST_F(HttpClientTest, TheCallbackWinsOverTheSelectorAndNeitherIsNeeded)
 
 TEST_F(HttpClientTest, EachTransferUsesTheTimeoutInForceWhenItStarts)
 {
-    // The server says nothing for three seconds: longer than one second of
-    // silence allows, well within sixty.
+    // The server says nothing for three seconds: well within sixty seconds
+    // of silence. The impatient transfer asks one that never answers, so
+    // that only its time-out, not the machine's pace, ends it.
     LoopbackServer server;
     server.route("/slow", [](const ServerRequest&) {
         ServerResponse response = ServerResponse::text(200, "late");
         response.delay = std::chrono::seconds(3);
         return response;
     });
+    server.route("/silent", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "never");
+        response.delay = std::chrono::hours(1); // cut short when the server stops
+        return response;
+    });
     client->setConnectTimeout(1);
-    Outcome impatient = fetch(server.url("/slow"));
+    Outcome impatient = fetch(server.url("/silent"));
     client->setConnectTimeout(60);
     Outcome patient = fetch(server.url("/slow"));
 
@@ -383,17 +389,23 @@ TEST_F(HttpClientTest, AnAnswerPastTheMaximumSizeFailsTheTransfer)
 TEST_F(HttpClientTest, TheTotalTimeoutBoundsAWholeTransfer)
 {
     // The server says nothing for three seconds: well within the idle
-    // time-out of sixty, longer than the whole transfer may take.
+    // time-out of sixty. The bounded transfer asks one that never answers,
+    // so that only its bound of one second, not the machine's pace, ends it.
     LoopbackServer server;
     server.route("/slow", [](const ServerRequest&) {
         ServerResponse response = ServerResponse::text(200, "late");
         response.delay = std::chrono::seconds(3);
         return response;
     });
+    server.route("/silent", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "never");
+        response.delay = std::chrono::hours(1); // cut short when the server stops
+        return response;
+    });
     EXPECT_EQ(client->getTotalTimeout(), HttpClient::kDefaultTotalTimeout);
     client->setConnectTimeout(60);
     client->setTotalTimeout(1);
-    Outcome bounded = fetch(server.url("/slow"));
+    Outcome bounded = fetch(server.url("/silent"));
     client->setTotalTimeout(0);
     Outcome unbounded = fetch(server.url("/slow"));
 

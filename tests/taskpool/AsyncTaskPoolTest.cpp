@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -176,20 +177,30 @@ TEST_F(AsyncTaskPoolTest, DestroyInstanceWaitsForRunningTasksAndDropsQueuedOnes)
 {
     auto* pool = AsyncTaskPool::getInstance();
     std::promise<void> started;
+    std::promise<void> dropped;
+    std::future<void> droppedSeen = dropped.get_future();
+    std::atomic<bool> droppedWhileRunning{false};
     std::atomic<bool> finished{false};
     std::atomic<int> laterRan{0};
     std::vector<int> called;
+    // The running task ends only once the queued one is gone, so that the
+    // pool is being destroyed while it runs however slow the machine; the
+    // bound only keeps a broken pool from hanging the suite.
     pool->enqueue(
         TaskQueue::BACKGROUND, [&](void*) { called.push_back(0); }, nullptr,
         [&] {
             started.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            droppedWhileRunning = droppedSeen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
             finished = true;
         });
+    // The queued task's last owner, the queue, lets it go when it drops it.
+    std::shared_ptr<void> held(nullptr, [&dropped](void*) { dropped.set_value(); });
     pool->enqueue(
-        TaskQueue::BACKGROUND, [&](void*) { called.push_back(1); }, nullptr, [&] { ++laterRan; });
+        TaskQueue::BACKGROUND, [&](void*) { called.push_back(1); }, nullptr,
+        [&laterRan, held = std::move(held)] { ++laterRan; });
     started.get_future().wait();
     AsyncTaskPool::destroyInstance();
+    EXPECT_TRUE(droppedWhileRunning);
     EXPECT_TRUE(finished);
     EXPECT_EQ(laterRan.load(), 0);
     pump();

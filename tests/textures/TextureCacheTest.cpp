@@ -67,10 +67,12 @@ protected:
     }
 
     // Ticks the scheduler until `done` holds; the loader decodes meanwhile.
+    // The bound only keeps a broken loader from hanging the suite.
     template <class Done>
     bool pumpUntil(Done done)
     {
-        for (int i = 0; i < 5000 && !done(); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
             director.scheduler->update(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -92,11 +92,13 @@ protected:
         };
     }
 
-    // Frames until done() holds; the bound keeps a broken capture from hanging.
+    // Frames until done() holds; the bound, far above what a loaded machine
+    // needs, keeps a broken capture from hanging.
     template <class Pred>
     bool pumpUntil(Pred done)
     {
-        for (int i = 0; i < 5000 && !done(); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

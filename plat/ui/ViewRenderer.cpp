@@ -449,6 +449,28 @@ struct TextBox {
     const std::vector<TextRun>* runs = nullptr;
 };
 
+// What is left to draw in once a context is clipped.
+struct ClipExtents {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    // Whether a line of the height at y shows at all.
+    bool shows(double y, double height) const { return y + height > top && y < bottom && right > left; }
+};
+
+// Saves the context (the caller restores it) and clips it to the rectangle.
+ClipExtents saveAndClip(cairo_t* cr, const Rect& clip)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.origin.x, clip.origin.y, std::max(0.0, clip.size.width), std::max(0.0, clip.size.height));
+    cairo_clip(cr);
+    ClipExtents e;
+    cairo_clip_extents(cr, &e.left, &e.top, &e.right, &e.bottom);
+    return e;
+}
+
 // Lays the text out in the rectangle with the installed metrics (what
 // layouts measured; the layout is kept from the measuring) and draws the
 // lines that fall inside the clip, nothing outside it; answers the end of
@@ -465,14 +487,7 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
     for (size_t i = 0; i < count; ++i) {
         total += layout->lines[i].height + (i > 0 ? box.lineSpacing : 0.0);
     }
-    cairo_save(cr);
-    cairo_rectangle(cr, clip.origin.x, clip.origin.y, std::max(0.0, clip.size.width), std::max(0.0, clip.size.height));
-    cairo_clip(cr);
-    double top = 0.0;
-    double left = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    const ClipExtents in = saveAndClip(cr, clip);
     double y = rect.origin.y + (box.centreVertically ? (rect.size.height - total) / 2 : 0.0);
     Point end{rect.origin.x, y};
     for (size_t i = 0; i < count; ++i) {
@@ -483,7 +498,7 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
         } else if (box.alignment == TextAlignment::Right) {
             x += rect.size.width - line.width;
         }
-        if (line.length > 0 && y + line.height > top && y < bottom && right > left) {
+        if (line.length > 0 && in.shows(y, line.height)) {
             drawLine(cr, *layout, line, x, y, box.color, box.runs);
         }
         end = Point{x + line.width, y};
@@ -505,17 +520,10 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
     if (!shown.layout) {
         return;
     }
-    cairo_save(cr);
-    cairo_rectangle(cr, clip.origin.x, clip.origin.y, std::max(0.0, clip.size.width), std::max(0.0, clip.size.height));
-    cairo_clip(cr);
-    double top = 0.0;
-    double left = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    const ClipExtents in = saveAndClip(cr, clip);
     for (const ShownLine& line : shown.lines) {
         const double y = rect.origin.y + line.top;
-        if ((line.length == 0 && !line.ellipsis) || !(y + line.height > top && y < bottom && right > left)) {
+        if ((line.length == 0 && !line.ellipsis) || !in.shows(y, line.height)) {
             continue;
         }
         double x = rect.origin.x;

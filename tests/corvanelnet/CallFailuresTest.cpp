@@ -157,20 +157,11 @@ class StartUpCallsTest : public cvtest::StartUpTest {};
 
 TEST_F(StartUpCallsTest, TheConfigurationFollowsNoRedirectToAnotherServer)
 {
-    struct Heard : cv::BQStartHandleDelegate {
-        void getconfigSuccess() override { ++successes; }
-        void getconfigFault() override { ++faults; }
-        void totalBytesWrittenExpected(int64_t, int64_t) override {}
-        void updateSuccess() override {}
-        void updatefault() override {}
-        int successes = 0;
-        int faults = 0;
-    };
     fw::test::LoopbackServer otherPort(publisher->authority().issueForLoopback());
     PublisherReply moved;
     moved.response = fw::test::ServerResponse::redirect(307, otherPort.url(kConfigPath));
     publisher->script(kConfigPath, moved);
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<ConfigHeard>();
     auto handle = cv::BQStartHandle::create();
     handle->setDelegate(heard);
     LogCapture log;

@@ -3,6 +3,7 @@
 // language keys as texts, and the facade made fresh for each test.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Manager/BQRealManager.h"
 #include "Manager/CorvanelManager.h"
 #include "SessionFixture.h"
+#include "Start/BQStartHandle.h"
 #include "plat/OutsideClients.h"
 #include "plat/SystemApplication.h"
 #include "plat/ui/AlertView.h"
@@ -28,6 +30,17 @@ protected:
         int calls = 0;
         std::optional<cv::Value> result;
         bool errorGiven = false;
+    };
+
+    // Counts what a configuration fetch told its delegate.
+    struct ConfigHeard : cv::BQStartHandleDelegate {
+        void getconfigSuccess() override { ++successes; }
+        void getconfigFault() override { ++faults; }
+        void totalBytesWrittenExpected(int64_t, int64_t) override {}
+        void updateSuccess() override {}
+        void updatefault() override {}
+        int successes = 0;
+        int faults = 0;
     };
 
     void SetUp() override

@@ -150,15 +150,6 @@ TEST_F(StartUpFlowTest, FetchFailuresShowTheContactPromptWhoseButtonsBothFetchAg
 // what it needs however loaded the machine, so that it ends its own way.
 TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
 {
-    struct Heard : cv::BQStartHandleDelegate {
-        void getconfigSuccess() override { ++successes; }
-        void getconfigFault() override { ++faults; }
-        void totalBytesWrittenExpected(int64_t, int64_t) override {}
-        void updateSuccess() override {}
-        void updatefault() override {}
-        int successes = 0;
-        int faults = 0;
-    };
     publisher->answerWith("/loop", [this](const cvtest::PublisherCall&) {
         return PublisherReply::redirect(publisher->base() + "/loop");
     });
@@ -192,7 +183,7 @@ TEST_F(StartUpFlowTest, HostileConfigurationAnswersFailTheFetchWithOneLogLine)
         SCOPED_TRACE(row.name);
         publisher->pointHostsAt(publisher->base());
         row.arrange();
-        auto heard = std::make_shared<Heard>();
+        auto heard = std::make_shared<ConfigHeard>();
         auto handle = cv::BQStartHandle::create();
         handle->setDelegate(heard);
         handle->setConfigLimits(cv::BQAnswerLimits::kConfigBytes, row.deadline);

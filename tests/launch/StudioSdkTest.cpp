@@ -213,7 +213,8 @@ TEST_F(StudioSdkTest, TheStudiosAnswersAreBoundedAsThePublishersJsonCalls)
     EXPECT_EQ(YKStudioRequest::replyDeadline(), cv::BQAnswerLimits::kReplySeconds);
     EXPECT_EQ(YKStudioRequest::replyDeadline(), 60.0);
 
-    YKStudioRequest::setReplyLimits(4096, 1.0);
+    // Only the trickle, which never ends, has a short deadline: the oversized
+    // answer must end at its bound however loaded the machine.
     fw::test::ServerResponse trickle = json(200, std::string(1000, ' '));
     trickle.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
     trickle.pauseAfterBodyBytes = 10;
@@ -222,20 +223,23 @@ TEST_F(StudioSdkTest, TheStudiosAnswersAreBoundedAsThePublishersJsonCalls)
     oversized.pauseAfterBodyBytes = 16 * 1024;
     const struct {
         const char* name;
+        double deadline;
         fw::test::ServerResponse response;
         std::string failure;
     } rows[] = {
-        {"a trickle", trickle, "The request timed out. (NSURLErrorDomain -1001)"},
-        {"an oversized answer", oversized, "The studio's reply is larger than 4096 bytes (NSURLErrorDomain -1103)"},
+        {"a trickle", 1.0, trickle, "The request timed out. (NSURLErrorDomain -1001)"},
+        {"an oversized answer", cv::BQAnswerLimits::kReplySeconds, oversized,
+         "The studio's reply is larger than 4096 bytes (NSURLErrorDomain -1103)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        YKStudioRequest::setReplyLimits(4096, row.deadline);
         heard->lines.clear();
         LogLines::lines().clear();
         api.reply(studiotest::kVerify, row.response);
         YKSDK::login();
         facade.login(record, plat::Value());
-        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return !heard->lines.empty(); }, 20.0));
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return !heard->lines.empty(); }, row.deadline + 20.0));
         EXPECT_EQ(heard->lines[0].rfind("loginFailed ", 0), 0u) << heard->lines[0];
         int failures = 0;
         for (const std::string& line : LogLines::lines()) {

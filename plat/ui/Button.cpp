@@ -150,11 +150,16 @@ void Button::setContentEdgeInsets(const EdgeInsets& insets)
 void Button::stateChanged()
 {
     if (const std::vector<TextRun>* runs = currentTitleRuns()) {
+        // A styled title carries its own colours: what its runs leave
+        // uncoloured is drawn in a styled text's default colour, black, not
+        // in the plain titles' colour (white on a custom button would hide
+        // it on a light picture).
         _titleLabel->setAttributedText(currentTitle(), *runs);
+        _titleLabel->setTextColor(Color::black());
     } else {
         _titleLabel->setText(currentTitle());
+        _titleLabel->setTextColor(currentTitleColor());
     }
-    _titleLabel->setTextColor(currentTitleColor());
     invalidateIntrinsicContentSize();
 }
 

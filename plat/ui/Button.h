@@ -30,7 +30,8 @@ public:
     const std::string* title(unsigned state) const;
     std::string currentTitle() const;
     // A title with styled runs for the state (the plain title of the state
-    // becomes its text); an absent value removes both.
+    // becomes its text); an absent value removes both. Its parts that no run
+    // colours are black: the title colours are the plain titles'.
     void setAttributedTitle(std::optional<std::string> title, std::vector<TextRun> runs, unsigned state);
     // The runs that go with the current title, if it was set styled.
     const std::vector<TextRun>* currentTitleRuns() const;

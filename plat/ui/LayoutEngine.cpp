@@ -319,13 +319,55 @@ private:
         }
     }
 
-    double evaluate(const LinearSystem::Expression& e) const
+    // One solve: the equations and the active ">=" rules as equations,
+    // strongest first, each where the stronger ones leave room for it.
+    struct Solution {
+        std::vector<double> values;
+        std::vector<const Rule*> unsatisfied; // required rules that could not hold
+        std::vector<int> open;                // unknowns nothing placed
+    };
+
+    Solution solveWith(const std::vector<const Rule*>& ordered, const std::unordered_set<const Rule*>& active) const
+    {
+        const int unknowns = static_cast<int>(_views.size() * 2);
+        LinearSystem system(unknowns);
+        Solution s;
+        for (const Rule* r : ordered) {
+            if (r->inequality && !active.count(r)) {
+                continue;
+            }
+            if (system.add(r->expression, r->constant) == LinearSystem::Result::Conflict &&
+                r->priority >= LayoutPriority::Required) {
+                s.unsatisfied.push_back(r);
+            }
+        }
+        // Whatever is still open stays where it was.
+        for (int u = 0; u < unknowns; ++u) {
+            if (!system.isDetermined(u)) {
+                s.open.push_back(u);
+                system.add({{u, 1.0}}, _previous[static_cast<size_t>(u)]);
+            }
+        }
+        s.values.assign(static_cast<size_t>(unknowns), 0.0);
+        for (int u = 0; u < unknowns; ++u) {
+            s.values[static_cast<size_t>(u)] = system.value(u);
+        }
+        return s;
+    }
+
+    static double evaluate(const LinearSystem::Expression& e, const std::vector<double>& values)
     {
         double sum = 0.0;
         for (const auto& [unknown, coefficient] : e) {
-            sum += coefficient * _values[static_cast<size_t>(unknown)];
+            sum += coefficient * values[static_cast<size_t>(unknown)];
         }
         return sum;
+    }
+
+    static bool broken(const Rule& r, const std::vector<double>& values)
+    {
+        const double slack = evaluate(r.expression, values) - r.constant;
+        return slack < -kViolationEpsilon * std::max(1.0, std::fabs(r.constant));
     }
 
     std::string unknownName(int unknown) const
@@ -335,10 +377,15 @@ private:
     }
 
     // Equations first (strongest first); ">=" rules become equations, one at
-    // a time, where the result breaks them.
+    // a time, where the result breaks them. A rule made an equation may
+    // later pin a size that a weaker ">=" rule, made an equation after it,
+    // needs to grow, though with the weaker one holding the stronger would
+    // hold by itself (a row's button kept 5 points above its bottom, and
+    // its text at least 67 points high): such a stronger rule is an
+    // equation no more when dropping it breaks nothing that held and
+    // mends something that did not.
     void run()
     {
-        const int unknowns = static_cast<int>(_views.size() * 2);
         std::vector<const Rule*> ordered;
         for (const Rule& r : _rules) {
             ordered.push_back(&r);
@@ -346,58 +393,71 @@ private:
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const Rule* a, const Rule* b) { return a->priority > b->priority; });
         std::unordered_set<const Rule*> active;
-        std::vector<const Rule*> unsatisfied;
-        std::vector<int> open;
-        for (size_t round = 0; round <= _rules.size(); ++round) {
-            LinearSystem system(unknowns);
-            unsatisfied.clear();
-            open.clear();
-            for (const Rule* r : ordered) {
-                if (r->inequality && !active.count(r)) {
-                    continue;
-                }
-                if (system.add(r->expression, r->constant) == LinearSystem::Result::Conflict &&
-                    r->priority >= LayoutPriority::Required) {
-                    unsatisfied.push_back(r);
-                }
-            }
-            // Whatever is still open stays where it was.
-            for (int u = 0; u < unknowns; ++u) {
-                if (!system.isDetermined(u)) {
-                    open.push_back(u);
-                    system.add({{u, 1.0}}, _previous[static_cast<size_t>(u)]);
-                }
-            }
-            _values.assign(static_cast<size_t>(unknowns), 0.0);
-            for (int u = 0; u < unknowns; ++u) {
-                _values[static_cast<size_t>(u)] = system.value(u);
-            }
+        Solution s;
+        for (size_t round = 0; round <= 2 * _rules.size(); ++round) {
+            s = solveWith(ordered, active);
             const Rule* worst = nullptr;
+            bool activeBroken = false;
             for (const Rule* r : ordered) {
-                if (!r->inequality || active.count(r)) {
+                if (!r->inequality || !broken(*r, s.values)) {
                     continue;
                 }
-                const double slack = evaluate(r->expression) - r->constant;
-                if (slack < -kViolationEpsilon * std::max(1.0, std::fabs(r->constant))) {
+                if (active.count(r)) {
+                    activeBroken = true;
+                } else if (worst == nullptr) {
                     worst = r; // ordered: the strongest broken one comes first
-                    break;
                 }
             }
-            if (worst == nullptr) {
+            if (worst != nullptr) {
+                active.insert(worst);
+                continue;
+            }
+            if (!activeBroken || !releaseOne(ordered, active, s)) {
                 break;
             }
-            active.insert(worst);
         }
-        for (const Rule* r : unsatisfied) {
+        _values = std::move(s.values);
+        for (const Rule* r : s.unsatisfied) {
             problem("unable to satisfy " + r->what);
         }
-        if (!open.empty()) {
+        if (!s.open.empty()) {
             std::string names;
-            for (int u : open) {
+            for (int u : s.open) {
                 names += (names.empty() ? "" : ", ") + unknownName(u);
             }
             problem("ambiguous layout: nothing places " + names);
         }
+    }
+
+    // Drops the strongest active ">=" rule whose dropping keeps every ">="
+    // rule that holds in the solution and mends one that does not.
+    bool releaseOne(const std::vector<const Rule*>& ordered, std::unordered_set<const Rule*>& active,
+                    const Solution& now) const
+    {
+        for (const Rule* candidate : ordered) {
+            if (!active.count(candidate)) {
+                continue;
+            }
+            std::unordered_set<const Rule*> trial = active;
+            trial.erase(candidate);
+            const Solution t = solveWith(ordered, trial);
+            bool keeps = true;
+            bool mends = false;
+            for (const Rule* r : ordered) {
+                if (!r->inequality) {
+                    continue;
+                }
+                const bool before = broken(*r, now.values);
+                const bool after = broken(*r, t.values);
+                keeps = keeps && (before || !after);
+                mends = mends || (before && !after);
+            }
+            if (keeps && mends && t.unsatisfied.size() <= now.unsatisfied.size() && t.open.size() <= now.open.size()) {
+                active = std::move(trial);
+                return true;
+            }
+        }
+        return false;
     }
 
     void applyFrames()

@@ -447,7 +447,9 @@ bool UiDriver::snapshot(const std::string& pngPath)
             font = label->font();
         } else if (auto* button = dynamic_cast<Button*>(v)) {
             text = button->currentTitle();
-            color = button->currentTitleColor();
+            // The colour the title is drawn in: a styled one's is not the
+            // plain titles'.
+            color = button->titleLabel().textColor();
             font = button->titleLabel().font();
         }
         if (!text.empty()) {

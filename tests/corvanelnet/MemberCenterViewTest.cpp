@@ -316,7 +316,7 @@ protected:
 TEST_F(GiftPackagesTest, ACodeIsShownAndCopiedBare)
 {
     signInAs("3");
-    plat::ui::Image icon(8, 8);
+    plat::ui::Image icon(16, 8);
     const std::string pngPath = sandbox.documents() + "/icon.png";
     ASSERT_TRUE(icon.writePNG(pngPath));
     publisher->script("/icon.png", PublisherReply::file(fwtest::SandboxRoot::read(pngPath)));
@@ -324,6 +324,11 @@ TEST_F(GiftPackagesTest, ACodeIsShownAndCopiedBare)
         openAnswered(Value::array({}), Value::array({package(1), package(2, publisher->base() + "/icon.png")}));
     auto* second = driver->findAll<cv::BQGiftButton>().at(1);
     ASSERT_TRUE(waitFor([&] { return second->iconView()->image().has_value(); }));
+    // A wide picture shows whole in the square icon, its shape kept.
+    driver->layout();
+    const plat::Rect shown = second->iconView()->displayedImageRect();
+    EXPECT_NEAR(shown.size.width, second->iconView()->bounds().size.width, 1e-6);
+    EXPECT_NEAR(shown.size.width, 2 * shown.size.height, 1e-6);
     EXPECT_EQ(second->nameLabel()->text(), "pack 2");
 
     publisher->script(kPackageCode, reply("1000", Value::dict({{"num", 123456}})));

@@ -1,6 +1,7 @@
 // The member centre's messages against the publisher on loopback: the
 // unread badge, the list and its read marks kept on the device for every
-// account, one message's window, and the event page.
+// account, the rows' icon, one message's window, and the event page.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "MemberCenterFixture.h"
 #include "Start/BQStartHandle.h"
 #include "plat/ui/ActivityIndicatorView.h"
+#include "plat/ui/ViewRenderer.h"
 
 using cv::BQMessageDetailView;
 using cv::BQMessageListCell;
@@ -130,6 +132,42 @@ TEST_F(MessagesTest, OpeningAMessageMarksItReadOnceAndClosingTheListRecountsTheB
     EXPECT_EQ(driver->find<BQSystemMessageView>(), nullptr);
     ASSERT_NE(center.newsNumLabel(), nullptr);
     EXPECT_EQ(center.newsNumLabel()->text(), "1");
+}
+
+// The row's icon is a wide mark in a square: drawn whole, three times as
+// wide as high, not squeezed to the square.
+TEST_F(MessagesTest, TheRowIconKeepsItsShape)
+{
+    plat::ui::Image logo(300, 100);
+    for (size_t i = 0; i < logo.mutablePixels().size(); i += 4) {
+        logo.mutablePixels()[i + 2] = 200; // opaque blue
+        logo.mutablePixels()[i + 3] = 255;
+    }
+    ASSERT_TRUE(logo.writePNG(shippedBundle() + "/Images/logo.png"));
+    cv::BQMemberCenterView& center = openCenter("3", news);
+    BQSystemMessageView* list = openList(center);
+    ASSERT_NE(list, nullptr);
+    BQMessageListCell* cell = row(*list, 0);
+    ASSERT_NE(cell, nullptr);
+    const plat::Rect square = cell->iconView()->frame();
+    EXPECT_NEAR(square.size.width, square.size.height, 1e-6);
+    const auto drawn = plat::ui::ViewRenderer::renderView(*cell->iconView(), 2.0);
+    ASSERT_TRUE(drawn);
+    int left = drawn->pixelWidth(), right = -1, top = drawn->pixelHeight(), bottom = -1;
+    for (int y = 0; y < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x < drawn->pixelWidth(); ++x) {
+            if ((drawn->pixelAt(x, y) & 0xff) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    ASSERT_GT(right, left);
+    EXPECT_NEAR(right - left, drawn->pixelWidth(), 2) << "the mark spans the square";
+    EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), 3.0, 0.1)
+        << "drawn " << right - left << " by " << bottom - top;
 }
 
 TEST_F(MessagesTest, AMessageReadUnderOneAccountIsReadUnderEveryOther)

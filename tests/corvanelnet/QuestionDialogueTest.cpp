@@ -519,6 +519,12 @@ TEST_F(QuestionDialogueTest, PicturesComeFromTheirAddressesAndOpenFullScreen)
     ASSERT_TRUE(waitFor([&] { return asking->image().has_value() && reply->thumbnails()[0]->image().has_value(); }));
     EXPECT_FALSE(asking->isAnimating());
     EXPECT_EQ(asking->image()->pixelWidth(), 30);
+    // Photos show whole with their shape, in the strip and full screen.
+    const auto shape = [](const plat::ui::ImageView& view) {
+        const plat::Rect shown = view.displayedImageRect();
+        return shown.size.width / shown.size.height;
+    };
+    EXPECT_NEAR(shape(*asking), 1.5, 1e-6);
 
     // A loaded picture opens full screen, from the cache.
     ASSERT_TRUE(driver->tap(asking)) << driver->lastRefusal();
@@ -526,6 +532,8 @@ TEST_F(QuestionDialogueTest, PicturesComeFromTheirAddressesAndOpenFullScreen)
     ASSERT_NE(big, nullptr);
     ASSERT_TRUE(big->image().has_value());
     EXPECT_EQ(big->image()->pixelWidth(), 30);
+    driver->layout();
+    EXPECT_NEAR(shape(*big), 1.5, 1e-6);
     ASSERT_TRUE(driver->tap(big)) << driver->lastRefusal();
     driver->advance(0.1);
     EXPECT_EQ(driver->find<cv::BQBigImageView>(), nullptr);

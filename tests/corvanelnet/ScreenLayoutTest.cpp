@@ -1,5 +1,5 @@
-// The first sign-in screen, the member centre and its orders as a player
-// sees them: the shipped pictures and texts measured with the fonts the
+// The first sign-in screen, the member centre, its orders and the store as a
+// player sees them: the shipped pictures and texts measured with the fonts the
 // program draws with, in every language area, on a phone and on a tablet.
 // Every caption lies in its row or on its button, whole, centred where it is
 // centred, and over no part of a picture's symbol.
@@ -22,7 +22,10 @@
 #include "MemberCenterFixture.h"
 #include "Start/BQStartView.h"
 #include "Store/BQOrderInquiryView.h"
+#include "Store/BQStoreHandle.h"
+#include "Store/BQStoreView.h"
 #include "Views/BQContactView.h"
+#include "plat/PaymentQueue.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 
@@ -601,6 +604,129 @@ TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
             }
             signIn->removeFromSuperview();
             cv::BQRealManager::shareInstance().removeAllFunctionView();
+        }
+    }
+}
+
+// ---- The store's rows -----------------------------------------------------------
+
+class StoreLayoutTest : public ScreenLayoutTest {
+protected:
+    void SetUp() override
+    {
+        ScreenLayoutTest::SetUp();
+        plat::StoreSimulator::reset();
+        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"userid", "u77"}}));
+    }
+
+    void TearDown() override
+    {
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        cv::BQStoreHandle::destroyInstance();
+        plat::StoreSimulator::reset();
+        ScreenLayoutTest::TearDown();
+    }
+
+    static cv::Value item(const char* name, const char* description, double amount)
+    {
+        cv::Value record = cv::Value::dict({{"productId", "gem"}, {"amount", amount}, {"description", name}});
+        if (description != nullptr) {
+            record.set("activeDescription", description);
+        }
+        return record;
+    }
+
+    // The price drawn on its button: the amount in red, then "USD" in
+    // black, the two together in the button's middle.
+    void checkPrice(Button& button, const std::string& where)
+    {
+        constexpr double kScale = 2.0;
+        const auto drawn = plat::ui::ViewRenderer::renderView(button, kScale);
+        ASSERT_TRUE(drawn) << where;
+        // The text lies inside the picture's rim.
+        const int x0 = drawn->pixelWidth() / 8;
+        const int x1 = drawn->pixelWidth() - x0;
+        const int y0 = drawn->pixelHeight() / 5;
+        const int y1 = drawn->pixelHeight() - y0;
+        int redLeft = x1, redRight = -1, darkLeft = x1, darkRight = -1, dark = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = drawn->pixelAt(x, y);
+                const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xff),
+                          b = static_cast<int>((p >> 8) & 0xff);
+                if (r < 110 && g < 110 && b < 110) {
+                    ++dark;
+                    darkLeft = std::min(darkLeft, x);
+                    darkRight = std::max(darkRight, x + 1);
+                } else if (r - g > 60 && r - b > 60) {
+                    redLeft = std::min(redLeft, x);
+                    redRight = std::max(redRight, x + 1);
+                }
+            }
+        }
+        ASSERT_GT(redRight, redLeft) << where << ": no amount drawn";
+        EXPECT_GT(dark, 20) << where << ": \"USD\" is not drawn dark on the picture";
+        EXPECT_GT(darkLeft, redRight) << where << ": \"USD\" does not follow the amount";
+        const double left = redLeft / kScale;
+        const double right = std::max(redRight, darkRight) / kScale;
+        EXPECT_NEAR((left + right) / 2, button.bounds().size.width / 2, 1.5)
+            << where << ": the price runs from " << left << " to " << right << " in " << button.bounds().size.width;
+    }
+};
+
+// Every row holds its text, at least 67.5u high, 5u from its top and bottom,
+// and its price button 5u clear of its bottom, with or without a
+// description, on a phone and a tablet; a short description stays on one
+// line; the price reads "0.99  USD" with both parts showing, centred.
+TEST_F(StoreLayoutTest, RowsHoldTheirTextAndPriceOnPhonesAndTablets)
+{
+    const char* longer = "First purchase bonus +980 and a special gift for every new player who joins this season";
+    const cv::Value items = cv::Value::array({item("60 Gems", "First purchase bonus +60", 0.99),
+                                              item("300 Gems", nullptr, 4.99), item("980 Gems", longer, 14.99)});
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{768, 1024}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "th"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const std::string where = std::string(screen) + " " + area;
+            const double u = cv::BQPublicFunction::proportion();
+            publisher->script(kList, reply("1000", cv::Value::dict({{"data", items}})));
+            cv::BQRealManager::shareInstance().storeWithSuperView(&driver->rootView(),
+                                                                  [](const cv::Value*, const plat::Error*) {});
+            auto* window = dynamic_cast<cv::BQStoreView*>(cv::BQRealManager::shareInstance().storeView());
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(waitFor([&] { return window->listView()->productsAry().arrayItems().size() == 3; }));
+            auto& table = *window->listView()->productList();
+            for (int r = 0; r < 3; ++r) {
+                driver->layout();
+                auto* cell = dynamic_cast<cv::BQProductCell*>(table.cellForRowAtIndexPath({0, r}));
+                ASSERT_NE(cell, nullptr) << where << " row " << r;
+                const std::string what = where + " row " + std::to_string(r);
+                const Rect row = frameOf(*cell);
+                const Rect text = frameOf(*cell->descriLabel());
+                const Rect button = frameOf(*cell->buyButton());
+                EXPECT_GE(row.size.height, 77.5 * u - 1e-6) << what;
+                EXPECT_GE(text.size.height, 67.5 * u - 1e-6) << what;
+                EXPECT_GE(text.origin.y - row.origin.y, 5 * u - 1e-6) << what;
+                EXPECT_GE(row.origin.y + row.size.height - (text.origin.y + text.size.height), 5 * u - 1e-6) << what;
+                EXPECT_GE(row.origin.y + row.size.height - (button.origin.y + button.size.height), 5 * u - 1e-6)
+                    << what;
+                const Label& label = *cell->descriLabel();
+                const plat::Size needs =
+                    TextMetrics::current().measureWrapped(label.text(), label.font(), text.size.width, 0, 0.0);
+                EXPECT_LE(needs.height, text.size.height + 0.5) << what << ": \"" << label.text() << "\"";
+                if (r == 0) {
+                    const auto lines = label.shownLines();
+                    ASSERT_EQ(lines.size(), 2u) << what;
+                    EXPECT_EQ(lines[1], "First purchase bonus +60") << what;
+                    EXPECT_EQ(cell->buyButton()->currentTitle(), "0.99  USD");
+                    checkPrice(*cell->buyButton(), what);
+                }
+            }
+            window->closeButtonAction();
+            driver->advance(1);
+            cv::BQStoreHandle::destroyInstance();
         }
     }
 }

@@ -180,6 +180,46 @@ TEST_F(LayoutTest, FittingHeightIsTheSmallestTheContentAllows)
     EXPECT_DOUBLE_EQ(cell->fittingHeight(200), 90.0);
 }
 
+// A row whose text keeps a minimum height one step below required, and whose
+// centred button keeps a required gap to the row's bottom: the text's
+// minimum sizes the row, and the gap holds by itself (it pinned the row to
+// the button's height once the text was short).
+TEST_F(LayoutTest, AMinimumSizesTheRowThoughAStrongerGapWasBrokenFirst)
+{
+    auto row = std::make_shared<View>(Rect{{0, 0}, {300, 10}});
+    auto text = add<Label>(*row);
+    text->setFont(Font::system(10));
+    text->setNumberOfLines(0);
+    rule(*row, *text, Attribute::Left, row.get(), Attribute::Left);
+    rule(*row, *text, Attribute::Width, nullptr, Attribute::NotAnAttribute, 100);
+    rule(*row, *text, Attribute::Top, row.get(), Attribute::Top, 5);
+    rule(*row, *text, Attribute::Bottom, row.get(), Attribute::Bottom, -5);
+    size(*row, *text, Attribute::Height, 67.5, Relation::GreaterThanOrEqual)->setPriority(999);
+    auto button = add(*row);
+    rule(*row, *button, Attribute::Right, row.get(), Attribute::Right);
+    rule(*row, *button, Attribute::CenterY, row.get(), Attribute::CenterY);
+    size(*button, *button, Attribute::Width, 50);
+    auto buttonHeight = size(*button, *button, Attribute::Height, 34);
+    auto gap = Constraint::create(row.get(), Attribute::Bottom, Relation::GreaterThanOrEqual, button.get(),
+                                  Attribute::Bottom, 1.0, 5);
+    row->addConstraint(gap);
+    const struct {
+        std::string text;
+        double button;
+        double height;
+    } cases[] = {
+        {"x", 34, 77.5},                 // the minimum, not the button, sizes the row
+        {"", 34, 77.5},                  // no text at all
+        {"x", 80, 90},                   // a button taller than the minimum
+        {std::string(120, 'x'), 34, 82}, // six lines of 12: the text
+    };
+    for (const auto& c : cases) {
+        text->setText(c.text);
+        buttonHeight->setConstant(c.button);
+        EXPECT_DOUBLE_EQ(row->fittingHeight(300), c.height) << c.text << " " << c.button;
+    }
+}
+
 TEST_F(LayoutTest, ImpossibleAndOpenLayoutsFailLoudly)
 {
     auto v = add(root());

@@ -197,15 +197,21 @@ TEST_F(ViewTest, AStyledTitleKeepsItsRunsOnlyWhileItsStateShows)
     red.color = plat::ui::Color::rgb255(247, 85, 70);
     button.setAttributedTitle(std::string("5.00  USD"), {red}, ControlState::Normal);
     button.setTitle(std::string("Chosen"), ControlState::Selected);
+    // What the runs leave uncoloured is black, not the plain titles' white.
+    const plat::ui::Color black = plat::ui::Color::black(), white = plat::ui::Color::white();
     struct Case {
         bool selected;
         std::string text;
         size_t runs;
+        plat::ui::Color color;
     };
-    for (const Case& c : std::vector<Case>{{false, "5.00  USD", 1}, {true, "Chosen", 0}, {false, "5.00  USD", 1}}) {
+    for (const Case& c : std::vector<Case>{
+             {false, "5.00  USD", 1, black}, {true, "Chosen", 0, white}, {false, "5.00  USD", 1, black}}) {
         button.setSelected(c.selected);
         EXPECT_EQ(button.titleLabel().text(), c.text);
         EXPECT_EQ(button.titleLabel().runs().size(), c.runs);
+        EXPECT_EQ(button.titleLabel().textColor(), c.color) << c.text;
+        EXPECT_EQ(button.currentTitleColor(), white);
     }
     // A plain title for the state drops the runs with the old text.
     button.setTitle(std::string("Go"), ControlState::Normal);

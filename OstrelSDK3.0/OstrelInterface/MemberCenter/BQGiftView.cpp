@@ -54,6 +54,8 @@ std::shared_ptr<BQGiftButton> BQGiftButton::create()
     auto button = std::make_shared<BQGiftButton>();
     const double inset = scaled(5);
     button->_iconView = std::make_shared<plat::ui::ImageView>();
+    // A package's picture, of whatever shape, shows whole in the square.
+    button->_iconView->setContentMode(plat::ui::ContentMode::ScaleAspectFit);
     layout::addConstrained(*button, button->_iconView);
     button->addConstraint(equal(*button->_iconView, Attribute::Left, button.get(), Attribute::Left, inset));
     button->addConstraint(equal(*button->_iconView, Attribute::Top, button.get(), Attribute::Top, inset));

@@ -72,6 +72,8 @@ void BQMessageListCell::build()
     plat::ui::View& content = *contentView();
 
     _iconView = std::make_shared<plat::ui::ImageView>(std::nullopt);
+    // The icon is a wide mark in a square: whole, with its shape kept.
+    _iconView->setContentMode(plat::ui::ContentMode::ScaleAspectFit);
     layout::addConstrained(content, _iconView);
     content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left));
     content.addConstraint(equal(*_iconView, Attribute::Top, &content, Attribute::Top, _margin));

@@ -48,6 +48,8 @@ std::shared_ptr<BQBigImageView> BQBigImageView::create()
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     view->setUserInteractionEnabled(true);
     view->setBackgroundColor(std::nullopt);
+    // The photo whole, its shape kept, the screen around it.
+    view->setContentMode(plat::ui::ContentMode::ScaleAspectFit);
     std::weak_ptr<BQBigImageView> weakView = view;
     view->addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>([weakView](auto&) {
         if (auto v = weakView.lock()) {
@@ -211,6 +213,8 @@ void BQDialogueCell::fillImagesView()
     std::weak_ptr<View> weakCell = weak_from_this();
     for (size_t i = 0; i < _imagesArray.size(); ++i) {
         auto picture = std::make_shared<plat::ui::ImageView>();
+        // A photo of any shape shows whole in its square, uncropped.
+        picture->setContentMode(plat::ui::ContentMode::ScaleAspectFit);
         picture->setUserInteractionEnabled(true);
         picture->setTag(static_cast<int>(i));
         const int index = static_cast<int>(i);

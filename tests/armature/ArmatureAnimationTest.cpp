@@ -128,22 +128,24 @@ TEST_F(ArmatureAnimationTest, TheLoopArgumentOverridesTheMovementsFlagAndDuratio
               (std::vector<Seen>{{4, MovementEventType::STARTED, "walk"}, {34, MovementEventType::COMPLETED, "walk"}}));
 }
 
-TEST_F(ArmatureAnimationTest, AZeroFrameMovementPosesAfterItsTransitionAndReportsNothing)
+TEST_F(ArmatureAnimationTest, AZeroFrameMovementPosesAtOnceOnlyWithoutATransitionAndReportsNothing)
 {
     registerHero({{"snap", 0, 0, 0, false}, {"still", 0, 10, 0, false}});
     struct Row {
         const char* movement;
-        float xAtOnce; // the key frame holds x 7; the bone stood at 0
+        float x; // the key frame holds x 7; the bone stood at 0
     };
+    // A movement without frames has no clock to run: its transition never
+    // starts, so the bone stays where it stood.
     for (const Row& row : {Row{"snap", 7.0f}, Row{"still", 0.0f}}) {
         Armature* armature = Armature::create("hero");
         armature->getBone("arm")->getTweenData()->x = 0;
         Recorder recorder;
         recorder.attach(armature->getAnimation());
         armature->getAnimation()->play(row.movement);
-        EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, row.xAtOnce) << row.movement;
+        EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, row.x) << row.movement;
         recorder.run(armature, 100);
-        EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, 7.0f) << row.movement;
+        EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, row.x) << row.movement;
         EXPECT_TRUE(recorder.seen.empty()) << row.movement;
     }
 }

@@ -285,20 +285,25 @@ TEST_F(TweenTest, GotoPlacesTheClockOnTheFrameAndPauseHoldsIt)
     EXPECT_FLOAT_EQ(tween->getProgress(), 0.25f);
 }
 
-TEST_F(TweenTest, ABoneWithOneKeyFrameBlendsIntoItFromWhereItStood)
+TEST_F(TweenTest, ABoneWithOneKeyFrameTakesItsDisplayIndexAtOnceAndTheKeyFrameAfterTheTransition)
 {
-    Bone* arm = heroArm();
-    Tween* tween = arm->getTween();
-    tween->play(boneMovement({{0, 0}, {10, 30}}, 11), 0, 11, 1, 0);
-    run(tween, 8); // the bone tweens towards x 30 ...
-    const float stood = arm->getTweenData()->x;
-    ASSERT_GT(stood, 0.0f);
-    tween->play(boneMovement({{0, 7}}, 11), 10, 11, 1, 0); // ... then holds x 7
-    EXPECT_FLOAT_EQ(arm->getTweenData()->x, stood);
-    run(tween, 5);
-    EXPECT_NEAR(arm->getTweenData()->x, stood + (7.0f - stood) * std::sin(3.141592653589793 / 4), 1e-4);
-    run(tween, 5);
-    EXPECT_FLOAT_EQ(arm->getTweenData()->x, 7.0f);
+    for (int loop : {0, 1}) {
+        Bone* arm = heroArm();
+        for (int i = 0; i < 2; ++i) {
+            arm->addDisplay(fw::Node::create(), i);
+        }
+        arm->changeDisplayWithIndex(0, false);
+        Tween* tween = arm->getTween();
+        tween->play(boneMovement({{0, 7, 1}}, 11), 10, 11, loop, 0);
+        EXPECT_EQ(arm->getTweenData()->displayIndex, 1) << loop;
+        EXPECT_EQ(arm->getDisplayManager()->getCurrentDisplayIndex(), 0) << loop;
+        run(tween, 10);
+        EXPECT_EQ(arm->getDisplayManager()->getCurrentDisplayIndex(), 1) << loop;
+        EXPECT_FLOAT_EQ(arm->getTweenData()->x, 7.0f) << loop;
+        // One key frame has no passes to play: played once, the movement
+        // ends with its transition.
+        EXPECT_EQ(tween->isCompleted(), loop == 0) << loop;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,30 @@ TEST_F(LogRecordTest, BodyKeepsItsOrderAndBase64SurvivesFormDecoding)
     EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>("content", content)));
     EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>("timestamp", "1700000000")));
     EXPECT_EQ(pairs[2], (std::pair<std::string, std::string>("signature", "abc")));
+}
+
+// An upload goes to an https address only; any other fails before a
+// transfer starts (a closed port would fail with the network's own error).
+TEST_F(LogRecordTest, AnUploadToAnAddressThatIsNotHttpsFailsWithoutATransfer)
+{
+    for (const cv::Text& address : {cv::Text("http://127.0.0.1:1/errorlog/sdk"), cv::Text("https://"), cv::Text()}) {
+        auto upload = std::make_shared<BQLogNetwork>(BQLogNetwork::kErrorLogType);
+        int completions = 0;
+        std::optional<plat::Error> failure;
+        upload->sendLogWithURL(Value("a record"), address,
+                               [&](const Value*, const std::string&, const std::string&, const plat::Error* error,
+                                   const cv::Text&, const std::string&) {
+                                   ++completions;
+                                   if (error) {
+                                       failure = *error;
+                                   }
+                               });
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return completions > 0; }, 20.0)) << cv::describe(address);
+        EXPECT_EQ(completions, 1);
+        ASSERT_TRUE(failure) << cv::describe(address);
+        EXPECT_EQ(failure->domain, "BQLogNetwork") << cv::describe(address);
+        EXPECT_EQ(failure->code, -1002) << cv::describe(address);
+    }
 }
 
 TEST_F(LogRecordTest, ErrorIdsJoinTheLogTypeAndTheCode)

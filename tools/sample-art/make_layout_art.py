@@ -183,13 +183,13 @@ def no_effects():
 def button(name, x, text, picture):
     return tree("Button", Table(
         node_options(name, x, 260, 160, 60), resource(picture), resource(picture), resource(picture), resource(""),
-        text, "sans", integer(26), colour(255, 255, 255), Struct("<ffff", 0, 0, 0, 0), Struct("<ff", 160, 60),
+        text, "DejaVu Sans", integer(26), colour(255, 255, 255), Struct("<ffff", 0, 0, 0, 0), Struct("<ff", 160, 60),
         boolean(False), boolean(True), *no_effects()))
 
 
 def layout():
     title = tree("Text", Table(
-        node_options("title", 300, 350, 0, 0), resource(""), "sans", integer(36), "Layout demo", integer(0),
+        node_options("title", 300, 350, 0, 0), resource(""), "DejaVu Sans", integer(36), "Layout demo", integer(0),
         integer(0), integer(1), integer(0), boolean(False), boolean(False), *no_effects()))
     picture = tree("ImageView", Table(
         node_options("picture", 480, 100, 80, 80, tag=PICTURE_TAG, alpha=0), resource("picture.png"),

@@ -8,7 +8,9 @@ director:setDisplayStats(true)
 
 local scene = fw.Scene:create()
 local size = director:getWinSize()
-local label = fw.Label:createWithSystemFont("Hello from src/main.lua", "sans", 40)
+-- A face by its name: a generic family ("sans") is whichever face the
+-- machine prefers, and the line would look different on every machine.
+local label = fw.Label:createWithSystemFont("Hello from src/main.lua", "DejaVu Sans", 40)
 label:setPosition(size.width / 2, size.height / 2)
 scene:addChild(label)
 

@@ -8,7 +8,7 @@ end
 
 local scene = fw.Scene:create()
 scene:addChild(fw.LayerColor:create({r = 20, g = 60, b = 40, a = 255}, 960, 640))
-local title = fw.Label:createWithSystemFont("Publisher demo", "sans", 40)
+local title = fw.Label:createWithSystemFont("Publisher demo", "DejaVu Sans", 40)
 title:setPosition(480, 560)
 scene:addChild(title)
 fw.Director:getInstance():runWithScene(scene)

@@ -91,14 +91,9 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
         _loopState = LOOP_SINGLE_FRAME;
         setSegment(durationTo == 0 ? first : _tweenData, first, true);
         _frameTweenEasing = 0;
-    } else {
-        // A bone with a single key frame blends into it like any other: left
-        // alone it would show the start of the segment it tweened before.
-        const bool keyed = movementBoneData->frames.size() > 1;
-        if (keyed) {
-            _tweenDuration = fw::saturatingCast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
-        }
-        if (keyed && loop && movementBoneData->delay != 0.0f) {
+    } else if (movementBoneData->frames.size() > 1) {
+        _tweenDuration = fw::saturatingCast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
+        if (loop && movementBoneData->delay != 0.0f) {
             // A delayed bone enters its loop part-way through: the transition
             // heads for the pose at that point.
             const float p = locateKeyFrames(1.0f - movementBoneData->delay);
@@ -110,6 +105,9 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
             setSegment(_tweenData, first, true);
         }
     }
+    // A single key frame with a length has nothing to tween between: the bone
+    // takes its display index now, and the key frame itself only when a pass
+    // of the clock looks for it; a pass keeps the length it had.
     applyTweenTo(0.0f, _tweenData);
 }
 
@@ -129,20 +127,6 @@ void Tween::gotoAndPause(int frameIndex)
 {
     gotoAndPlay(frameIndex);
     pause();
-}
-
-void Tween::update(float delta)
-{
-    // The clock stands still without frames, which would leave a bone short
-    // of a zero-length movement's pose for good: its transition runs as if
-    // the movement had one frame.
-    if (_durationFrames < 1 && _loopState == LOOP_SINGLE_FRAME && _movementBoneData) {
-        _durationFrames = 1;
-        ProcessBase::update(delta);
-        _durationFrames = 0;
-        return;
-    }
-    ProcessBase::update(delta);
 }
 
 void Tween::onProgress()

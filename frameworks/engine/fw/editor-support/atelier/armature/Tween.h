@@ -29,8 +29,6 @@ public:
     Tween() = default;
     ~Tween() override;
 
-    // A movement without length still plays its transition into its one pose.
-    void update(float delta) override;
     void onProgress() override;
 
     virtual bool init(Bone* bone);

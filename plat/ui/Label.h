@@ -22,8 +22,10 @@ enum class LineBreakMode {
     // its edges.
     Clip,
     // The first lines that fit are drawn (at least one); the last of them
-    // is cut at its end, with an ellipsis, when text is left over or the
-    // line is wider than the label.
+    // is cut at its end, with an ellipsis, when text is left over (empty
+    // lines are none) or the line is wider than the label. The cut falls
+    // where a cursor may stand, never inside a character made of several
+    // code points.
     TruncatingTail,
 };
 

@@ -118,6 +118,25 @@ bool labelHoldsText(std::vector<TextLine>::const_iterator from, std::vector<Text
 
 } // namespace
 
+std::string tailCutLine(const std::string& text, const Font& font, double width)
+{
+    if (text.empty()) {
+        return text;
+    }
+    const auto layout = TextMetrics::current().layOut(text, font, 0.0);
+    const std::vector<TextLine>& lines = layout->lines;
+    if (lines.empty()) {
+        return std::string();
+    }
+    const TextLine& first = lines.front();
+    const bool tooWide = first.width > width + 0.5;
+    if (!tooWide && !labelHoldsText(lines.begin() + 1, lines.end())) {
+        return layout->text.substr(first.start, first.length);
+    }
+    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, width, !tooWide);
+    return layout->text.substr(first.start, cut.length) + kLabelEllipsis;
+}
+
 std::string ShownText::textOf(const ShownLine& line) const
 {
     if (!layout) {

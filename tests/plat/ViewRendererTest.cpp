@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,17 +580,17 @@ TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
 const std::string kTailEllipsis = "\xe2\x80\xa6";
 
 // With the fixed metric (font 10: each character 5 wide, each line 12
-// high), what a label shows in its frame.
+// high), what a label shows in its frame; a label told nothing cuts its tail.
 TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
 {
     using plat::ui::LineBreakMode;
     const std::string thai = "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb9\x88"; // a letter with two marks
     const std::string stray = "ab\x80";                              // a continuation byte alone
-    const LineBreakMode tail = LineBreakMode::TruncatingTail;
-    const LineBreakMode clip = LineBreakMode::Clip;
+    const auto tail = std::optional<LineBreakMode>(LineBreakMode::TruncatingTail);
+    const auto clip = std::optional<LineBreakMode>(LineBreakMode::Clip);
     const struct {
         const char* name;
-        LineBreakMode mode;
+        std::optional<LineBreakMode> mode; // none: left as a new label has it
         int lines;
         plat::Size size;
         std::string text;
@@ -614,6 +615,9 @@ TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
         {"lower than a line", tail, 0, {50, 5}, "aaaa bbbb cccc", {"aaaa bbbb…"}},
         {"marks stay with their letter", tail, 1, {45, 12}, thai + thai + thai + thai, {thai + thai + kTailEllipsis}},
         {"bytes that are no UTF-8 are cut between", tail, 1, {25, 12}, stray + "cdefgh", {stray + "cd…"}},
+        // Told nothing: cut as the tail mode cuts.
+        {"no mode set, one line", std::nullopt, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
+        {"no mode set, wrapped", std::nullopt, 0, {50, 24}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},
         // Clipped: the lines centred on the middle, those reaching into the
         // frame shown, none cut.
         {"clipped", clip, 0, {50, 24}, "aa\nbb\ncc\ndd\nee", {"bb", "cc", "dd"}},
@@ -623,7 +627,9 @@ TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
         Label label;
         label.setFont(Font::system(10));
         label.setNumberOfLines(c.lines);
-        label.setLineBreakMode(c.mode);
+        if (c.mode) {
+            label.setLineBreakMode(*c.mode);
+        }
         label.setText(c.text);
         label.setFrame(Rect{{0, 0}, c.size});
         EXPECT_EQ(label.shownLines(), c.shown) << c.name;
@@ -829,6 +835,63 @@ TEST(LabelTailTest, ACutLabelDrawsTheLinesItShows)
         ASSERT_FALSE(cut.empty()) << c.name;
         EXPECT_EQ(cut.pixels(), expected.pixels()) << c.name << ": \"" << joined << "\"";
         EXPECT_NE(cut.pixels(), whole.pixels()) << c.name;
+    }
+    plat::ui::TextMetrics::install(nullptr);
+}
+
+// A text too long for its one line ends in an ellipsis after a start of it:
+// a field's placeholder, a field's text while nobody types into it, and a
+// button's title. Each is drawn as the same view holding that start and the
+// ellipsis, which fit.
+TEST(LabelTailTest, FieldsAndButtonsEndATextTooLongInAnEllipsis)
+{
+    plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
+    const std::string text = "Enter the verification code";
+    const Font font = Font::system(14);
+    enum class Kind { Placeholder, FieldText, Title };
+    const struct {
+        const char* name;
+        Kind kind;
+        double room; // the text's width in the view
+    } cases[] = {
+        {"placeholder", Kind::Placeholder, 112},
+        {"field's text", Kind::FieldText, 112},
+        {"button's title", Kind::Title, 120},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&c, &font](const std::string& shown) {
+            std::shared_ptr<View> view;
+            if (c.kind == Kind::Title) {
+                auto button = std::make_shared<Button>();
+                button->setTitle(shown, plat::ui::ControlState::Normal);
+                button->setTitleColor(Color::black(), plat::ui::ControlState::Normal);
+                button->titleLabel().setFont(font);
+                view = button;
+            } else {
+                auto field = std::make_shared<TextField>();
+                field->setFont(font);
+                if (c.kind == Kind::Placeholder) {
+                    field->setPlaceholder(shown);
+                } else {
+                    field->setText(shown);
+                }
+                view = field;
+            }
+            view->setFrame(Rect{{0, 0}, {120, 30}});
+            view->setBackgroundColor(Color::white());
+            return ViewRenderer::renderView(*view, 2.0).value_or(Image());
+        };
+        const Image cut = draw(text);
+        ASSERT_FALSE(cut.empty()) << c.name;
+        int matches = 0;
+        for (size_t n = 1; n < text.size(); ++n) {
+            const std::string start = text.substr(0, n) + kTailEllipsis;
+            if (text[n - 1] != ' ' && plat::ui::TextMetrics::current().measure(start, font).width <= c.room + 0.5 &&
+                draw(start).pixels() == cut.pixels()) {
+                ++matches;
+            }
+        }
+        EXPECT_EQ(matches, 1) << c.name << " is not drawn as a start of its text and an ellipsis";
     }
     plat::ui::TextMetrics::install(nullptr);
 }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <pango/pango.h>
 
 namespace plat::ui {
 
@@ -11,36 +16,38 @@ namespace {
 
 const char kLabelEllipsis[] = "\xe2\x80\xa6";
 
-// The character at the byte and how many bytes it takes (a stray byte
-// counts as one character of its own).
-uint32_t labelCharacterAt(const std::string& text, size_t at, size_t end, size_t* bytes)
+// Where a line may be cut without splitting what a reader sees as one
+// character (a letter with its marks, a syllable's vowel sign, a flag, an
+// emoji joined with others): the byte offsets in bytes [start, start +
+// length) of the text after which Pango's analysis of the line places a
+// cursor, shortest first, both ends included. A line that is not valid
+// UTF-8 may be cut before any character.
+std::vector<size_t> labelCursorPositions(const std::string& text, size_t start, size_t length)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-    if (n == 1 || at + n > end) {
-        *bytes = 1;
-        return lead;
+    std::vector<size_t> cuts;
+    const char* const line = text.data() + start;
+    const auto bytes = static_cast<gssize>(length);
+    if (length < static_cast<size_t>(G_MAXINT) && g_utf8_validate(line, bytes, nullptr)) {
+        const auto characters = static_cast<size_t>(g_utf8_strlen(line, bytes));
+        std::vector<PangoLogAttr> attrs(characters + 1);
+        pango_get_log_attrs(line, static_cast<int>(bytes), -1, nullptr, attrs.data(), static_cast<int>(attrs.size()));
+        const char* at = line;
+        for (size_t i = 0; i <= characters; ++i) {
+            if (i == 0 || i == characters || attrs[i].is_cursor_position) {
+                cuts.push_back(static_cast<size_t>(at - line));
+            }
+            if (i < characters) {
+                at = g_utf8_next_char(at);
+            }
+        }
+    } else {
+        for (size_t at = 0; at <= length; ++at) {
+            if (at == length || (static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
+                cuts.push_back(at);
+            }
+        }
     }
-    uint32_t cp = lead & (0x7fu >> n);
-    for (size_t i = 1; i < n; ++i) {
-        cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3fu);
-    }
-    *bytes = n;
-    return cp;
-}
-
-// Marks, joiners and selectors that belong to the character before them
-// (Thai vowels and tones above and below, Arabic vowel marks, combining
-// accents, emoji modifiers): a text is never cut between the two.
-bool labelJoinsPrevious(uint32_t cp)
-{
-    return (cp >= 0x0300 && cp <= 0x036f) || (cp >= 0x0483 && cp <= 0x0489) || (cp >= 0x0591 && cp <= 0x05bd) ||
-           (cp >= 0x0610 && cp <= 0x061a) || (cp >= 0x064b && cp <= 0x065f) || cp == 0x0670 ||
-           (cp >= 0x06d6 && cp <= 0x06dc) || (cp >= 0x06df && cp <= 0x06e4) || (cp >= 0x06e7 && cp <= 0x06ed) ||
-           cp == 0x0e31 || (cp >= 0x0e34 && cp <= 0x0e3a) || (cp >= 0x0e47 && cp <= 0x0e4e) ||
-           (cp >= 0x1160 && cp <= 0x11ff) || cp == 0x200c || cp == 0x200d || (cp >= 0x20d0 && cp <= 0x20ff) ||
-           (cp >= 0xfe00 && cp <= 0xfe0f) || (cp >= 0xfe20 && cp <= 0xfe2f) || (cp >= 0x1f3fb && cp <= 0x1f3ff) ||
-           (cp >= 0xe0100 && cp <= 0xe01ef);
+    return cuts;
 }
 
 struct LabelCut {
@@ -50,25 +57,14 @@ struct LabelCut {
 
 // The longest start of bytes [start, start + length) of the text that fits
 // the width with an ellipsis after it (only the ellipsis when none does),
-// cut between characters and before the spaces that would end it. The
-// whole line is tried first when it may fit; then starts of 1, 2, 4, ...
-// characters until one is too wide, and the gap is halved: a few measures,
-// each of about as much text as fits.
+// cut where a cursor may stand and before the spaces that would end it. The
+// longest such start is tried first when the line may fit; then starts of
+// 1, 2, 4, ... cuts until one is too wide, and the gap is halved: a few
+// measures, each of about as much text as fits.
 LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, const Font& font, double width,
                        bool wholeMayFit)
 {
-    std::vector<size_t> cuts; // lengths a cut may keep, shortest first
-    bool afterJoiner = false;
-    for (size_t at = start; at < start + length;) {
-        size_t n = 1;
-        const uint32_t cp = labelCharacterAt(text, at, start + length, &n);
-        if (at == start || (!labelJoinsPrevious(cp) && !afterJoiner)) {
-            cuts.push_back(at - start);
-        }
-        afterJoiner = cp == 0x200d;
-        at += n;
-    }
-    cuts.push_back(length);
+    const std::vector<size_t> cuts = labelCursorPositions(text, start, length); // shortest first
     const TextMetrics& metrics = TextMetrics::current();
     auto measured = [&](size_t index) {
         size_t keep = cuts[index];
@@ -113,7 +109,33 @@ LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, con
     return measuredBest ? best : measured(0);
 }
 
+// Whether any of the lines holds text: empty lines (a text that ends in a
+// line feed) are none.
+bool labelHoldsText(std::vector<TextLine>::const_iterator from, std::vector<TextLine>::const_iterator to)
+{
+    return std::any_of(from, to, [](const TextLine& line) { return line.length > 0; });
+}
+
 } // namespace
+
+std::string tailCutLine(const std::string& text, const Font& font, double width)
+{
+    if (text.empty()) {
+        return text;
+    }
+    const auto layout = TextMetrics::current().layOut(text, font, 0.0);
+    const std::vector<TextLine>& lines = layout->lines;
+    if (lines.empty()) {
+        return std::string();
+    }
+    const TextLine& first = lines.front();
+    const bool tooWide = first.width > width + 0.5;
+    if (!tooWide && !labelHoldsText(lines.begin() + 1, lines.end())) {
+        return layout->text.substr(first.start, first.length);
+    }
+    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, width, !tooWide);
+    return layout->text.substr(first.start, cut.length) + kLabelEllipsis;
+}
 
 std::string ShownText::textOf(const ShownLine& line) const
 {
@@ -217,7 +239,7 @@ ShownText Label::shownText(Size size) const
         // The last line shown is cut where text is left over or it is too wide.
         ShownLine& last = all.back();
         const bool tooWide = last.width > size.width + 0.5;
-        if (count < lines.size() || tooWide) {
+        if (labelHoldsText(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()) || tooWide) {
             const LabelCut cut =
                 labelCutAtEnd(shown.layout->text, last.start, last.length, font(), size.width, !tooWide);
             last.length = cut.length;

@@ -22,8 +22,10 @@ enum class LineBreakMode {
     // its edges.
     Clip,
     // The first lines that fit are drawn (at least one); the last of them
-    // is cut at its end, with an ellipsis, when text is left over or the
-    // line is wider than the label.
+    // is cut at its end, with an ellipsis, when text is left over (empty
+    // lines are none) or the line is wider than the label. The cut falls
+    // where a cursor may stand, never inside a character made of several
+    // code points. A label cuts so unless told otherwise.
     TruncatingTail,
 };
 
@@ -48,6 +50,11 @@ struct ShownText {
     // One of the lines' text as drawn, with its ellipsis.
     std::string textOf(const ShownLine& line) const;
 };
+
+// The first line of a text as a one-line view shows it in the width: the
+// line itself when it fits and no text follows it, else its start cut as a
+// label cuts its tail, with an ellipsis.
+std::string tailCutLine(const std::string& text, const Font& font, double width);
 
 // Part of a text drawn differently: bytes [location, location + length) of
 // the UTF-8 text.
@@ -107,7 +114,7 @@ private:
     int _numberOfLines = 1;
     double _lineSpacing = 0.0;
     double _preferredMaxLayoutWidth = 0.0;
-    LineBreakMode _lineBreakMode = LineBreakMode::Clip;
+    LineBreakMode _lineBreakMode = LineBreakMode::TruncatingTail;
 };
 
 } // namespace plat::ui

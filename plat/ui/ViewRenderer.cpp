@@ -292,6 +292,9 @@ void sign(const View& v, int depth, Walk& walk)
         h.text(title.text());
         h.font(title.font());
         h.color(title.textColor());
+        h.u(static_cast<uint64_t>(title.textAlignment()));
+        h.u(static_cast<uint64_t>(title.numberOfLines()));
+        h.u(static_cast<uint64_t>(title.lineBreakMode()));
         h.image(button->currentBackgroundImage());
         h.image(button->currentImage());
         h.insets(button->contentEdgeInsets());
@@ -512,9 +515,9 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
     return end;
 }
 
-// Draws the lines the label shows of its text in the rectangle, those that
-// fall inside the clip; a cut line with its ellipsis.
-void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect& clip)
+// Draws the lines the label shows of its text in the rectangle, in the
+// colour, those that fall inside the clip; a cut line with its ellipsis.
+void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect& clip, const Color& color)
 {
     const ShownText shown = label.shownText(rect.size);
     if (!shown.layout) {
@@ -533,8 +536,8 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
             x += rect.size.width - line.width;
         }
         if (!line.ellipsis) {
-            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y,
-                     label.textColor(), &label.runs());
+            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y, color,
+                     &label.runs());
             continue;
         }
         // The cut line on its own, its runs moved with it.
@@ -552,7 +555,7 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
                 runs.push_back(std::move(moved));
             }
         }
-        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, label.textColor(), &runs);
+        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, color, &runs);
     }
     cairo_restore(cr);
 }
@@ -641,18 +644,13 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
             const Rect r{
                 {c.left + t.left, c.top + t.top},
                 {size.width - c.left - c.right - t.left - t.right, size.height - c.top - c.bottom - t.top - t.bottom}};
-            TextBox box;
-            box.text = title.text();
-            box.font = title.font();
             Color color = title.textColor();
             if (button->isHighlighted()) {
                 color.alpha *= 0.5;
             }
-            box.color = color;
-            box.alignment = TextAlignment::Center;
-            box.maxLines = title.numberOfLines();
-            box.runs = &title.runs();
-            drawText(cr, box, r, local);
+            // As its label shows it: a title too long for the button ends in
+            // an ellipsis unless the label is told to clip.
+            drawShownText(cr, title, r, local, color);
         }
         if (button->isHighlighted() && button->currentBackgroundImage() != nullptr) {
             roundedRect(cr, 0, 0, size.width, size.height, v.cornerRadius());
@@ -670,6 +668,12 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
         box.alignment = field->textAlignment();
         box.wraps = false;
         const Rect r{{4.0, 0.0}, {std::max(0.0, size.width - 8.0), size.height}};
+        if (empty || !field->isEditing()) {
+            // The placeholder, and a text not being typed into, end in an
+            // ellipsis where the field is too narrow; typing shows the text
+            // as it is.
+            box.text = tailCutLine(box.text, box.font, r.size.width);
+        }
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_clip(cr);
@@ -708,7 +712,7 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
     if (auto* label = dynamic_cast<Label*>(&v)) {
         const Rect r = label->drawnTextRect();
         drawShownText(cr, *label, Rect{{r.origin.x - v.bounds().origin.x, r.origin.y - v.bounds().origin.y}, r.size},
-                      local);
+                      local, label->textColor());
         return;
     }
     if (auto* image = dynamic_cast<ImageView*>(&v)) {

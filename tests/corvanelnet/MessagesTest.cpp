@@ -183,6 +183,40 @@ TEST_F(MessagesTest, AMessageReadUnderOneAccountIsReadUnderEveryOther)
     EXPECT_TRUE(row(*list, 1)->isReaded());
 }
 
+// A row shows a message's title on one line and its body on two, each cut
+// with an ellipsis where the row has no room for the rest; short ones whole.
+TEST_F(MessagesTest, ARowCutsALongTitleAndBodyWithAnEllipsis)
+{
+    std::string body;
+    for (int i = 0; i < 20; ++i) {
+        body += "The servers go down for maintenance at noon. ";
+    }
+    const std::string title = "Maintenance of every server in every region of the world this weekend";
+    cv::BQMemberCenterView& center = openCenter(
+        "3", Value::array(
+                 {Value::dict({{"id", 7}, {"title", title}, {"content", body}, {"createTime", kMillis}}),
+                  Value::dict({{"id", 8}, {"title", "Event"}, {"content", "Double gems"}, {"createTime", kMillis}})}));
+    BQSystemMessageView* list = openList(center);
+    ASSERT_NE(list, nullptr);
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const auto endsCut = [&ellipsis](const std::vector<std::string>& lines) {
+        return !lines.empty() && lines.back().size() > ellipsis.size() &&
+               lines.back().compare(lines.back().size() - ellipsis.size(), std::string::npos, ellipsis) == 0;
+    };
+    BQMessageListCell* cut = row(*list, 0);
+    ASSERT_NE(cut, nullptr);
+    const std::vector<std::string> titleLines = cut->titleLabel()->shownLines();
+    EXPECT_EQ(titleLines.size(), 1u);
+    EXPECT_TRUE(endsCut(titleLines)) << ::testing::PrintToString(titleLines);
+    const std::vector<std::string> bodyLines = cut->describeLabel()->shownLines();
+    EXPECT_EQ(bodyLines.size(), 2u);
+    EXPECT_TRUE(endsCut(bodyLines)) << ::testing::PrintToString(bodyLines);
+    BQMessageListCell* whole = row(*list, 1);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->titleLabel()->shownLines(), std::vector<std::string>{"Event"});
+    EXPECT_EQ(whole->describeLabel()->shownLines(), std::vector<std::string>{"Double gems"});
+}
+
 TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
 {
     ASSERT_TRUE(cv::BQStartHandle::storeConfigReply(

@@ -483,6 +483,58 @@ TEST_F(ScreenLayoutTest, TheOrdersShowTheirTabsRowsAndMonthInsideTheirWindow)
     }
 }
 
+// An order's row names it as far as the row has room: a number too long
+// ends in an ellipsis after whole characters, drawn inside the row, so the
+// orders read apart; a short one shows whole.
+TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
+{
+    const std::string longId = "CV100000000000000000000000000001";
+    const auto order = [](const std::string& id) {
+        return cv::Value::dict({{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", 1}});
+    };
+    for (const auto& [bounds, idiom] : {std::pair{plat::Size{375, 667}, plat::DeviceIdiom::Phone},
+                                        std::pair{plat::Size{1024, 768}, plat::DeviceIdiom::Pad}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "th"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const std::string where = std::string(idiom == plat::DeviceIdiom::Pad ? "tablet " : "phone ") + area;
+            publisher->script(
+                "/data/getStoreList",
+                reply("1000", cv::Value::dict({{"data", cv::Value::array({order(longId), order("CV7")})}})));
+            auto window = cv::BQOrderInquiryView::create();
+            cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
+            window->initSubViews();
+            ASSERT_TRUE(waitFor([] {
+                auto& loading = cv::BQLoading::sharedManager();
+                return loading.superview() == nullptr || loading.isHidden();
+            }));
+            driver->layout();
+            auto& table = *window->orderListView()->listview();
+            for (int index : {0, 1}) {
+                auto* row =
+                    dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, index}));
+                ASSERT_NE(row, nullptr) << where;
+                Label& label = *row->orderIDLable();
+                const plat::ui::ShownText shown = label.shownText(label.drawnTextRect().size);
+                ASSERT_EQ(shown.lines.size(), 1u) << where;
+                const plat::ui::ShownLine& line = shown.lines.front();
+                const std::string text = shown.textOf(line);
+                const std::string caption = cv::BQLanguage::languageStringWithKey("ordernumber") + ": ";
+                if (index == 0) {
+                    EXPECT_TRUE(line.ellipsis) << where << ": \"" << text << "\"";
+                    EXPECT_EQ(text.compare(0, caption.size() + 2, caption + "CV"), 0)
+                        << where << ": \"" << text << "\"";
+                } else {
+                    EXPECT_EQ(text, caption + "CV7") << where;
+                }
+                EXPECT_LE(line.width, label.drawnTextRect().size.width + 0.5) << where << ": \"" << text << "\"";
+            }
+            window->close();
+            driver->layout();
+        }
+    }
+}
+
 // ---- The start screen and the sign-in heading, as drawn ----
 
 // Whether a drawn pixel (premultiplied RGBA) differs from white.

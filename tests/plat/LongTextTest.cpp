@@ -172,19 +172,26 @@ class LongTextScreen : public uitest::UiTest {};
 
 // A label of each kind of long text, wrapped or on one line, measured with
 // the fixed metric and with the fonts: its text is laid out once, drawn
-// inside the label and nowhere else, and later frames redraw nothing.
+// inside the label and nowhere else, and later frames redraw nothing. A
+// clipped line is measured no more than a wrapped text; one cut at its end
+// adds the few measures of the starts it tries.
 TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
 {
+    using plat::ui::LineBreakMode;
     CountingMetrics<plat::ui::FixedTextMetrics> fixed;
     CountingMetrics<plat::ui::PangoTextMetrics> fonts;
+    const std::string clippedName = "Clipped" + longName(); // another text: laid out afresh
     const struct {
         const char* name;
         const std::string& text;
         int lines;
+        LineBreakMode mode;
+        int measures; // at most
     } cases[] = {
-        {"a megabyte wrapped", megabyteMessage(), 0},
-        {"zero-width characters wrapped", zeroWidthText(), 0},
-        {"a long name on one line", longName(), 1},
+        {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2},
+        {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
+        {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},
+        {"a long name on one line, cut", longName(), 1, LineBreakMode::TruncatingTail, 12},
     };
     const Rect frame{{50, 100}, {200, 60}};
     for (const TextMetrics* metrics :
@@ -196,6 +203,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
             auto label = add<plat::ui::Label>(root());
             label->setFrame(frame);
             label->setNumberOfLines(c.lines);
+            label->setLineBreakMode(c.mode);
             label->setTextColor(plat::ui::Color::black());
             label->setText(c.text);
             ViewRenderer renderer;
@@ -210,7 +218,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
             const int layouts = fixed.layouts + fonts.layouts;
             const int measures = fixed.measures + fonts.measures;
             EXPECT_EQ(layouts, 1) << what;
-            EXPECT_LE(measures, 2) << what;
+            EXPECT_LE(measures, c.measures) << what;
             // Frames go on: nothing changed, nothing is laid out again; the
             // same text set again is not broken again.
             EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged) << what;

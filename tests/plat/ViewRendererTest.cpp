@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,67 +580,173 @@ TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
 const std::string kTailEllipsis = "\xe2\x80\xa6";
 
 // With the fixed metric (font 10: each character 5 wide, each line 12
-// high), what a label shows in its frame.
+// high), what a label shows in its frame; a label told nothing cuts its tail.
 TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
 {
     using plat::ui::LineBreakMode;
     const std::string thai = "\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb9\x88"; // a letter with two marks
+    const std::string stray = "ab\x80";                              // a continuation byte alone
+    const auto tail = std::optional<LineBreakMode>(LineBreakMode::TruncatingTail);
+    const auto clip = std::optional<LineBreakMode>(LineBreakMode::Clip);
     const struct {
         const char* name;
-        LineBreakMode mode;
+        std::optional<LineBreakMode> mode; // none: left as a new label has it
         int lines;
         plat::Size size;
         std::string text;
         std::vector<std::string> shown;
     } cases[] = {
-        {"fits", LineBreakMode::TruncatingTail, 1, {100, 12}, "hello", {"hello"}},
-        {"empty", LineBreakMode::TruncatingTail, 1, {100, 12}, "", {}},
-        {"exactly as wide", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefghij", {"abcdefghij"}},
-        {"one character too wide", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
-        {"far too wide", LineBreakMode::TruncatingTail, 1, {50, 12}, std::string(5000, 'x'), {"xxxxxxxxx…"}},
-        {"spaces before the cut go", LineBreakMode::TruncatingTail, 1, {50, 12}, "abcdefgh   ijkl", {"abcdefgh…"}},
-        {"a second line is text left over", LineBreakMode::TruncatingTail, 1, {100, 12}, "first\nsecond", {"first…"}},
-        {"no room for the ellipsis after a letter", LineBreakMode::TruncatingTail, 1, {7, 12}, "abc", {"…"}},
-        {"wrapped, all fit", LineBreakMode::TruncatingTail, 0, {50, 24}, "abcd efgh ij", {"abcd efgh", "ij"}},
-        {"wrapped, more lines than room",
-         LineBreakMode::TruncatingTail,
-         0,
-         {50, 24},
-         "aaaa bbbb cccc dddd eeee",
-         {"aaaa bbbb", "cccc dddd…"}},
-        {"wrapped, the last line full",
-         LineBreakMode::TruncatingTail,
-         0,
-         {50, 24},
-         "aaaa bbbb cccccccccc dd",
-         {"aaaa bbbb", "ccccccccc…"}},
-        {"line limit",
-         LineBreakMode::TruncatingTail,
-         2,
-         {50, 100},
-         "aaaa bbbb cccc dddd eeee",
-         {"aaaa bbbb", "cccc dddd…"}},
-        {"lower than a line", LineBreakMode::TruncatingTail, 0, {50, 5}, "aaaa bbbb cccc", {"aaaa bbbb…"}},
-        {"marks stay with their letter",
-         LineBreakMode::TruncatingTail,
-         1,
-         {45, 12},
-         thai + thai + thai + thai,
-         {thai + thai + kTailEllipsis}},
+        {"fits", tail, 1, {100, 12}, "hello", {"hello"}},
+        {"empty", tail, 1, {100, 12}, "", {}},
+        {"exactly as wide", tail, 1, {50, 12}, "abcdefghij", {"abcdefghij"}},
+        {"one character too wide", tail, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
+        {"far too wide", tail, 1, {50, 12}, std::string(5000, 'x'), {"xxxxxxxxx…"}},
+        {"spaces before the cut go", tail, 1, {50, 12}, "abcdefgh   ijkl", {"abcdefgh…"}},
+        {"a second line is text left over", tail, 1, {100, 12}, "first\nsecond", {"first…"}},
+        {"a closing line feed is none", tail, 1, {200, 12}, "Hello world\n", {"Hello world"}},
+        {"nor are empty lines", tail, 1, {200, 12}, "Hello world\n\n\n", {"Hello world"}},
+        {"but text after them is", tail, 1, {200, 12}, "Hello world\n\n\nagain", {"Hello world…"}},
+        {"wrapped, then a closing line feed", tail, 0, {50, 12}, "abcd efgh\n", {"abcd efgh"}},
+        {"no room for the ellipsis after a letter", tail, 1, {7, 12}, "abc", {"…"}},
+        {"wrapped, all fit", tail, 0, {50, 24}, "abcd efgh ij", {"abcd efgh", "ij"}},
+        {"wrapped, more lines than room", tail, 0, {50, 24}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},
+        {"wrapped, the last line full", tail, 0, {50, 24}, "aaaa bbbb cccccccccc dd", {"aaaa bbbb", "ccccccccc…"}},
+        {"line limit", tail, 2, {50, 100}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},
+        {"lower than a line", tail, 0, {50, 5}, "aaaa bbbb cccc", {"aaaa bbbb…"}},
+        {"marks stay with their letter", tail, 1, {45, 12}, thai + thai + thai + thai, {thai + thai + kTailEllipsis}},
+        {"bytes that are no UTF-8 are cut between", tail, 1, {25, 12}, stray + "cdefgh", {stray + "cd…"}},
+        // Told nothing: cut as the tail mode cuts.
+        {"no mode set, one line", std::nullopt, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
+        {"no mode set, wrapped", std::nullopt, 0, {50, 24}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},
         // Clipped: the lines centred on the middle, those reaching into the
         // frame shown, none cut.
-        {"clipped", LineBreakMode::Clip, 0, {50, 24}, "aa\nbb\ncc\ndd\nee", {"bb", "cc", "dd"}},
-        {"clipped on one line", LineBreakMode::Clip, 1, {50, 12}, "abcdefghijk", {"abcdefghijk"}},
+        {"clipped", clip, 0, {50, 24}, "aa\nbb\ncc\ndd\nee", {"bb", "cc", "dd"}},
+        {"clipped on one line", clip, 1, {50, 12}, "abcdefghijk", {"abcdefghijk"}},
     };
     for (const auto& c : cases) {
         Label label;
         label.setFont(Font::system(10));
         label.setNumberOfLines(c.lines);
-        label.setLineBreakMode(c.mode);
+        if (c.mode) {
+            label.setLineBreakMode(*c.mode);
+        }
         label.setText(c.text);
         label.setFrame(Rect{{0, 0}, c.size});
         EXPECT_EQ(label.shownLines(), c.shown) << c.name;
     }
+}
+
+// Texts of characters made of several code points: a letter with a vowel
+// sign or a virama, a flag, a family joined by zero-width joiners, a
+// letter with combining accents, Thai letters with marks above and below.
+// Each text is listed as the characters a reader sees; a sentence of them
+// is told by spaces.
+struct ClusterText {
+    const char* name;
+    std::vector<std::string> clusters;
+};
+
+const ClusterText kClusterTexts[] = {
+    {"Devanagari",
+     {"\xe0\xa4\xa8", "\xe0\xa4\xae", "\xe0\xa4\xb8\xe0\xa5\x8d", "\xe0\xa4\xa4\xe0\xa5\x87", // na ma sa+virama ta+e
+      "\xe0\xa4\x95\xe0\xa4\xbf"}},                                                           // ka+i
+    {"flags",
+     {"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5", "\xf0\x9f\x87\xb0\xf0\x9f\x87\xb7", "\xf0\x9f\x87\xb9\xf0\x9f\x87\xad"}},
+    {"a joined family",
+     {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7\xe2\x80\x8d\xf0\x9f\x91\xa6", "a"}},
+    {"combining accents", {"e\xcc\x81", "a\xcc\x88\xcc\xa3", "o"}},
+    {"Thai marks", {"\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb9\x88", "\xe0\xb8\x9b\xe0\xb8\xb9\xe0\xb9\x88", "\xe0\xb8\x97"}},
+};
+
+// The byte offsets in the text that fall between two of the characters (or
+// spaces) it is made of, its ends included; empty when it is not made of
+// them.
+std::vector<size_t> clusterBounds(const std::string& text, const std::vector<std::string>& clusters)
+{
+    std::vector<size_t> bounds{0};
+    for (size_t at = 0; at < text.size();) {
+        size_t longest = text[at] == ' ' ? 1 : 0;
+        for (const std::string& cluster : clusters) {
+            if (cluster.size() > longest && text.compare(at, cluster.size(), cluster) == 0) {
+                longest = cluster.size();
+            }
+        }
+        if (longest == 0) {
+            return {};
+        }
+        at += longest;
+        bounds.push_back(at);
+    }
+    return bounds;
+}
+
+// At every width, on one line and over two, with the fixed metric and with
+// the fonts, a cut line keeps whole characters before its ellipsis: the
+// places it may cut come from the text's own analysis, whatever measures it
+// (the fonts may hold no glyph for some of it).
+TEST(LabelTailTest, CutsFallBetweenWholeCharactersAtEveryWidth)
+{
+    for (const plat::ui::TextMetrics* metrics :
+         {static_cast<const plat::ui::TextMetrics*>(nullptr),
+          static_cast<const plat::ui::TextMetrics*>(&plat::ui::PangoTextMetrics::shared())}) {
+        plat::ui::TextMetrics::install(metrics);
+        const std::string which = metrics == nullptr ? "fixed metric, " : "fonts, ";
+        for (const ClusterText& c : kClusterTexts) {
+            std::string word;
+            for (const std::string& cluster : c.clusters) {
+                word += cluster;
+            }
+            const std::string line = word + word + word;
+            const std::string sentence = word + " " + word + " " + word + " " + word + " " + word;
+            const Font font = Font::system(12);
+            const double wordWidth = plat::ui::TextMetrics::current().measure(word, font).width;
+            const double lineWidth = plat::ui::TextMetrics::current().measure(line, font).width;
+            int cut = 0;   // widths at which some of the text shows before an ellipsis
+            int whole = 0; // widths at which all of it shows
+            const struct {
+                const char* name;
+                const std::string& text;
+                int lines;
+                double height;
+                double from;
+                double to;
+            } layouts[] = {
+                {"one line", line, 1, 200, 0.0, lineWidth + 2},
+                {"two lines", sentence, 2, 200, std::ceil(wordWidth + 1), 3 * wordWidth},
+                // Only the first of the lines fits: it is cut where it was
+                // broken, or before.
+                {"the first line", sentence, 0, 1, std::ceil(wordWidth + 1), 3 * wordWidth},
+            };
+            for (const auto& l : layouts) {
+                const std::vector<size_t> bounds = clusterBounds(l.text, c.clusters);
+                ASSERT_FALSE(bounds.empty()) << c.name;
+                for (double width = l.from; width <= l.to; width += 1.0) {
+                    Label label;
+                    label.setFont(font);
+                    label.setNumberOfLines(l.lines);
+                    label.setLineBreakMode(plat::ui::LineBreakMode::TruncatingTail);
+                    label.setText(l.text);
+                    const plat::ui::ShownText shown = label.shownText(plat::Size{width, l.height});
+                    ASSERT_FALSE(shown.lines.empty()) << c.name;
+                    size_t end = 0;
+                    for (const plat::ui::ShownLine& shownLine : shown.lines) {
+                        end = shownLine.start + shownLine.length;
+                        if (shownLine.ellipsis) {
+                            EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), end))
+                                << which << c.name << ", " << l.name << ", " << width << " wide: \""
+                                << shown.textOf(shownLine) << "\"";
+                            cut += shownLine.length > 0 ? 1 : 0;
+                        }
+                    }
+                    whole += end == l.text.size() && !shown.lines.back().ellipsis ? 1 : 0;
+                }
+            }
+            // The sweeps reached both ends.
+            EXPECT_GT(cut, 0) << which << c.name;
+            EXPECT_GT(whole, 0) << which << c.name;
+        }
+    }
+    plat::ui::TextMetrics::install(nullptr);
 }
 
 // Metrics that count the measures asked of them and the bytes measured.
@@ -728,6 +835,63 @@ TEST(LabelTailTest, ACutLabelDrawsTheLinesItShows)
         ASSERT_FALSE(cut.empty()) << c.name;
         EXPECT_EQ(cut.pixels(), expected.pixels()) << c.name << ": \"" << joined << "\"";
         EXPECT_NE(cut.pixels(), whole.pixels()) << c.name;
+    }
+    plat::ui::TextMetrics::install(nullptr);
+}
+
+// A text too long for its one line ends in an ellipsis after a start of it:
+// a field's placeholder, a field's text while nobody types into it, and a
+// button's title. Each is drawn as the same view holding that start and the
+// ellipsis, which fit.
+TEST(LabelTailTest, FieldsAndButtonsEndATextTooLongInAnEllipsis)
+{
+    plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
+    const std::string text = "Enter the verification code";
+    const Font font = Font::system(14);
+    enum class Kind { Placeholder, FieldText, Title };
+    const struct {
+        const char* name;
+        Kind kind;
+        double room; // the text's width in the view
+    } cases[] = {
+        {"placeholder", Kind::Placeholder, 112},
+        {"field's text", Kind::FieldText, 112},
+        {"button's title", Kind::Title, 120},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&c, &font](const std::string& shown) {
+            std::shared_ptr<View> view;
+            if (c.kind == Kind::Title) {
+                auto button = std::make_shared<Button>();
+                button->setTitle(shown, plat::ui::ControlState::Normal);
+                button->setTitleColor(Color::black(), plat::ui::ControlState::Normal);
+                button->titleLabel().setFont(font);
+                view = button;
+            } else {
+                auto field = std::make_shared<TextField>();
+                field->setFont(font);
+                if (c.kind == Kind::Placeholder) {
+                    field->setPlaceholder(shown);
+                } else {
+                    field->setText(shown);
+                }
+                view = field;
+            }
+            view->setFrame(Rect{{0, 0}, {120, 30}});
+            view->setBackgroundColor(Color::white());
+            return ViewRenderer::renderView(*view, 2.0).value_or(Image());
+        };
+        const Image cut = draw(text);
+        ASSERT_FALSE(cut.empty()) << c.name;
+        int matches = 0;
+        for (size_t n = 1; n < text.size(); ++n) {
+            const std::string start = text.substr(0, n) + kTailEllipsis;
+            if (text[n - 1] != ' ' && plat::ui::TextMetrics::current().measure(start, font).width <= c.room + 0.5 &&
+                draw(start).pixels() == cut.pixels()) {
+                ++matches;
+            }
+        }
+        EXPECT_EQ(matches, 1) << c.name << " is not drawn as a start of its text and an ellipsis";
     }
     plat::ui::TextMetrics::install(nullptr);
 }

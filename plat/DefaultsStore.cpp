@@ -384,8 +384,8 @@ bool DefaultsStore::writeLocked()
         writeElement(&item.first, item.second.value, item.second.singlePrecision, 1, &out);
     }
     out += "</defaults>\n";
-    if (!writeFileAtomically(_path, out.data(), out.size())) {
-        log("UserDefault: cannot save %s: %s", _path.c_str(), std::strerror(errno));
+    if (std::string why; !writeFileAtomically(_path, out.data(), out.size(), -1, &why)) {
+        log("UserDefault: cannot save: %s", why.c_str());
         return false;
     }
     _dirty = false;

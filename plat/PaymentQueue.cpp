@@ -194,8 +194,9 @@ void addToReceipt(const StoreTransactions& transactions)
     }
     const std::string bytes = std::string(kReceiptHeader) + "\n" + hmacHex(receiptKey(), payload) + "\n" + payload;
     const std::string path = DeviceDirectories::getAppStoreReceiptPath();
-    if (!makeFolderOf(path) || !writeFileAtomically(path, bytes.data(), bytes.size())) {
-        plat::log("StoreSimulator: the receipt %s cannot be written", path.c_str());
+    std::string why = "its folder cannot be made";
+    if (!makeFolderOf(path) || !writeFileAtomically(path, bytes.data(), bytes.size(), -1, &why)) {
+        plat::log("StoreSimulator: the receipt %s cannot be written: %s", path.c_str(), why.c_str());
     }
 }
 

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plat/Log.h"
+
 namespace plat {
 
 namespace {
@@ -73,45 +75,160 @@ std::string resolveLink(const std::string& path)
     return path;
 }
 
-} // namespace
-
-bool writeFileAtomically(const std::string& requestedPath, const void* bytes, size_t size, int mode)
+// What a mode stands for, in a reason.
+const char* kindOf(mode_t mode)
 {
-    if (requestedPath.empty() || (bytes == nullptr && size > 0)) {
+    return S_ISDIR(mode)    ? "a folder"
+           : S_ISFIFO(mode) ? "a FIFO"
+           : S_ISCHR(mode)  ? "a character device"
+           : S_ISBLK(mode)  ? "a block device"
+           : S_ISSOCK(mode) ? "a socket"
+           : S_ISLNK(mode)  ? "a link"
+           : S_ISREG(mode)  ? "a file"
+                            : "no file";
+}
+
+// The path a write replaces: the path itself when it is a regular file or
+// nothing stands there, the regular file it leads to when it is a link.
+// False, with the reason, for anything else.
+bool replaceablePath(const std::string& requested, std::string* path, std::string* why)
+{
+    struct stat st;
+    if (::lstat(requested.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        // Nothing there, or a folder on the way that is missing or locked:
+        // making the temporary file says which.
+        *path = requested;
+        return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        *why = std::string("it is ") + kindOf(st.st_mode);
         return false;
     }
-    std::string path = resolveLink(requestedPath);
+    char resolved[PATH_MAX];
+    if (::realpath(requested.c_str(), resolved) == nullptr) {
+        *why = "it is a link that leads to nothing";
+        return false;
+    }
+    if (::lstat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = std::string("it is a link to ") + kindOf(st.st_mode) + " (" + resolved + ")";
+        return false;
+    }
+    *path = resolved;
+    return true;
+}
+
+// Removes the temporary file and answers false, keeping the failure's errno.
+bool abandon(int folder, const std::string& tmp)
+{
+    const int saved = errno;
+    ::unlinkat(folder, tmp.c_str(), 0);
+    ::close(folder);
+    errno = saved;
+    return false;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& requestedPath, const void* bytes, size_t size, int mode, std::string* error)
+{
+    if (requestedPath.empty() || (bytes == nullptr && size > 0)) {
+        errno = EINVAL;
+        return false;
+    }
+    const auto refuse = [&](const std::string& why) {
+        if (error) {
+            *error = requestedPath + " is not written: " + why;
+        } else {
+            log("AtomicFile: %s is not written: %s", requestedPath.c_str(), why.c_str());
+        }
+        errno = EPERM;
+        return false;
+    };
+    const auto failed = [&](const std::string& what) {
+        const int saved = errno;
+        if (error) {
+            *error = what + " " + requestedPath + ": " + std::strerror(saved);
+        }
+        errno = saved;
+        return false;
+    };
+    std::string path;
+    std::string why;
+    if (!replaceablePath(requestedPath, &path, &why)) {
+        return refuse(why);
+    }
+
+    // Everything from here on is done inside the target's folder, held open:
+    // the temporary file is made there (never through a link), the target is
+    // looked at there again by name right before the rename, and the rename
+    // replaces that name. A rename never follows a link at its destination,
+    // and the folder cannot be swapped under the held descriptor, so what is
+    // replaced is the entry just seen to be a regular file or nothing. Only a
+    // swap of that one entry in the moment between the last look and the
+    // rename escapes the check, and whoever can make it can also remove or
+    // replace the entry without this writer.
+    const size_t slash = path.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        errno = EISDIR;
+        return failed("cannot write");
+    }
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return failed("cannot write");
+    }
 
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? 0600 : 0666);
+        tmp = name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
+        fd = ::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode >= 0 ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            break;
         }
     }
     if (fd < 0) {
-        return false;
+        const int saved = errno;
+        ::close(folder);
+        errno = saved;
+        return failed("cannot write");
     }
 
     // A replaced file keeps its permissions (private data stays private).
     struct stat old;
     if (mode >= 0) {
         ::fchmod(fd, static_cast<mode_t>(mode) & 07777);
-    } else if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    } else if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
 
     bool ok = (size == 0 || writeAll(fd, bytes, size)) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    int saved = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
     if (!ok) {
-        ::unlink(tmp.c_str());
-    } else if (ReplacementObserver observer = s_observer.load()) {
+        errno = saved;
+        failed("cannot write");
+        return abandon(folder, tmp);
+    }
+    struct stat now;
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode)) {
+        abandon(folder, tmp);
+        return refuse(std::string("it is ") + kindOf(now.st_mode) + " now");
+    }
+    if (::renameat(folder, tmp.c_str(), folder, name.c_str()) != 0) {
+        failed("cannot replace");
+        return abandon(folder, tmp);
+    }
+    ::close(folder);
+    if (ReplacementObserver observer = s_observer.load()) {
         observer(requestedPath);
     }
-    return ok;
+    return true;
 }
 
 void setReplacementObserver(ReplacementObserver observer)
@@ -150,38 +267,73 @@ int removeStaleTemporaryFiles(const std::string& requestedPath)
     return removed;
 }
 
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes)
+int openRegularFile(const std::string& path, std::string* error, ReadFailure* failure)
 {
-    auto failed = [error](std::string why) {
+    const auto failed = [&](ReadFailure kind, std::string why) {
         if (error) {
             *error = std::move(why);
         }
-        return false;
+        if (failure) {
+            *failure = kind;
+        }
+        return -1;
     };
     // Opening a FIFO waits for its writer, and opening some devices acts on
     // them: only a regular file is opened at all. What is opened is looked at
     // again, so one put in the file's place meanwhile is refused as well.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return failed(path + " is not a file");
+        return failed(ReadFailure::NotAFile, path + " is not a file");
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return failed("cannot open " + path + ": " + std::strerror(errno));
+        const int saved = errno;
+        return failed(saved == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable,
+                      "cannot open " + path + ": " + std::strerror(saved));
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return failed(path + " is not a file");
-    }
-    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return failed(path + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
-                      std::to_string(maxBytes) + " it may hold");
+        return failed(ReadFailure::NotAFile, path + " is not a file");
     }
     // The flag was for the open; reads of a regular file go on as usual.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    if (failure) {
+        *failure = ReadFailure::None;
+    }
+    return fd;
+}
+
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes,
+                   ReadFailure* failure)
+{
+    auto failed = [error, failure](ReadFailure kind, std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
+        if (failure) {
+            *failure = kind;
+        }
+        return false;
+    };
+    ReadFailure opening = ReadFailure::None;
+    std::string why;
+    const int fd = openRegularFile(path, &why, &opening);
+    if (fd < 0) {
+        return failed(opening, std::move(why));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        return failed(ReadFailure::Unreadable, "cannot read " + path + ": " + reason);
+    }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return failed(ReadFailure::TooLarge, path + " holds " + std::to_string(info.st_size) +
+                                                 " bytes, more than the " + std::to_string(maxBytes) + " it may hold");
     }
     std::string text;
     text.reserve(static_cast<size_t>(info.st_size));
@@ -198,17 +350,21 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
             if (errno == EINTR) {
                 continue;
             }
-            const std::string why = std::strerror(errno);
+            const std::string reason = std::strerror(errno);
             ::close(fd);
-            return failed("cannot read " + path + ": " + why);
+            return failed(ReadFailure::Unreadable, "cannot read " + path + ": " + reason);
         }
         text.append(buffer, static_cast<size_t>(got));
     }
     ::close(fd);
     if (text.size() > maxBytes) {
-        return failed(path + " holds more than the " + std::to_string(maxBytes) + " bytes it may hold");
+        return failed(ReadFailure::TooLarge,
+                      path + " holds more than the " + std::to_string(maxBytes) + " bytes it may hold");
     }
     *bytes = std::move(text);
+    if (failure) {
+        *failure = ReadFailure::None;
+    }
     return true;
 }
 

@@ -334,27 +334,23 @@ void DefaultsStore::loadLocked() const
     }
     // A file that cannot be read is kept aside for inspection rather than
     // overwritten by the next save.
+    // Nothing but a regular file is read: a FIFO in its place would hold the
+    // program, a device would never end.
     std::string aside = _path + ".damaged";
-    FILE* fp = std::fopen(_path.c_str(), "rb");
-    if (fp == nullptr) {
-        if (errno != ENOENT) {
-            log("UserDefault: cannot open %s (%s); moved to %s, starting empty", _path.c_str(), std::strerror(errno),
-                aside.c_str());
+    std::string text;
+    std::string why;
+    ReadFailure failure = ReadFailure::None;
+    if (!readWholeFile(_path, &text, &why, kAnyFileSize, &failure)) {
+        if (failure != ReadFailure::Missing) {
+            log("UserDefault: %s; moved to %s, starting empty", why.c_str(), aside.c_str());
             std::rename(_path.c_str(), aside.c_str());
         }
         return;
     }
-    std::string text;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), fp)) > 0;) {
-        text.append(chunk, n);
-    }
-    const bool readAll = std::ferror(fp) == 0;
-    std::fclose(fp);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     // An element with very many attributes would take the XML reader far
     // too long, and this store never writes one.
-    const bool plausible = readAll && largestXmlAttributeCount(text.data(), text.size()) <= kMaxXmlAttributesPerElement;
+    const bool plausible = largestXmlAttributeCount(text.data(), text.size()) <= kMaxXmlAttributesPerElement;
     const tinyxml2::XMLError error = plausible ? doc.Parse(text.data(), text.size()) : tinyxml2::XML_ERROR_PARSING;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (error != tinyxml2::XML_SUCCESS || root == nullptr || std::strcmp(root->Name(), kRootName) != 0) {
@@ -384,8 +380,8 @@ bool DefaultsStore::writeLocked()
         writeElement(&item.first, item.second.value, item.second.singlePrecision, 1, &out);
     }
     out += "</defaults>\n";
-    if (!writeFileAtomically(_path, out.data(), out.size())) {
-        log("UserDefault: cannot save %s: %s", _path.c_str(), std::strerror(errno));
+    if (std::string why; !writeFileAtomically(_path, out.data(), out.size(), -1, &why)) {
+        log("UserDefault: cannot save: %s", why.c_str());
         return false;
     }
     _dirty = false;

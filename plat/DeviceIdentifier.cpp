@@ -42,8 +42,8 @@ std::string DeviceIdentifier::value()
         return kept;
     }
     std::string fresh = makeUUID();
-    if (!writeFileAtomically(path, fresh.data(), fresh.size(), 0600)) {
-        log("DeviceIdentifier: cannot keep the identifier in %s", path.c_str());
+    if (std::string why; !writeFileAtomically(path, fresh.data(), fresh.size(), 0600, &why)) {
+        log("DeviceIdentifier: cannot keep the identifier: %s", why.c_str());
     }
     return fresh;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -121,13 +120,25 @@ bool makeFolderOf(const std::string& path)
 }
 
 // The purchase lines of the receipt on disk; none when there is no receipt
-// or it is not one of ours.
-std::vector<std::string> readReceiptLines()
+// or it is not one of ours. Nothing when the receipt is refused (no regular
+// file, or more than kMaxReceiptBytes, stands there): it is named in one
+// log line and left as it stands.
+std::optional<std::vector<std::string>> readReceiptLines()
 {
-    std::ifstream in(DeviceDirectories::getAppStoreReceiptPath(), std::ios::binary);
+    std::string text;
+    std::string why;
+    ReadFailure failure = ReadFailure::None;
     std::vector<std::string> lines;
+    if (!readWholeFile(DeviceDirectories::getAppStoreReceiptPath(), &text, &why, kMaxReceiptBytes, &failure)) {
+        if (failure == ReadFailure::Missing) {
+            return lines;
+        }
+        plat::log("StoreSimulator: the receipt is not read: %s", why.c_str());
+        return std::nullopt;
+    }
+    std::istringstream in(text);
     std::string line;
-    if (!in || !std::getline(in, line) || line != kReceiptHeader || !std::getline(in, line)) {
+    if (!std::getline(in, line) || line != kReceiptHeader || !std::getline(in, line)) {
         return lines;
     }
     while (std::getline(in, line)) {
@@ -169,7 +180,11 @@ void addToReceipt(const StoreTransactions& transactions)
     if (!state().writesReceipt) {
         return;
     }
-    std::vector<std::string> lines = readReceiptLines();
+    std::optional<std::vector<std::string>> kept = readReceiptLines();
+    if (!kept) {
+        return;
+    }
+    std::vector<std::string> lines = std::move(*kept);
     std::set<std::string> listed;
     for (const std::string& line : lines) {
         listed.insert(line.substr(0, line.find(' ')));
@@ -194,8 +209,15 @@ void addToReceipt(const StoreTransactions& transactions)
     }
     const std::string bytes = std::string(kReceiptHeader) + "\n" + hmacHex(receiptKey(), payload) + "\n" + payload;
     const std::string path = DeviceDirectories::getAppStoreReceiptPath();
-    if (!makeFolderOf(path) || !writeFileAtomically(path, bytes.data(), bytes.size())) {
-        plat::log("StoreSimulator: the receipt %s cannot be written", path.c_str());
+    if (bytes.size() > kMaxReceiptBytes) {
+        plat::log("StoreSimulator: the receipt %s would hold more than the %zu bytes it may; the purchases are not "
+                  "added",
+                  path.c_str(), kMaxReceiptBytes);
+        return;
+    }
+    std::string why = "its folder cannot be made";
+    if (!makeFolderOf(path) || !writeFileAtomically(path, bytes.data(), bytes.size(), -1, &why)) {
+        plat::log("StoreSimulator: the receipt %s cannot be written: %s", path.c_str(), why.c_str());
     }
 }
 
@@ -308,7 +330,7 @@ void load()
     std::string error;
     if (fs::file_size(path, ec) > kMaxUnfinished * 4096 || ec) {
         error = "the file is larger than any queue";
-    } else if (!readPropertyListFile(path, &list, &error)) {
+    } else if (!readPropertyListFile(path, &list, &error, kMaxUnfinished * 4096)) {
         // error says where
     } else if (!list.isArray()) {
         error = "the file holds no list";
@@ -669,7 +691,7 @@ void StoreSimulator::setWritesReceipt(bool writes)
 
 std::vector<std::string> StoreSimulator::receiptPurchases()
 {
-    return readReceiptLines();
+    return readReceiptLines().value_or(std::vector<std::string>());
 }
 
 std::shared_ptr<StoreTransaction> StoreSimulator::placeTransaction(StoreTransactionState transactionState,

@@ -25,6 +25,11 @@
 
 namespace plat {
 
+// The most the receipt may hold: tens of thousands of purchases' lines.
+// A receipt past it is not read (nor added to), and no purchase is added
+// that would take it past.
+constexpr size_t kMaxReceiptBytes = 1024 * 1024;
+
 struct StorePayment {
     std::string productIdentifier;
     // An opaque id of the player's account, for the store's fraud checks.

@@ -120,8 +120,8 @@ void PhotoAlbum::setAccessAllowed(bool allowed)
     const std::string path = accessFile();
     if (allowed) {
         std::remove(path.c_str());
-    } else if (!writeFileAtomically(path, kRefused, sizeof kRefused - 1)) {
-        log("PhotoAlbum: the refusal could not be kept in %s", path.c_str());
+    } else if (std::string why; !writeFileAtomically(path, kRefused, sizeof kRefused - 1, -1, &why)) {
+        log("PhotoAlbum: the refusal could not be kept: %s", why.c_str());
     }
 }
 

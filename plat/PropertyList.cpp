@@ -489,13 +489,7 @@ bool writePropertyListFile(const std::string& path, const Value& value, std::str
     if (!writePropertyList(value, &text, error)) {
         return false;
     }
-    if (!writeFileAtomically(path, text.data(), text.size(), mode)) {
-        if (error) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-        }
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, text.data(), text.size(), mode, error);
 }
 
 } // namespace plat

@@ -71,7 +71,8 @@ enum class PropertyListDoctype { Omitted, Named };
 // not UTF-8) is anywhere inside.
 bool writePropertyList(const Value& value, std::string* out, std::string* error = nullptr,
                        PropertyListDoctype doctype = PropertyListDoctype::Omitted);
-// Written atomically; mode as for writeFileAtomically.
+// Written by writeFileAtomically, with its mode; a failure's reason, a
+// refused target's too, goes to *error when given.
 bool writePropertyListFile(const std::string& path, const Value& value, std::string* error = nullptr, int mode = -1);
 
 } // namespace plat

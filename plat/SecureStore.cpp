@@ -80,7 +80,7 @@ void SecureStore::loadLocked()
     if (::stat(_path.c_str(), &st) != 0 && errno == ENOENT) {
         return;
     }
-    if (!readPropertyListFile(_path, &root, &error) || !root.isArray()) {
+    if (!readPropertyListFile(_path, &root, &error, kMaxFileBytes) || !root.isArray()) {
         // Kept aside for inspection rather than overwritten by the next add.
         std::string aside = _path + ".damaged";
         std::rename(_path.c_str(), aside.c_str());
@@ -124,9 +124,19 @@ bool SecureStore::saveLocked()
     }
     std::string folder = _path.substr(0, _path.rfind('/'));
     ::mkdir(folder.c_str(), 0700);
+    std::string text;
     std::string error;
-    if (!writePropertyListFile(_path, root, &error, 0600)) {
+    if (!writePropertyList(root, &text, &error)) {
         log("SecureStore: cannot save %s: %s", _path.c_str(), error.c_str());
+        return false;
+    }
+    if (text.size() > kMaxFileBytes) {
+        log("SecureStore: cannot save %s: it would hold %zu bytes, more than the %zu it may hold", _path.c_str(),
+            text.size(), kMaxFileBytes);
+        return false;
+    }
+    if (!writeFileAtomically(_path, text.data(), text.size(), 0600, &error)) {
+        log("SecureStore: cannot save: %s", error.c_str());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 // Tests can make any operation fail. Safe to use from any thread.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ public:
         ItemNotFound = -25300,
     };
     enum class Operation { Add, Load, Remove, Update };
+
+    // The most the store's file may hold: keys, tokens and passwords take
+    // kilobytes. A larger file is set aside unread, like a damaged one, and
+    // a change that would make the file larger is not saved (IOError).
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     struct Query {
         ItemClass itemClass = ItemClass::GenericPassword;

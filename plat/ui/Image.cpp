@@ -1,9 +1,11 @@
 #include "plat/ui/Image.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 #include <png.h>
 
@@ -25,10 +27,10 @@ std::string fileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string fileBytes(const std::string& path, bool* ok)
+std::string fileBytes(const std::string& path, bool* ok, std::string* error = nullptr)
 {
     std::string bytes;
-    *ok = readWholeFile(path, &bytes);
+    *ok = readWholeFile(path, &bytes, error, Image::kMaxFileBytes);
     return bytes;
 }
 
@@ -37,11 +39,8 @@ std::optional<Image> readFileWith(const std::string& path, std::string* error,
                                   std::optional<Image> (*decoder)(const std::string&, std::string*))
 {
     bool ok = false;
-    std::string bytes = fileBytes(path, &ok);
+    std::string bytes = fileBytes(path, &ok, error);
     if (!ok) {
-        if (error) {
-            *error = "cannot open " + path;
-        }
         return std::nullopt;
     }
     auto image = decoder(bytes, error);
@@ -134,8 +133,23 @@ bool Image::readPNGSize(const std::string& path, int* pixelWidth, int* pixelHeig
 {
     // Signature, then the IHDR chunk: length, type, width, height.
     unsigned char head[24];
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof head) {
         return false;
     }
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

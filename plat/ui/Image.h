@@ -34,6 +34,9 @@ public:
     // Larger images are refused: no picture the application shows comes near.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+    // A picture file larger than this is refused by its size before it is
+    // read: the SDK's pictures take kilobytes, a full-screen photo a few MiB.
+    static constexpr size_t kMaxFileBytes = 32 * 1024 * 1024;
 
     Image() = default;
     // A transparent image; sizes outside the limits give an empty one.
@@ -46,7 +49,9 @@ public:
     // PNG or JPEG, told apart by their first bytes.
     static std::optional<Image> decode(const std::string& bytes, std::string* error = nullptr);
     static std::optional<Image> readPNG(const std::string& path, std::string* error = nullptr);
-    // A PNG or JPEG file; the image is named after the file.
+    // A PNG or JPEG file; the image is named after the file. Nothing, with
+    // the reason, when no regular file of at most kMaxFileBytes stands at
+    // the path (nothing waits on a FIFO or reads a device).
     static std::optional<Image> read(const std::string& path, std::string* error = nullptr);
     // The pixel size from the header alone; false when it is not a PNG.
     static bool readPNGSize(const std::string& path, int* pixelWidth, int* pixelHeight);

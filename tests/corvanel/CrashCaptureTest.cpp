@@ -3,7 +3,13 @@
 // the next launch, turns what the child wrote into crash-log records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +19,7 @@
 #include "FreshProcess.h"
 #include "Log/BQCatchCrashHandle.h"
 #include "Log/BQLogHandle.h"
+#include "RequestFixture.h"
 #include "plat/DeviceDirectories.h"
 
 namespace cvtest {
@@ -123,6 +130,45 @@ TEST_F(CrashCaptureTest, PendingRecordsCutShortOrHostileAreReadSafely)
         EXPECT_EQ(BQCatchCrashHandle::collectPendingRecords(), c.records);
         EXPECT_FALSE(BQLogHandle::isExistFile(BQCatchCrashHandle::kPendingFile));
     }
+}
+
+// The pending file is opened only as a regular file: a FIFO in its place,
+// behind a link, would hold the start waiting for a reader, and a link to a
+// device would take the records. It is left as it stands, named in one line.
+TEST_F(CrashCaptureTest, APendingFileThatIsNoFileIsLeftAsItStands)
+{
+    ASSERT_TRUE(BQLogHandle::createLogDirectory());
+    const std::string path = BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
+    const std::string fifo = sandbox.path() + "/pending.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), path.c_str()), 0);
+    // An install that waits for a reader is let go by one after the bound,
+    // and fails rather than hangs.
+    std::atomic<bool> installed{false};
+    std::atomic<bool> released{false};
+    std::thread breaker([&] {
+        for (int polls = 0; polls < 3000 && !installed; ++polls) {
+            ::usleep(10000);
+        }
+        if (!installed) {
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            released = true;
+            while (!installed) {
+                ::usleep(10000);
+            }
+            ::close(reader);
+        }
+    });
+    LogCapture log;
+    cv::BQInstallUncaughtExceptionHandler();
+    installed = true;
+    breaker.join();
+    BQCatchCrashHandle::restore();
+    EXPECT_FALSE(released) << "the install waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_EQ(log.lines.countContaining(path + " is not a file"), 1u) << log.all();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "RequestFixture.h"
+#include "SettingsFileStandIns.h"
 
 using cv::BQImageCenter;
 using plat::ui::Image;
@@ -40,19 +41,26 @@ TEST_F(ImageCenterTest, ImagesFallBackToTheShippedOnesFileByFile)
     EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("broken.png"), std::nullopt);
 }
 
-// A screen with a picture missing or broken says which, once however often
-// it is built.
+// A screen with a picture missing, broken or larger than any picture (refused
+// by its size before it is read) says which, once however often it is built.
 TEST_F(ImageCenterTest, AMissingOrBrokenPictureIsNamedOnceInTheLog)
 {
     fwtest::SandboxRoot::write(BQImageCenter::localImagePath("broken.png"), "not a picture");
+    const std::string huge = BQImageCenter::localImagePath("huge.png");
+    ASSERT_TRUE(fwtest::makeSparseFile(huge, Image::kMaxFileBytes + 1));
     cvtest::LogCapture log;
     for (int build = 0; build < 2; ++build) {
-        EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("gone.png"), std::nullopt);
-        EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle("broken.png"), std::nullopt);
+        for (const char* name : {"gone.png", "broken.png", "huge.png"}) {
+            EXPECT_EQ(BQImageCenter::imagesNamedFromCustomBundle(name), std::nullopt) << name;
+        }
     }
-    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+    EXPECT_EQ(log.lines.size(), 3u) << log.all();
     EXPECT_EQ(log.lines.countContaining("picture gone.png cannot be shown"), 1u) << log.all();
     EXPECT_EQ(log.lines.countContaining("picture broken.png cannot be shown"), 1u) << log.all();
+    EXPECT_EQ(log.lines.countContaining("picture huge.png cannot be shown: " + huge +
+                                        " holds 33554433 bytes, more than the 33554432 it may hold"),
+              1u)
+        << log.all();
 }
 
 TEST_F(ImageCenterTest, TheGuestIconCarriesItsCaptionCentred)

@@ -1,6 +1,7 @@
 #include "Categories/BQMatchingURL.h"
 #include "Foundation/BQParameters.h"
 #include "RequestFixture.h"
+#include "SettingsFileStandIns.h"
 
 using cv::BQHostSets;
 using cv::BQMatchingURL;
@@ -143,15 +144,36 @@ TEST_F(MatchingURLTest, AMissingOrPlainHttpOverrideEntryLeavesTheCallWithoutAnAd
     EXPECT_EQ(cv::BQRequest::serverListRequest().URL(), "https://c.example/server/get/server/list");
 }
 
+// A damaged override file, or one larger than any settings file (refused
+// by its size before it is read), still retires the built-in sets; each
+// read names it in one line.
 TEST_F(MatchingURLTest, AnUnreadableOverrideFileStillRetiresTheBuiltInSets)
 {
-    fwtest::SandboxRoot::write(hostOverride(), "<plist><dict><key>UserDomain</key>");
-    cvtest::LogCapture log;
-    for (HostRole role : kRoles) {
-        EXPECT_EQ(BQMatchingURL::domainName(role), std::nullopt);
+    const struct {
+        const char* what;
+        int64_t sparseBytes; // 0: a damaged list
+        const char* reason;
+    } cases[] = {
+        {"a damaged list", 0, "the host override file cannot be read as a dictionary: not XML"},
+        {"a sparse file past the bound", int64_t{plat::kMaxSettingsFileBytes} + 1,
+         "HttpDomain.plist holds 4194305 bytes, more than the 4194304 it may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sparseBytes > 0) {
+            ASSERT_TRUE(fwtest::makeSparseFile(hostOverride(), c.sparseBytes));
+        } else {
+            fwtest::SandboxRoot::write(hostOverride(), "<plist><dict><key>UserDomain</key>");
+        }
+        cvtest::LogCapture log;
+        for (HostRole role : kRoles) {
+            EXPECT_EQ(BQMatchingURL::domainName(role), std::nullopt);
+        }
+        EXPECT_EQ(BQMatchingURL::matchingURLOfType(1001), "(null)");
+        EXPECT_EQ(BQMatchingURL::matchingURLOfType(803), std::nullopt);
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.countContaining(c.reason), log.lines.size()) << log.all();
     }
-    EXPECT_EQ(BQMatchingURL::matchingURLOfType(1001), "(null)");
-    EXPECT_EQ(BQMatchingURL::matchingURLOfType(803), std::nullopt);
 }
 
 TEST_F(MatchingURLTest, EveryBuiltInAddressIsHttps)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "FreshProcess.h"
 #include "KillAtReplacement.h"
+#include "RequestFixture.h"
+#include "SettingsFileStandIns.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/PaymentQueue.h"
 
 using cv::BQUserInfoCenter;
 using cv::Value;
@@ -430,17 +434,34 @@ TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)
 }
 
 // The receipt goes out as base64 of the file's bytes; a receipt that is
-// missing, or a folder in its place, sends none.
+// missing sends none, and so does one refused (a folder in its place, or a
+// file past the receipt's bound, refused by its size), named in one line.
 TEST_F(UserInfoCenterTest, TheReceiptTokenIsTheReceiptFileOrNothing)
 {
     const std::string path = plat::DeviceDirectories::getAppStoreReceiptPath();
-    std::filesystem::remove_all(path);
-    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "");
-    fwtest::SandboxRoot::write(path, "abc");
-    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "YWJj");
-    std::filesystem::remove(path);
-    std::filesystem::create_directories(path);
-    EXPECT_EQ(BQUserInfoCenter::receiptToken(), "");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* token;
+        const char* said; // null: nothing
+    } cases[] = {
+        {"missing", [] { return true; }, "", nullptr},
+        {"a receipt", [&] { return fwtest::SandboxRoot::write(path, "abc"), true; }, "YWJj", nullptr},
+        {"a folder", [&] { return std::filesystem::create_directories(path); }, "", " is not a file"},
+        {"past the bound", [&] { return fwtest::makeSparseFile(path, plat::kMaxReceiptBytes + 1); }, "",
+         " holds 1048577 bytes, more than the 1048576 it may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(c.make());
+        cvtest::LogCapture log;
+        EXPECT_EQ(BQUserInfoCenter::receiptToken(), c.token);
+        EXPECT_EQ(log.lines.size(), c.said ? 1u : 0u) << log.all();
+        if (c.said) {
+            EXPECT_EQ(log.lines.countContaining(path + c.said), 1u) << log.all();
+        }
+    }
 }
 
 } // namespace

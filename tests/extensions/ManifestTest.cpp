@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -303,7 +304,7 @@ TEST_F(ManifestTest, MarkedStatesAreSavedAsIndentedJsonAndReadBack)
     manifest->markAssetState("unknown", Manifest::DONE);
     EXPECT_EQ(manifest->getAssetMap().at("a").downloadState, Manifest::DONE);
     const std::string saved = root + "saved.manifest";
-    manifest->save(saved);
+    EXPECT_TRUE(manifest->save(saved));
     EXPECT_EQ(read(saved), R"({
     "version": "1.0",
     "assets": {
@@ -326,9 +327,18 @@ TEST_F(ManifestTest, MarkedStatesAreSavedAsIndentedJsonAndReadBack)
     EXPECT_EQ(reread->getAssetMap().at("b").downloadState, Manifest::IN_PROGRESS);
     EXPECT_EQ(reread->getAssetMap().at("c").downloadState, Manifest::DONE);
 
-    // A folder that does not exist: nothing is written, nothing breaks.
-    manifest->save(root + "absent/saved.manifest");
+    // A folder that does not exist, or a link to a FIFO: nothing is
+    // written, and what stands there stays.
+    EXPECT_FALSE(manifest->save(root + "absent/saved.manifest"));
     EXPECT_FALSE(std::filesystem::exists(root + "absent"));
+    const std::string fifo = root + "fifo.manifest";
+    const std::string link = root + "linked.manifest";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink(fifo, link);
+    EXPECT_FALSE(manifest->save(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_FALSE(std::filesystem::exists(link + ".part"));
 }
 
 } // namespace

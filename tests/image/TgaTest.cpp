@@ -328,8 +328,9 @@ TEST(ImageTga, TheAttributeBitIsAlphaOnlyWhereTheFileSaysSo)
 }
 
 // The extension area is taken only where the footer's signature is whole and
-// its offset leads to a whole area between the header and the footer;
-// anything else is a file without one, read without reading past the buffer.
+// its offset leads to a whole area between the image data (the header, and
+// an uncompressed picture's pixels) and the footer; anything else is a file
+// without one, read without reading past the buffer.
 TEST(Tga, AFooterCountsOnlyWhenItLeadsToAWholeExtensionArea)
 {
     const Bytes picture = tga(2, 1, 1, 16, 0x21, argb1555(1, 2, 3, 1));
@@ -349,27 +350,38 @@ TEST(Tga, AFooterCountsOnlyWhenItLeadsToAWholeExtensionArea)
     misspelt[misspelt.size() - 3] = 'e';
     Bytes unterminated = good;
     unterminated.back() = ' ';
+    // 256 pixels whose bytes read as an area that says alpha, and a footer
+    // that points into them: the picture's alpha would follow its pixels.
+    Bytes lookalike(512, 0x11);
+    putLE16(lookalike, 0, 495);
+    lookalike[494] = 3;
+    Bytes intoThePixels = tga(2, 256, 1, 16, 0x20, lookalike);
+    append(intoThePixels, tgaFooter(18));
+    const unsigned long pictureEnd = 18 + 2;
     struct Case {
         const char* name;
         Bytes file;
+        unsigned long dataEnd; // where the pixels end
         int attributesType;
     } cases[] = {
-        {"whole area", good, 3},
-        {"offset zero", withOffset(0), -1},
-        {"offset inside the header", withOffset(17), -1},
-        {"area running into the footer", withOffset(areaAt + 1), -1},
-        {"offset at the footer", withOffset(uint32_t(good.size() - 26)), -1},
-        {"offset past the end", withOffset(uint32_t(good.size() + 10)), -1},
-        {"offset near the top of the range", withOffset(0xFFFFFFFFu), -1},
-        {"area shorter than version 2.0's", withAreaSize(494), -1},
-        {"signature misspelt", misspelt, -1},
-        {"signature not terminated", unterminated, -1},
-        {"no footer", picture, -1},
+        {"whole area", good, pictureEnd, 3},
+        {"offset zero", withOffset(0), pictureEnd, -1},
+        {"offset inside the header", withOffset(17), pictureEnd, -1},
+        {"offset inside the pixels", withOffset(19), pictureEnd, -1},
+        {"offset inside a larger picture's pixels", intoThePixels, 18 + 512, -1},
+        {"area running into the footer", withOffset(areaAt + 1), pictureEnd, -1},
+        {"offset at the footer", withOffset(uint32_t(good.size() - 26)), pictureEnd, -1},
+        {"offset past the end", withOffset(uint32_t(good.size() + 10)), pictureEnd, -1},
+        {"offset near the top of the range", withOffset(0xFFFFFFFFu), pictureEnd, -1},
+        {"area shorter than version 2.0's", withAreaSize(494), pictureEnd, -1},
+        {"signature misspelt", misspelt, pictureEnd, -1},
+        {"signature not terminated", unterminated, pictureEnd, -1},
+        {"no footer", picture, pictureEnd, -1},
     };
     for (const Case& c : cases) {
         // An exact-size copy, so a read past the end is caught.
         const Bytes exact(c.file);
-        EXPECT_EQ(tgaExtensionAttributesType(exact.data(), exact.size()), c.attributesType) << c.name;
+        EXPECT_EQ(tgaExtensionAttributesType(exact.data(), exact.size(), c.dataEnd), c.attributesType) << c.name;
         TgaHandle t(exact);
         ASSERT_NE(t.tga, nullptr) << c.name;
         EXPECT_EQ(t.tga->attributesType, c.attributesType) << c.name;

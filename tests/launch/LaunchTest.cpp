@@ -2,11 +2,15 @@
 // tests write: what its frames show, and how it ends when a game cannot start.
 // (The sample folders' runs are SampleTest's, from their probes files.)
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "SettingsFileStandIns.h"
 #include "platform/Image.h"
 
 namespace fw::test {
@@ -385,6 +390,73 @@ TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
                            "/res/, " + downloads + "/, " + base + "/, " + base + "/res/, " + base + "/src/"),
               std::string::npos)
         << said[0];
+}
+
+// A first script that is no regular file: a FIFO would hold the program
+// before its first frame waiting for a writer, a device would be read
+// without end (or, as /dev/zero's size is 0, as an empty script). Each is
+// refused in one line naming it, and the game does not start.
+struct FirstScriptStandIn {
+    const char* id;
+    const char* leadsTo; // a link to this; null: a FIFO
+};
+
+const FirstScriptStandIn kFirstScriptStandIns[] = {
+    {"Fifo", nullptr},
+    {"LinkToADevice", "/dev/zero"},
+};
+
+class FirstScriptStandInTest : public LaunchTest, public ::testing::WithParamInterface<FirstScriptStandIn> {};
+
+TEST_P(FirstScriptStandInTest, AFirstScriptThatIsNoFileIsRefusedWithoutWaiting)
+{
+    const FirstScriptStandIn& c = GetParam();
+    const fs::path script = game / "src" / "main.lua";
+    fs::create_directories(script.parent_path());
+    ASSERT_TRUE(c.leadsTo ? ::symlink(c.leadsTo, script.c_str()) == 0 : fwtest::makeFifo(script.string()));
+    const pid_t pid = start({game.string(), "--frames", "3"});
+    ASSERT_GT(pid, 0);
+    // A minute is far past a launch here; a program that waits on the FIFO
+    // is ended then and fails.
+    const Outcome outcome = finish(pid, 6000);
+    ASSERT_NE(outcome.status, -2) << "still running after a minute:\n" << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(occurrences(outcome.out + outcome.err, "main.lua is not a file"), 1) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out.find("ran "), std::string::npos) << "frames ran:\n" << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstScriptStandInTest, ::testing::ValuesIn(kFirstScriptStandIns),
+                         [](const ::testing::TestParamInfo<FirstScriptStandIn>& info) {
+                             return std::string(info.param.id);
+                         });
+
+// The smallest sample run with the writable folder's version record a link
+// to a device node: the record's read is refused in one line, the record is
+// not written back, and the node stays the device it was. The node is made
+// in the test's own folder (as the null device's), which needs root.
+TEST_F(LaunchTest, AVersionRecordLinkedToADeviceLeavesTheDeviceAsItWas)
+{
+    const fs::path node = root / "nodes" / "null";
+    fs::create_directories(node.parent_path());
+    if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "making a device node needs root (mknod: " << std::strerror(errno) << ")";
+    }
+    const fs::path record = root / "writable" / "ClientVersionInfo.txt";
+    fs::create_directories(record.parent_path());
+    ASSERT_EQ(::symlink(node.c_str(), record.c_str()), 0);
+
+    const Outcome outcome = run({(fs::path(FW_SAMPLES_DIR) / "hello").string(), "--frames", "1"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("hello from src/main.lua"), std::string::npos) << outcome.out;
+    struct stat st {};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the node became " << std::oct << st.st_mode;
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    ASSERT_EQ(::lstat(record.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    const std::string said = outcome.out + outcome.err;
+    EXPECT_EQ(occurrences(said, "ClientVersionInfo.txt"), 1) << said;
+    EXPECT_EQ(occurrences(said, "ClientVersionInfo.txt is not a file"), 1) << said;
 }
 
 TEST_F(LaunchTest, AGameFolderThatIsNotThereIsRefusedBeforeAnyWindow)

@@ -4,8 +4,13 @@
 // first script's answer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +18,9 @@
 #include "AppDelegate.h"
 #include "LaunchFolders.h"
 #include "ScriptKey.h"
+#include "SettingsFileStandIns.h"
 #include "ShellTestSupport.h"
+#include "plat/Log.h"
 #include "platform/RQPlatform.h"
 #include "scripting/lua-bindings/manual/xxtea.h"
 
@@ -389,6 +396,61 @@ TEST_F(VersionCheckTest, AnotherVersionsDownloadsAndUserDataGo)
         EXPECT_EQ(userDataKept(), !c.isNew);
         EXPECT_EQ(storedVersion(), c.stored);
     }
+}
+
+// A record whose read was refused is not written back: what stands there
+// stays as it was, and the one line is the reader's. A link that leads
+// nowhere reads as no record; the writer refuses it, in its one line. The
+// downloads go in every case, as the version is not known.
+TEST_F(VersionCheckTest, ARecordThatIsNoFileStaysAsItStands)
+{
+    const std::string file = game.writable() + "ClientVersionInfo.txt";
+    const std::string fifo = game.writable() + "stand-in.fifo";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [&] { return fwtest::makeFifo(file); }, "ClientVersionInfo.txt is not a file"},
+        {"a link to a FIFO", [&] { return fwtest::makeFifo(fifo) && ::symlink(fifo.c_str(), file.c_str()) == 0; },
+         "ClientVersionInfo.txt is not a file"},
+        {"a folder", [&] { return fs::create_directory(file); }, "ClientVersionInfo.txt is not a file"},
+        {"a sparse file past the bound", [&] { return fwtest::makeSparseFile(file, fwtest::kHugeSparseFileBytes); },
+         "ClientVersionInfo.txt holds 3221225472 bytes"},
+        {"a link that leads nowhere", [&] { return ::symlink((file + ".gone").c_str(), file.c_str()) == 0; },
+         "ClientVersionInfo.txt is not written: it is a link that leads to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        fs::remove_all(file);
+        fs::remove(fifo);
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        std::vector<std::string> said;
+        std::mutex saidMutex;
+        plat::setLogSink([&](const std::string& line) {
+            std::lock_guard<std::mutex> lock(saidMutex);
+            said.push_back(line);
+        });
+        {
+            LogLines log;
+            EXPECT_TRUE(checkClientVersion("1.2"));
+            said.insert(said.end(), LogLines::lines().begin(), LogLines::lines().end());
+        }
+        plat::setLogSink(nullptr);
+        EXPECT_FALSE(downloadsKept());
+        EXPECT_FALSE(userDataKept());
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    }
+    fs::remove_all(file);
 }
 
 TEST_F(VersionCheckTest, ALaunchOfANewBundleRunsTheBundlesScripts)

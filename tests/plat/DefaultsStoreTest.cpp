@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "SandboxRoot.h"
+#include "SettingsFileStandIns.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
 
 using fwtest::SandboxRoot;
 using plat::DefaultsStore;
@@ -80,6 +87,42 @@ TEST(DefaultsStore, BadContainersAreSkippedWhole)
     EXPECT_FALSE(store.has("a"));
     EXPECT_FALSE(store.has("d")); // an item of a dictionary needs its key
     EXPECT_EQ(store.get("ok"), Value::dict({{"n", 2}}));
+}
+
+// A FIFO or a device in the file's place is read without waiting: it is
+// set aside, named in one line, and the store starts empty; the next save
+// makes a file of its own.
+TEST(DefaultsStore, WhatIsNoFileIsSetAsideWithoutWaiting)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.documents() + "/Preferences.xml";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a FIFO", [&] { return fwtest::makeFifo(path); }},
+        {"a link to a device", [&] { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".damaged");
+        ASSERT_TRUE(c.make());
+        fwtest::FifoWaitBreaker breaker(path);
+        std::vector<std::string> lines;
+        plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        {
+            DefaultsStore store(path);
+            EXPECT_FALSE(store.has("k"));
+            store.set("k", Value("v"));
+            EXPECT_TRUE(store.synchronize());
+        }
+        plat::setLogSink(nullptr);
+        EXPECT_FALSE(breaker.released()) << "the store waited on the FIFO";
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(path + " is not a file; moved to " + path + ".damaged"), std::string::npos) << lines[0];
+        EXPECT_EQ(DefaultsStore(path).get("k"), Value("v"));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(DefaultsStore, TheApplicationStoreFollowsTheDocumentsFolder)

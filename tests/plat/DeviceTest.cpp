@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "SandboxRoot.h"
 #include "SettingsFileStandIns.h"
@@ -10,6 +16,7 @@
 #include "plat/DeviceDirectories.h"
 #include "plat/DeviceIdentifier.h"
 #include "plat/DeviceInfo.h"
+#include "plat/Log.h"
 
 using fwtest::SandboxRoot;
 
@@ -75,6 +82,109 @@ TEST(AtomicFile, AGivenModeReplacesTheOldFilesPermissions)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u); // kept when none is given
     EXPECT_EQ(SandboxRoot::read(path), "newer");
+}
+
+// What stands at a path, as lstat sees it: a write that refuses it leaves
+// the same entry there.
+struct Entry {
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    bool operator==(const Entry& o) const
+    {
+        return exists == o.exists && mode == o.mode && inode == o.inode && device == o.device;
+    }
+};
+
+Entry entryAt(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return Entry{};
+    }
+    return Entry{true, st.st_mode, st.st_ino, st.st_rdev};
+}
+
+// Only a regular file is replaced: whatever else stands at the path or at
+// the end of its link stays as it was, the write fails, and one log line
+// names the path. The device rows make a node of their own (as the null
+// device's), which needs root.
+TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced)
+{
+    SandboxRoot sandbox;
+    const std::string dir = sandbox.path() + "/stand-ins";
+    std::filesystem::create_directories(dir + "/folder");
+    ASSERT_TRUE(fwtest::makeFifo(dir + "/fifo"));
+    const bool device = ::mknod((dir + "/device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const std::string noDevice = std::strerror(errno);
+    const struct {
+        const char* name;
+        const char* path;
+        const char* leadsTo; // null: not a link
+        bool needsDevice;
+    } cases[] = {
+        {"a link to a FIFO", "to-fifo.plist", "fifo", false},
+        {"a link to a device", "to-device.plist", "device", true},
+        {"a link to a folder", "to-folder.plist", "folder", false},
+        {"a link that leads nowhere", "dangling.plist", "gone", false},
+        {"a FIFO", "fifo", nullptr, false},
+        {"a device", "device", nullptr, true},
+        {"a folder", "folder", nullptr, false},
+    };
+    std::vector<std::string> lines;
+    plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDevice && !device) {
+            continue;
+        }
+        const std::string path = dir + "/" + c.path;
+        const std::string end = c.leadsTo ? dir + "/" + c.leadsTo : path;
+        if (c.leadsTo) {
+            ASSERT_EQ(::symlink(end.c_str(), path.c_str()), 0);
+        }
+        const Entry before = entryAt(path);
+        const Entry endBefore = entryAt(end);
+        const auto listing = [&dir] {
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+                names.push_back(entry.path().filename().string());
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> namesBefore = listing();
+        lines.clear();
+
+        EXPECT_FALSE(plat::writeFileAtomically(path, "<plist/>", 8));
+        EXPECT_TRUE(entryAt(path) == before) << "the path was replaced";
+        EXPECT_TRUE(entryAt(end) == endBefore) << "what the link leads to was replaced";
+        EXPECT_EQ(listing(), namesBefore) << "a file was left behind";
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(path + " is not written"), std::string::npos) << lines[0];
+    }
+    plat::setLogSink(nullptr);
+    if (!device) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    }
+}
+
+// The refusal's reason goes to a caller that asks for it, for its own line,
+// and the log stays quiet.
+TEST(AtomicFile, ARefusalGoesToTheCallersLineWhenAsked)
+{
+    SandboxRoot sandbox;
+    const std::string link = sandbox.path() + "/link";
+    ASSERT_TRUE(fwtest::makeFifo(sandbox.path() + "/fifo"));
+    ASSERT_EQ(::symlink((sandbox.path() + "/fifo").c_str(), link.c_str()), 0);
+    std::vector<std::string> lines;
+    plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    std::string why;
+    EXPECT_FALSE(plat::writeFileAtomically(link, "x", 1, -1, &why));
+    plat::setLogSink(nullptr);
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(why, link + " is not written: it is a link to a FIFO (" + sandbox.path() + "/fifo)");
 }
 
 // A whole file is read only when it is a regular file within the bound:

@@ -13,6 +13,7 @@
 
 #include "KillAtReplacement.h"
 #include "SandboxRoot.h"
+#include "SettingsFileStandIns.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/MainLoop.h"
@@ -314,6 +315,24 @@ TEST_F(PaymentQueueTest, TheReceiptListsEveryPurchaseUnderAnHmacOfTheKey)
         hex += byte;
     }
     EXPECT_EQ(receipt.substr(first + 1, second - first - 1), hex);
+}
+
+// A receipt past its bound is neither read nor added to: the purchase goes
+// through, and the receipt stays as it stands, named in one line.
+TEST_F(PaymentQueueTest, AReceiptPastItsBoundStaysAsItStands)
+{
+    const std::string path = plat::DeviceDirectories::getAppStoreReceiptPath();
+    ASSERT_TRUE(fwtest::makeSparseFile(path, plat::kMaxReceiptBytes + 1));
+    auto listener = std::make_shared<Listener>();
+    queue().addTransactionObserver(listener);
+    buy("a");
+    MainLoop::advance(0);
+    ASSERT_EQ(listener->heard, (std::vector<std::string>{"0:a", "1:a"}));
+    EXPECT_EQ(std::filesystem::file_size(path), plat::kMaxReceiptBytes + 1);
+    ASSERT_EQ(logs.size(), 1u) << ::testing::PrintToString(logs);
+    EXPECT_NE(logs[0].find("the receipt is not read: " + path + " holds 1048577 bytes, more than the 1048576"),
+              std::string::npos)
+        << logs[0];
 }
 
 } // namespace

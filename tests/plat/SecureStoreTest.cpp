@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "SandboxRoot.h"
+#include "SettingsFileStandIns.h"
 #include "plat/Log.h"
 #include "plat/SecureStore.h"
 
@@ -79,19 +80,59 @@ TEST_F(SecureStoreTest, InjectedFailuresAnswerWithoutTouchingTheItems)
     EXPECT_EQ(data, "kept");
 }
 
+// A file that is damaged, or larger than any store (refused by its size
+// before a byte is read), is set aside and named in one line.
 TEST_F(SecureStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
 {
-    SandboxRoot::write(path(), "<plist><array><dict>");
+    const struct {
+        const char* what;
+        int64_t sparseBytes; // 0: the text below
+        const char* reason;
+    } cases[] = {
+        {"a damaged list", 0, "cannot be read"},
+        {"a sparse file past the bound", int64_t{SecureStore::kMaxFileBytes} + 1,
+         "holds 4194305 bytes, more than the 4194304 it may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path() + ".damaged");
+        if (c.sparseBytes > 0) {
+            ASSERT_TRUE(fwtest::makeSparseFile(path(), c.sparseBytes));
+        } else {
+            SandboxRoot::write(path(), "<plist><array><dict>");
+        }
+        std::vector<std::string> lines;
+        plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        SecureStore store(path());
+        std::string data;
+        EXPECT_EQ(store.load(kItem, &data), Status::ItemNotFound);
+        plat::setLogSink(nullptr);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(std::filesystem::file_size(path() + ".damaged"),
+                  c.sparseBytes > 0 ? static_cast<uintmax_t>(c.sparseBytes) : 20u);
+        EXPECT_EQ(store.add(kItem, "new", SecureStore::Accessibility::WhenUnlocked), Status::Success);
+    }
+}
+
+// The store never writes a file it would refuse to read: an item that
+// would take it past its bound is not added, and the file stays.
+TEST_F(SecureStoreTest, AnItemThatWouldOverfillTheFileIsNotAdded)
+{
+    SecureStore store(path());
+    ASSERT_EQ(store.add(kItem, "kept", SecureStore::Accessibility::WhenUnlocked), Status::Success);
+    const std::string before = SandboxRoot::read(path());
+    SecureStore::Query other = kItem;
+    other.account = "large";
     std::vector<std::string> lines;
     plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    SecureStore store(path());
-    std::string data;
-    EXPECT_EQ(store.load(kItem, &data), Status::ItemNotFound);
+    EXPECT_EQ(store.add(other, std::string(SecureStore::kMaxFileBytes, 'x'), SecureStore::Accessibility::WhenUnlocked),
+              Status::IOError);
     plat::setLogSink(nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("cannot be read"), std::string::npos);
-    EXPECT_EQ(SandboxRoot::read(path() + ".damaged"), "<plist><array><dict>");
-    EXPECT_EQ(store.add(kItem, "new", SecureStore::Accessibility::WhenUnlocked), Status::Success);
+    EXPECT_EQ(SandboxRoot::read(path()), before);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("more than the 4194304 it may hold"), std::string::npos) << lines[0];
+    EXPECT_EQ(store.load(other, nullptr), Status::ItemNotFound);
 }
 
 TEST_F(SecureStoreTest, AnUpdateReplacesTheDataAndKeepsTheAccessibility)

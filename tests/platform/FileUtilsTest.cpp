@@ -12,6 +12,7 @@
 #include "BinaryPlistBuilder.h"
 #include "FileCallCounts.h"
 #include "LogCapture.h"
+#include "SettingsFileStandIns.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
@@ -415,10 +416,25 @@ TEST_F(FileUtilsTest, ReadStatusForEachFailure)
         ::chmod(locked.c_str(), 0);
         EXPECT_EQ(fu->getContents("locked.txt", &buffer), FileUtils::Status::OpenFailed);
     }
-    // A folder opens but yields no bytes.
+    // Nothing but a regular file is opened: a folder, a FIFO (which would
+    // wait for a writer) and a device (which would never end) are refused
+    // in one line each.
     bundleFile("folder/inside.txt");
-    EXPECT_EQ(fu->getContents("folder", &buffer), FileUtils::Status::ReadFailed);
-    EXPECT_TRUE(data.empty());
+    ASSERT_EQ(::mkfifo((_root + "/bundle/fifo.lua").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (_root + "/bundle/zero.lua").c_str()), 0);
+    fw::setLogSink(captureFileUtilsLog);
+    fwtest::FifoWaitBreaker breaker(_root + "/bundle/fifo.lua");
+    for (const char* name : {"folder", "fifo.lua", "zero.lua"}) {
+        SCOPED_TRACE(name);
+        g_logLines.clear();
+        data = "untouched";
+        EXPECT_EQ(fu->getContents(name, &buffer), FileUtils::Status::ReadFailed);
+        EXPECT_EQ(data, "untouched");
+        ASSERT_EQ(g_logLines.size(), 1u);
+        EXPECT_NE(g_logLines[0].find(std::string(name) + " is not a file"), std::string::npos) << g_logLines[0];
+    }
+    fw::setLogSink(nullptr);
+    EXPECT_FALSE(breaker.released()) << "the read waited on the FIFO";
 }
 
 TEST_F(FileUtilsTest, EmptyFileGivesEmptyDataAndNoBlock)

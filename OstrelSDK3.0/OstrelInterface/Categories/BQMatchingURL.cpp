@@ -59,7 +59,7 @@ std::optional<Value> hostOverride()
     }
     Value entries;
     std::string error;
-    if (!plat::readPropertyListFile(path, &entries, &error) || !entries.isDict()) {
+    if (!plat::readPropertyListFile(path, &entries, &error, plat::kMaxSettingsFileBytes) || !entries.isDict()) {
         plat::log("BQMatchingURL: the host override file cannot be read as a dictionary: %s", error.c_str());
         return Value::dict({});
     }

@@ -7,6 +7,7 @@
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
+#include "plat/PaymentQueue.h"
 #include "plat/PropertyList.h"
 #include "plat/SecureStore.h"
 #include "plat/TextCodec.h"
@@ -698,7 +699,13 @@ size_t BQUserInfoCenter::removeReissueInfoWithoutAppleOrder()
 std::string BQUserInfoCenter::receiptToken()
 {
     std::string receipt;
-    if (!plat::readWholeFile(plat::DeviceDirectories::getAppStoreReceiptPath(), &receipt)) {
+    std::string why;
+    plat::ReadFailure failure = plat::ReadFailure::None;
+    if (!plat::readWholeFile(plat::DeviceDirectories::getAppStoreReceiptPath(), &receipt, &why, plat::kMaxReceiptBytes,
+                             &failure)) {
+        if (failure != plat::ReadFailure::Missing) {
+            plat::log("BQUserInfoCenter: the receipt is not sent: %s", why.c_str());
+        }
         return std::string();
     }
     return plat::base64Encode(receipt);

@@ -18,6 +18,7 @@
 
 #include "Foundation/BQDeviceInfo.h"
 #include "Log/BQLogHandle.h"
+#include "plat/Log.h"
 
 namespace cv {
 
@@ -52,6 +53,37 @@ Previous& previous()
 std::string pendingPath()
 {
     return BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
+}
+
+// The pending file, opened to append to (made when missing), or -1. The
+// handlers write into it as the process dies, so it is opened ahead, and
+// only as a regular file: the log folder lies in the writable folder, and
+// a FIFO there would hold the start waiting for a reader, a link to a
+// device would take the records. What stands there is looked at before the
+// open and what was opened again after, without waiting; anything else is
+// named in one line and no crash is recorded.
+int openPendingFile()
+{
+    const std::string path = pendingPath();
+    struct stat info {};
+    bool notAFile = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    int fd = -1;
+    if (!notAFile) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd);
+            fd = -1;
+            notAFile = true;
+        }
+    }
+    if (notAFile) {
+        plat::log("BQCatchCrashHandle: crashes are not recorded: %s is not a file", path.c_str());
+        return -1;
+    }
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
 // Async-signal-safe writing.
@@ -185,7 +217,7 @@ void BQInstallUncaughtExceptionHandler()
         BQLogHandle::createLogDirectory();
     }
     if (pendingFd.load() < 0) {
-        pendingFd = ::open(pendingPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        pendingFd = openPendingFile();
     }
     // The first stack capture loads the unwinder: done here, not in a handler.
     void* warm[4];

@@ -166,9 +166,12 @@ bool runFirstScript(fw::LuaEngine* engine)
     // the Lua stack drops the compiler's message: load it once here to
     // report that message.
     const std::string fullPath = files->fullPathForFilename(chosen);
-    const fw::Data data = files->getDataFromFile(fullPath);
-    // An empty file reads as no data and is a valid, empty script.
-    if ((data.isNull() && files->getFileSize(fullPath) != 0) || data.getSize() > INT_MAX) {
+    fw::Data data;
+    fw::ResizableBufferAdapter<fw::Data> buffer(&data);
+    // An empty file reads as no data and is a valid, empty script; what is
+    // not read whole (a FIFO or a device in its place, refused in a line of
+    // its own) is none.
+    if (files->getContents(fullPath, &buffer) != fw::FileUtils::Status::OK || data.getSize() > INT_MAX) {
         std::fprintf(stderr, "farrowind: the game cannot start: \"%s\" cannot be read\n", fullPath.c_str());
         return false;
     }

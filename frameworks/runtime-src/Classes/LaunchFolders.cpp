@@ -22,8 +22,9 @@ bool checkClientVersion(const std::string& currentVersion)
     const std::string versionFile = writable + kVersionFile;
 
     bool unchanged = false;
+    bool refused = false;
     if (files->isFileExist(versionFile)) {
-        const fw::ValueMap stored = files->getValueMapFromSettingsFile(versionFile);
+        const fw::ValueMap stored = files->getValueMapFromSettingsFile(versionFile, &refused);
         auto found = stored.find(kVersionKey);
         unchanged = found != stored.end() && found->second == current;
     }
@@ -37,10 +38,15 @@ bool checkClientVersion(const std::string& currentVersion)
             files->removeFile(userData);
         }
     }
-    // What the removals and the write answer does not stop the launch.
-    fw::ValueMap record;
-    record[kVersionKey] = current;
-    files->writeToFile(record, versionFile);
+    // What the removals and the write answer does not stop the launch. A
+    // record whose read was refused (a device, a FIFO or a folder in its
+    // place, or a file past the bound) is left as it stands: it was named
+    // in the log, and what is there is not the launch's to replace.
+    if (!refused) {
+        fw::ValueMap record;
+        record[kVersionKey] = current;
+        files->writeToFile(record, versionFile);
+    }
     return !unchanged;
 }
 

@@ -15,8 +15,10 @@ std::string hotUpdateFolder();
 // "ClientVersionInfo.txt" in the writable folder. A different version (also
 // no file, an unreadable one or one without "versionID") removes the
 // hot-update folder and "UserData.txt", as what was downloaded for another
-// version must not run; in every case the file is written with the current
-// version. Answers whether the version was new.
+// version must not run. The file is then written with the current version,
+// unless its read was refused (no regular file, or one past the settings
+// files' bound stands there: that is left as it is). Answers whether the
+// version was new.
 bool checkClientVersion(const std::string& currentVersion);
 
 // Adds "res" and "src" after the bundle's root and puts the hot-update

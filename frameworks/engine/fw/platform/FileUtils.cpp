@@ -9,6 +9,7 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <zlib.h>
 
@@ -131,8 +132,23 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableB
     if (fullPath.empty()) {
         return Status::NotExists;
     }
-    FILE* fp = std::fopen(getSuitableFOpen(fullPath).c_str(), "rb");
+    // Only a regular file is opened: a FIFO in a script's place would wait
+    // for a writer before the first frame, and a device would never end.
+    // The system's check looks before it opens and again after, and never
+    // waits; the game's own files need no bound beyond that.
+    std::string why;
+    plat::ReadFailure failure = plat::ReadFailure::None;
+    const int fd = plat::openRegularFile(getSuitableFOpen(fullPath), &why, &failure);
+    if (fd < 0) {
+        if (failure == plat::ReadFailure::NotAFile) {
+            log("FileUtils: a file is not read: %s", why.c_str());
+            return Status::ReadFailed;
+        }
+        return Status::OpenFailed;
+    }
+    FILE* fp = ::fdopen(fd, "rb");
     if (fp == nullptr) {
+        ::close(fd);
         return Status::OpenFailed;
     }
     struct stat st;
@@ -536,8 +552,11 @@ bool FileUtils::isPopupNotify() const
 static_assert(FileUtils::kMaxSettingsFileBytes == plat::kMaxSettingsFileBytes,
               "the engine and the system read settings files within one bound");
 
-bool FileUtils::getSettingsFileText(const std::string& filename, std::string* text)
+bool FileUtils::getSettingsFileText(const std::string& filename, std::string* text, bool* refused)
 {
+    if (refused) {
+        *refused = false;
+    }
     const std::string fullPath = filename.empty() ? std::string() : fullPathForFilename(filename);
     if (fullPath.empty()) {
         return false;
@@ -545,19 +564,23 @@ bool FileUtils::getSettingsFileText(const std::string& filename, std::string* te
     // The system's reader opens nothing but a regular file, never waits, and
     // refuses a larger file by its size before it reads a byte.
     std::string why;
-    if (!plat::readWholeFile(getSuitableFOpen(fullPath), text, &why, kMaxSettingsFileBytes)) {
+    plat::ReadFailure failure = plat::ReadFailure::None;
+    if (!plat::readWholeFile(getSuitableFOpen(fullPath), text, &why, kMaxSettingsFileBytes, &failure)) {
         log("FileUtils: a settings file is not read: %s", why.c_str());
+        if (refused) {
+            *refused = failure != plat::ReadFailure::Missing;
+        }
         return false;
     }
     return true;
 }
 
-ValueMap FileUtils::getValueMapFromSettingsFile(const std::string& filename)
+ValueMap FileUtils::getValueMapFromSettingsFile(const std::string& filename, bool* refused)
 {
     std::string text;
     Value root;
-    if (!getSettingsFileText(filename, &text) || !PropertyList::read(text.data(), text.size(), &root, filename) ||
-        root.getType() != Value::Type::MAP) {
+    if (!getSettingsFileText(filename, &text, refused) ||
+        !PropertyList::read(text.data(), text.size(), &root, filename) || root.getType() != Value::Type::MAP) {
         return ValueMap();
     }
     return std::move(root.asValueMap());

@@ -136,11 +136,11 @@ public:
     // false with one log line naming the file (never what it holds) when it
     // is no regular file (a folder, a FIFO, a device: nothing waits on one),
     // holds more than kMaxSettingsFileBytes (refused before it is read), or
-    // cannot be read.
-    bool getSettingsFileText(const std::string& filename, std::string* text);
+    // cannot be read. *refused tells those apart from a missing file.
+    bool getSettingsFileText(const std::string& filename, std::string* text, bool* refused = nullptr);
     // A settings file's property-list dictionary, read as getSettingsFileText
     // reads it; empty when there is none or it is not a dictionary.
-    ValueMap getValueMapFromSettingsFile(const std::string& filename);
+    ValueMap getValueMapFromSettingsFile(const std::string& filename, bool* refused = nullptr);
     virtual ValueMap getValueMapFromData(const char* filedata, int filesize);
     virtual bool writeToFile(ValueMap& dict, const std::string& fullPath);
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);

@@ -168,7 +168,7 @@ void tgaFlipImage(tImageTGA* info)
     info->flipped = 0;
 }
 
-int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize)
+int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize, unsigned long dataEnd)
 {
     if (buffer == nullptr || bufSize < kHeaderSize + kFooterSize) {
         return -1;
@@ -179,11 +179,11 @@ int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSiz
         return -1;
     }
     // Offset 0 means no extension area; any offset must leave the header
-    // whole and fit the area in before the footer.
+    // and the image data whole and fit the area in before the footer.
     const unsigned long offset = static_cast<unsigned long>(footer[0]) | static_cast<unsigned long>(footer[1]) << 8 |
                                  static_cast<unsigned long>(footer[2]) << 16 |
                                  static_cast<unsigned long>(footer[3]) << 24;
-    if (offset < kHeaderSize || offset > footerStart || footerStart - offset < kExtensionSize) {
+    if (offset < kHeaderSize || offset < dataEnd || offset > footerStart || footerStart - offset < kExtensionSize) {
         return -1;
     }
     const unsigned long areaSize = static_cast<unsigned long>(buffer[offset] | (buffer[offset + 1] << 8));
@@ -228,7 +228,9 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
     if (!tgaLoadHeader(buffer, bufSize, info)) {
         return info;
     }
-    info->attributesType = tgaExtensionAttributesType(buffer, bufSize);
+    // The extension area lies past the image ID and the colour map; for a
+    // run-length stream that is all that is known of where the pixels end.
+    info->attributesType = tgaExtensionAttributesType(buffer, bufSize, info->dataOffset);
     // Colour-mapped images, plain (1) or run-length encoded (9).
     if (info->type == 1 || info->type == 9) {
         info->status = TGA_ERROR_INDEXED_COLOR;
@@ -257,6 +259,10 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
     if (info->dataOffset > bufSize || !allThere) {
         info->status = TGA_ERROR_READING_FILE;
         return info;
+    }
+    // Uncompressed pixels end where their size says.
+    if (!runLength) {
+        info->attributesType = tgaExtensionAttributesType(buffer, bufSize, info->dataOffset + imageBytes(info));
     }
     // Zero-filled, so pixels an RLE stream never reaches read as transparent
     // black rather than whatever the allocator left there.

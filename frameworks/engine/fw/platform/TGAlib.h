@@ -65,7 +65,10 @@ void tgaFlipImage(tImageTGA* info);
 // The attributes type of the extension area that the TGA 2.0 footer (the
 // file's last 26 bytes) points at; -1 without a footer, or when its offset
 // does not lead to a whole extension area between the header and the footer.
-int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize);
+// Where the image data is known to end at dataEnd (an uncompressed image's
+// pixels), the area must start there or later: one inside the pixels would
+// be read from the picture's own bytes.
+int tgaExtensionAttributesType(const unsigned char* buffer, unsigned long bufSize, unsigned long dataEnd = 0);
 // Whether the top bit of a loaded 15- or 16-bit picture's pixels is alpha: a
 // 16-bit file whose extension area says it holds alpha (plain or
 // premultiplied); without an extension area, one whose descriptor claims an

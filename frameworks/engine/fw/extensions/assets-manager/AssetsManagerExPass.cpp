@@ -402,10 +402,14 @@ void AssetsManagerEx::updateSucceed()
     AsyncTaskPool::getInstance()->enqueue(
         AsyncTaskPool::TaskQueue::BACKGROUND,
         [this, job](void*) {
-            if (job->errorPath.empty()) {
+            if (job->errorPath.empty() && !_localManifest->save(_tempManifestPath)) {
+                // What was saved before stays, naming the archives still to
+                // unpack: the next run finishes the update.
+                _state = State::FAILED;
+                sendUpdateEvent(Code::UNPACK_FAILED, "", "Unable to save the manifest " + _tempManifestPath);
+            } else if (job->errorPath.empty()) {
                 // Everything is in place: the new manifest becomes the
                 // installed one, in one rename.
-                _localManifest->save(_tempManifestPath);
                 _fileUtils->renameFile(_storagePath, "project.manifest.temp", "project.manifest");
                 _state = State::CURRENT;
                 sendUpdateEvent(Code::UPDATE_DONE);

@@ -1,10 +1,10 @@
 #include "extensions/assets-manager/Manifest.h"
 
 #include <rapidjson/encodedstream.h>
-#include <rapidjson/filewritestream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <unistd.h>
 
@@ -341,27 +341,13 @@ void Manifest::markAssetState(const std::string& name, DownloadState state)
     }
 }
 
-void Manifest::save(const std::string& path) const
+bool Manifest::save(const std::string& path) const
 {
-    // Written beside the file and renamed over it: a run stopped mid-write
-    // leaves the earlier file whole.
-    const std::string target = _fileUtils->getSuitableFOpen(path);
-    const std::string part = target + ".part";
-    FILE* file = std::fopen(part.c_str(), "w");
-    if (!file) {
-        return;
-    }
-    char buffer[65536];
-    rapidjson::FileWriteStream stream(file, buffer, sizeof buffer);
-    rapidjson::PrettyWriter<rapidjson::FileWriteStream> writer(stream);
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
     _json.Accept(writer);
-    stream.Put('\n');
-    stream.Flush();
-    bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(part.c_str(), target.c_str()) != 0) {
-        std::remove(part.c_str());
-    }
+    text.Put('\n');
+    return _fileUtils->writeStringToFile(std::string(text.GetString(), text.GetSize()), path);
 }
 
 } // namespace fw::extension

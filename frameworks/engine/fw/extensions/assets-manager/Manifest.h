@@ -88,9 +88,11 @@ public:
     // writes; an unknown name changes nothing.
     void markAssetState(const std::string& name, DownloadState state);
     // Writes the document as read, with the progress marked since, in
-    // four-space indented JSON and a final line feed. Nothing happens when
-    // the file cannot be opened.
-    void save(const std::string& path) const;
+    // four-space indented JSON and a final line feed, replacing the file in
+    // one step through the file utilities (a run stopped mid-write leaves
+    // the earlier file whole; what is no regular file is never replaced).
+    // False, with the file as it was, when it cannot be written.
+    bool save(const std::string& path) const;
 
 private:
     void readDocument(const std::string& path);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -61,9 +62,16 @@ TEST_F(PublicFunctionTest, AccountHashesAreGroupedSha256)
 
 TEST_F(PublicFunctionTest, TimestampsAndDates)
 {
-    const long long before = static_cast<long long>(std::time(nullptr));
+    // The system clock, not time(): glibc's time() reads the coarse clock,
+    // which may still show the last second when the stamp shows the next.
+    const auto seconds = [] {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+    };
+    const long long before = seconds();
     const std::string stamp = BQPublicFunction::getCurrentTimestamp();
-    const long long after = static_cast<long long>(std::time(nullptr));
+    const long long after = seconds();
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_GE(std::stoll(stamp), before);
     EXPECT_LE(std::stoll(stamp), after);

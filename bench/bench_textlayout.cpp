@@ -17,6 +17,7 @@
 #include "Views/BQAlertView.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/UiDriver.h"
 #include "plat/ui/ViewRenderer.h"

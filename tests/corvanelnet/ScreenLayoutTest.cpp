@@ -23,6 +23,7 @@
 #include "Start/BQStartView.h"
 #include "Store/BQOrderInquiryView.h"
 #include "Views/BQContactView.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 

@@ -11,6 +11,7 @@
 #include "plat/Log.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 

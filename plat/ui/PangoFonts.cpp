@@ -109,16 +109,14 @@ void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size
     pango_layout_set_font_description(layout, d);
     const double size = pango_font_description_get_size(d) / static_cast<double>(PANGO_SCALE);
     pango_font_description_free(d);
-    PangoAttrList* list = nullptr;
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
     if (hasThai(text, length)) {
-        list = pango_attr_list_new();
         pango_attr_list_insert(list, pango_attr_line_height_new_absolute(
                                          static_cast<int>(std::lround(size * latinLineHeight() * PANGO_SCALE))));
     }
     pango_layout_set_attributes(layout, list);
-    if (list != nullptr) {
-        pango_attr_list_unref(list);
-    }
+    pango_attr_list_unref(list);
 }
 
 } // namespace plat::ui::detail

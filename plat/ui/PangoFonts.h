@@ -23,7 +23,9 @@ void unhinted(PangoContext* context);
 PangoFontDescription* describe(const Font& font, const char* text, size_t length);
 
 // Gives the layout the font for the text: its faces, and a line of Thai the
-// height of a line of the font's Latin face.
+// height of a line of the font's Latin face. A word broken between
+// characters is given no room for a hyphen: lines are drawn on their own,
+// and none is drawn.
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length);
 
 } // namespace plat::ui::detail

@@ -24,9 +24,11 @@ public:
 
 protected:
     Size measureText(const std::string& text, const Font& font) const override;
-    // The text laid out without a width in pieces cut at paragraph ends, and
-    // broken at the width from that pass's advances: the work grows with
-    // the text's length, not its square.
+    // Pango wraps the text at the width, a word wider than the line between
+    // characters, in pieces of whole paragraphs (and a long paragraph in
+    // parts), so the work grows with the text's length, not its square.
+    // White space at a line's end is not part of the line (but for the
+    // text's own end, while it fits), and no line is wider than the width.
     std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
 
 private:

@@ -6,17 +6,21 @@
 // of 16,000 bytes (within the text bound) and of 17 KB (cut to the bound
 // with an ellipsis), as a refused sign-in shows the server's message. Each
 // iteration shows a text not laid out before (the metrics keep layouts).
-// The counters give the slowest frame in milliseconds.
+// The counters give the slowest frame in milliseconds. Last, 256 KB of
+// short paragraphs of words broken into lines, the paragraphs ended by line
+// feeds or by U+2029 (the text bound raised to hold them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "Views/BQAlertView.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/UiDriver.h"
 #include "plat/ui/ViewRenderer.h"
@@ -112,6 +116,51 @@ void BM_MessageBoxFrames(benchmark::State& state)
     state.counters["slowest_frame_ms"] = slowest;
 }
 BENCHMARK(BM_MessageBoxFrames)->Arg(16000)->Arg(17 << 10)->Unit(benchmark::kMillisecond);
+
+// Paragraphs of 10 to 70 bytes of words, each ended by U+2029 (the
+// paragraph separator) or by a line feed, after the iteration's number.
+std::string paragraphs(size_t bytes, bool separators, int iteration)
+{
+    static const char* const kWords[] = {"jumps", "wizards", "over", "quietly", "jovial", "lazy",   "kings",
+                                         "brown", "dogs",    "fox",  "the",     "a",      "vexing", "quick"};
+    std::string text = std::to_string(iteration);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    while (text.size() < bytes) {
+        const size_t length = 10 + next() % 60;
+        const size_t start = text.size();
+        while (text.size() - start < length) {
+            text += kWords[next() % (sizeof kWords / sizeof kWords[0])];
+            text += ' ';
+        }
+        text += separators ? "\xe2\x80\xa9" : "\n";
+    }
+    return text;
+}
+
+// 256 KB broken into lines 300 points wide at 13 points, the paragraphs
+// ended by line feeds (0) or by U+2029 (1).
+void BM_ParagraphsLaidOut(benchmark::State& state)
+{
+    const bool separators = state.range(0) != 0;
+    constexpr size_t kBytes = 256 << 10;
+    plat::ui::TextMetrics::setMaxTextBytes(2 * kBytes);
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    int iteration = 0;
+    size_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = paragraphs(kBytes, separators, ++iteration);
+        state.ResumeTiming();
+        lines = metrics.layOut(text, plat::ui::Font::system(13), 300)->lines.size();
+    }
+    plat::ui::TextMetrics::setMaxTextBytes(plat::ui::TextMetrics::kDefaultMaxTextBytes);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ParagraphsLaidOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,8 +22,8 @@
 namespace plat::ui {
 
 // One line of a laid-out text: bytes [start, start + length) of the text
-// laid out, without the line feed that ends it or the spaces it was broken
-// at, and the line's box.
+// laid out, without the line feed (or line separator) that ends it or the
+// white space that hangs at its end, and the line's box.
 struct TextLine {
     size_t start = 0;
     size_t length = 0;

@@ -78,32 +78,6 @@ private:
     Outcome _lastOutcome = Outcome::Nothing;
 };
 
-// Text measured with the fonts that the renderer draws with (fontconfig and
-// FreeType through Pango), so a layout measures what is drawn. The faces
-// are named ones, one a script, so a text measures the same on every
-// machine that has them, whatever other fonts it has.
-class PangoTextMetrics : public TextMetrics {
-public:
-    PangoTextMetrics();
-    ~PangoTextMetrics() override;
-    // The process's one instance, made on first use.
-    static const PangoTextMetrics& shared();
-    // The families of the faces that draw the text, in the order they
-    // first draw a part of it.
-    std::vector<std::string> familiesDrawing(const std::string& text, const Font& font) const;
-
-protected:
-    Size measureText(const std::string& text, const Font& font) const override;
-    // The text laid out without a width in pieces cut at paragraph ends, and
-    // broken at the width from that pass's advances: the work grows with
-    // the text's length, not its square.
-    std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
-
-private:
-    struct State;
-    std::unique_ptr<State> _state;
-};
-
 // An alert's box and its buttons in the window's points, as they are drawn
 // over the screen of the size. A title or message taller than the room
 // left shows from its first line; the message scrolls in its place.

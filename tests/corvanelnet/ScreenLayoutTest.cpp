@@ -26,6 +26,7 @@
 #include "Store/BQStoreView.h"
 #include "Views/BQContactView.h"
 #include "plat/PaymentQueue.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 

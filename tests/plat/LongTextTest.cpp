@@ -11,6 +11,7 @@
 #include "plat/Log.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
 
@@ -284,12 +285,13 @@ TEST_F(LongTextScreen, AnAlertsLongMessageStaysInItsPlaceInTheBox)
 
 // A word with no place to break (in a gift name's wrapped label, as a
 // message box's message past the bound, cut with an ellipsis, and on one
-// line) and a text of one-character lines (wrapped, and measured): laying
-// it out and drawing it costs work in proportion to its length, with the
-// fixed metric and with the fonts. The work is every character the metrics
-// measure and the fonts' layouts shape or count over, each time: a word is
-// broken between characters once, not measured again for every line it
-// fills, and a line is not laid out again for each line before it.
+// line), a text of one-character lines and one of short paragraphs ended by
+// U+2029 (wrapped, and measured): laying it out and drawing it costs work
+// in proportion to its length, with the fixed metric and with the fonts.
+// The work is every character the metrics measure and the fonts' layouts
+// shape or count over, each time: a word is not shaped again for every line
+// cut from it, and a line or paragraph is not laid out again for each one
+// before it.
 TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
 {
     CountingMetrics<plat::ui::FixedTextMetrics> fixed;
@@ -306,6 +308,8 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
         {"a word in a one-line label", Shown::OneLineLabel, "a", 16 * 1024},
         {"short lines in a wrapped label", Shown::WrappedLabel, "a\n", 16 * 1024},
         {"short lines measured", Shown::Measured, "a\n", 16 * 1024},
+        {"paragraphs ended by U+2029 in a wrapped label", Shown::WrappedLabel, "a b\u2029", 16 * 1024},
+        {"paragraphs ended by U+2029 measured", Shown::Measured, "a b\u2029", 16 * 1024},
     };
     constexpr size_t kSmall = 1024;
     auto work = [&] { return textwork::characters() + fixed.measured + fonts.measured; };
@@ -317,6 +321,9 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
             // The work of showing a text of the length, one not laid out before.
             auto workToShow = [&](size_t bytes) {
                 std::string text = std::to_string(bytes) + " " + c.name + "\n" + repeated(c.piece, bytes);
+                while ((static_cast<unsigned char>(text[bytes]) & 0xc0) == 0x80) {
+                    --bytes; // at a character's end
+                }
                 text.resize(bytes);
                 const size_t before = work();
                 ViewRenderer renderer;

@@ -16,6 +16,7 @@
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/TextField.h"
 #include "plat/ui/ViewRenderer.h"

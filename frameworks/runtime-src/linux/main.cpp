@@ -37,7 +37,7 @@
 #include "plat/MainQueue.h"
 #include "plat/SystemApplication.h"
 #include "plat/URLSession.h"
-#include "plat/ui/ViewRenderer.h"
+#include "plat/ui/PangoTextMetrics.h"
 #include "platform/Image.h"
 #include "platform/ImageLimits.h"
 #include "platform/linux-host/FrameDriver.h"

@@ -1,0 +1,477 @@
+#include "plat/ui/PangoTextMetrics.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "plat/ui/PangoFonts.h"
+
+namespace plat::ui {
+
+struct PangoTextMetrics::State {
+    std::mutex mutex;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    PangoContext* aloneContext = nullptr;
+    PangoLayout* alone = nullptr; // a line on its own, as it is drawn
+};
+
+PangoTextMetrics::PangoTextMetrics() : _state(std::make_unique<State>())
+{
+    _state->context = pango_font_map_create_context(detail::fontMap());
+    detail::unhinted(_state->context);
+    _state->layout = pango_layout_new(_state->context);
+    pango_layout_set_wrap(_state->layout, PANGO_WRAP_WORD_CHAR);
+    _state->aloneContext = pango_font_map_create_context(detail::fontMap());
+    detail::unhinted(_state->aloneContext);
+    _state->alone = pango_layout_new(_state->aloneContext);
+}
+
+PangoTextMetrics::~PangoTextMetrics()
+{
+    g_object_unref(_state->alone);
+    g_object_unref(_state->aloneContext);
+    g_object_unref(_state->layout);
+    g_object_unref(_state->context);
+}
+
+namespace {
+
+// Pango does work for each paragraph of a layout in proportion to the whole
+// text the layout holds, so a text of many short paragraphs laid out at once
+// costs the square of its length. Its wrapping shapes the rest of a
+// paragraph's run again for each line it cuts from it, so a long paragraph
+// (or word) wrapped at once costs the square of its length too. A text is
+// laid out in pieces instead: whole paragraphs, as many as stay within
+// kPieceBytes together, and a longer paragraph on its own, wrapped in parts
+// of about kPartBytes (Wrapping::wrapParagraph; unwrapped, Pango lays it out
+// in one pass). A line cut inside a word costs Pango about six calls to the
+// shaper whatever a part's size, and each part lays its last line out
+// twice: parts much shorter or longer than a few lines only cost more
+// (bench_textlayout).
+constexpr size_t kPieceBytes = 1024;
+constexpr size_t kPartBytes = 128;
+
+// Just past the end of the paragraph that holds the byte: past its line
+// feed, carriage return, both, or U+2029 (where Pango ends a paragraph,
+// pango_find_paragraph_boundary), or the text's end. Read byte by byte, as a
+// text measured may not be valid UTF-8.
+size_t paragraphEnd(const char* text, size_t length, size_t from)
+{
+    for (size_t at = from; at < length; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '\n') {
+            return at + 1;
+        }
+        if (c == '\r') {
+            return at + 1 < length && text[at + 1] == '\n' ? at + 2 : at + 1;
+        }
+        if (c == 0xe2 && at + 2 < length && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
+            static_cast<unsigned char>(text[at + 2]) == 0xa9) {
+            return at + 3;
+        }
+    }
+    return length;
+}
+
+// Where the piece that begins at the byte ends: after as many whole
+// paragraphs as stay within kPieceBytes together, at least one.
+size_t pieceEnd(const char* text, size_t length, size_t begin)
+{
+    size_t end = paragraphEnd(text, length, begin);
+    while (end < length) {
+        const size_t next = paragraphEnd(text, length, end);
+        if (next - begin > kPieceBytes) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
+// Whether the character ends its line whatever follows (a line separator,
+// a form feed): the line ends before it, as a line ends before its line
+// feed.
+bool endsLine(gunichar c)
+{
+    switch (g_unichar_break_type(c)) {
+    case G_UNICODE_BREAK_MANDATORY:
+    case G_UNICODE_BREAK_CARRIAGE_RETURN:
+    case G_UNICODE_BREAK_LINE_FEED:
+    case G_UNICODE_BREAK_NEXT_LINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How far bytes [from, to) of the layout advance on the line (Pango units),
+// wherever they lie on it (a line right to left has its end on its left).
+int advanceOn(PangoLayoutLine* line, int from, int to)
+{
+    if (from >= to) {
+        return 0;
+    }
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(line, from, to, &ranges, &count);
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += ranges[2 * i + 1] - ranges[2 * i];
+    }
+    g_free(ranges);
+    return sum;
+}
+
+// Breaks a valid UTF-8 text into lines at a width (Pango units) with
+// Pango's wrapping, piece by piece.
+//
+// White space at a line's end hangs: it is not part of the line, so it is
+// neither counted in its width nor drawn, except at the text's end, where
+// it stays while the line with it keeps within the width (a label's text may
+// end in a space before what is placed after it). A character that ends a
+// line by itself (a line separator) is left out as a line feed is. A line is
+// as wide as Pango measured it, which is what it measures laid out alone,
+// as it is drawn: Pango measures tab stops from a line's start, and shapes
+// the two parts of a run it breaks anew. Not so a line that starts or ends
+// inside a word Pango broke between characters: Pango shapes each part with
+// the rest of the word around it (in Arabic its letters keep the forms that
+// join them to it). Such a line is measured alone, and where it is then
+// wider than the width it is cut a character shorter, and the paragraph
+// wrapped again from there.
+class Wrapping {
+public:
+    Wrapping(PangoLayout* layout, PangoLayout* alone, const std::string& text, const Font& font, int width,
+             std::vector<TextLine>& lines)
+        : _layout(layout), _alone(alone), _text(text.data()), _length(text.size()), _font(font), _width(width),
+          _lines(lines)
+    {
+    }
+
+    void run()
+    {
+        for (size_t begin = 0;;) {
+            const size_t end = pieceEnd(_text, _length, begin);
+            if (_width >= 0 && end - begin > kPieceBytes) {
+                wrapParagraph(begin, end, false, PANGO_DIRECTION_NEUTRAL);
+            } else {
+                pango_layout_set_text(_layout, _text + begin, static_cast<int>(end - begin));
+                // A piece that is not the text's last ends with a paragraph's
+                // end, and the empty line Pango gives after it is the next
+                // piece's.
+                bool inWord = false;
+                PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
+                const size_t cut = addLines(begin, end == _length ? INT_MAX : static_cast<int>(end - begin), false,
+                                            &inWord, &direction);
+                if (cut != std::string::npos) {
+                    // The rest of the paragraph from the line cut shorter;
+                    // what follows it is laid out again as a piece.
+                    const size_t rest = paragraphEnd(_text, _length, cut);
+                    wrapParagraph(cut, rest, true, direction);
+                    if (rest == _length) {
+                        break;
+                    }
+                    begin = rest;
+                    continue;
+                }
+            }
+            if (end == _length) {
+                break;
+            }
+            begin = end;
+        }
+    }
+
+private:
+    // Adds the lines of a paragraph, or of its rest from a line inside it
+    // (which starts inside a word when inWord; laid out in the direction
+    // given), bytes [at, end) of the text. Pango's wrapping is greedy: a line
+    // depends only on where it starts and on the text up to the first place
+    // past the width. So about kPartBytes of the paragraph are laid out,
+    // every line but the last (which the part's end may have cut short) is
+    // kept, and the next part starts where that last line did; a part that
+    // gives one line is made longer until it gives two. A part ends after
+    // white space where there is some near its end: Pango finds the words of
+    // a run of Thai with a dictionary over the whole run, and a run cut short
+    // may be broken otherwise before the cut. Each part starts a
+    // paragraph of its own for Pango, so the parts after the first are laid
+    // out in the direction Pango found for the paragraph: a paragraph right
+    // to left stays so whatever a part starts with.
+    void wrapParagraph(size_t at, size_t end, bool inWord, PangoDirection direction)
+    {
+        PangoContext* context = pango_layout_get_context(_layout);
+        auto direct = [&](PangoDirection d) {
+            if (d != PANGO_DIRECTION_NEUTRAL) {
+                pango_context_set_base_dir(context, d);
+                pango_layout_set_auto_dir(_layout, FALSE);
+                pango_layout_context_changed(_layout);
+            }
+        };
+        direct(direction);
+        size_t size = kPartBytes;
+        for (;;) {
+            const bool whole = end - at <= size;
+            size_t cut = whole ? end : at + size;
+            while ((static_cast<unsigned char>(_text[cut]) & 0xc0) == 0x80) {
+                --cut; // not inside a character
+            }
+            for (size_t space = cut; !whole && space > at + size / 2; --space) {
+                if (_text[space - 1] == ' ' || _text[space - 1] == '\t') {
+                    cut = space; // after white space, not inside a word
+                    break;
+                }
+            }
+            pango_layout_set_text(_layout, _text + at, static_cast<int>(cut - at));
+            int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
+            if (!whole) {
+                const PangoLayoutLine* last =
+                    pango_layout_get_line_readonly(_layout, pango_layout_get_line_count(_layout) - 1);
+                if (last == nullptr || last->start_index <= 0) {
+                    size *= 2;
+                    continue;
+                }
+                upTo = last->start_index;
+            }
+            PangoDirection found = PANGO_DIRECTION_NEUTRAL;
+            const size_t shortened = addLines(at, upTo, inWord, &inWord, &found);
+            if (direction == PANGO_DIRECTION_NEUTRAL) {
+                direction = found;
+                direct(direction);
+            }
+            if (shortened != std::string::npos) {
+                at = shortened;
+                inWord = true;
+                continue;
+            }
+            if (whole) {
+                break;
+            }
+            at += static_cast<size_t>(upTo);
+        }
+        if (direction != PANGO_DIRECTION_NEUTRAL) {
+            pango_context_set_base_dir(context, PANGO_DIRECTION_WEAK_LTR);
+            pango_layout_set_auto_dir(_layout, TRUE);
+            pango_layout_context_changed(_layout);
+        }
+    }
+
+    // Adds the lines of the layout that begin before its byte upTo; the
+    // layout holds the text from the byte offset on, and its first line
+    // starts inside a word when inWord. Answers npos, or, when a line had to
+    // be cut shorter, the byte the next line starts at (the lines after are
+    // not added). *nextInWord tells whether the line after the last added
+    // starts inside a word; *direction is the last added line's paragraph's.
+    size_t addLines(size_t offset, int upTo, bool inWord, bool* nextInWord, PangoDirection* direction)
+    {
+        int attrCount = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout, &attrCount);
+        const char* laid = _text + offset;
+        size_t result = std::string::npos;
+        PangoLayoutIter* iter = pango_layout_get_iter(_layout);
+        GSList* following = pango_layout_get_lines_readonly(_layout);
+        long character = 0; // the line's first character in the layout
+        const char* counted = laid;
+        do {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            following = following->next;
+            if (line->start_index >= upTo) {
+                break;
+            }
+            *direction = static_cast<PangoDirection>(line->resolved_dir);
+            const char* bytes = laid + line->start_index;
+            character += g_utf8_pointer_to_offset(counted, bytes);
+            counted = bytes;
+            // Whether the next line of the paragraph goes on inside a word.
+            bool endsInWord = false;
+            if (following != nullptr) {
+                const auto* next = static_cast<const PangoLayoutLine*>(following->data);
+                if (!next->is_paragraph_start && next->start_index == line->start_index + line->length) {
+                    const long at = character + g_utf8_pointer_to_offset(bytes, laid + next->start_index);
+                    endsInWord = at < attrCount && !attrs[at].is_line_break;
+                }
+            }
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const int length = std::max(0, line->length);
+            int kept = length;
+            if (kept > 0) {
+                const char* last = g_utf8_prev_char(bytes + kept);
+                if (endsLine(g_utf8_get_char(last))) {
+                    kept = static_cast<int>(last - bytes);
+                }
+            }
+            int body = kept;
+            while (body > 0) {
+                const char* last = g_utf8_prev_char(bytes + body);
+                if (!g_unichar_isspace(g_utf8_get_char(last))) {
+                    break;
+                }
+                body = static_cast<int>(last - bytes);
+            }
+            int drawn = logical.width - advanceOn(line, line->start_index + kept, line->start_index + length);
+            const bool closesText = offset + static_cast<size_t>(line->start_index + kept) == _length;
+            if (body < kept && (!closesText || (_width >= 0 && drawn > _width))) {
+                drawn -= advanceOn(line, line->start_index + body, line->start_index + kept);
+                kept = body;
+            }
+            if ((inWord || endsInWord) && kept > 0) {
+                drawn = aloneWidth(bytes, kept);
+                if (_width >= 0 && drawn > _width && body < kept) {
+                    kept = body;
+                    drawn = aloneWidth(bytes, kept);
+                }
+                if (_width >= 0 && drawn > _width) {
+                    // Shorter by a character (a cursor position) at a time,
+                    // down to the first.
+                    const int whole = kept;
+                    const long end = character + g_utf8_pointer_to_offset(bytes, bytes + kept);
+                    for (long at = end - 1; at > character; --at) {
+                        if (!attrs[at].is_cursor_position) {
+                            continue;
+                        }
+                        kept = static_cast<int>(g_utf8_offset_to_pointer(bytes, at - character) - bytes);
+                        drawn = aloneWidth(bytes, kept);
+                        if (drawn <= _width) {
+                            break;
+                        }
+                    }
+                    if (kept < whole) {
+                        result = offset + static_cast<size_t>(line->start_index + kept);
+                    }
+                }
+            }
+            TextLine out;
+            out.start = offset + static_cast<size_t>(line->start_index);
+            out.length = static_cast<size_t>(kept);
+            out.width = kept > 0 ? std::max(0, drawn) / static_cast<double>(PANGO_SCALE) : 0.0;
+            out.height = logical.height / static_cast<double>(PANGO_SCALE);
+            _lines.push_back(out);
+            inWord = endsInWord;
+        } while (result == std::string::npos && pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        *nextInWord = inWord;
+        return result;
+    }
+
+    // How wide the bytes are laid out alone, as they are drawn (Pango units).
+    int aloneWidth(const char* bytes, int length)
+    {
+        detail::setLayoutFont(_alone, _font, bytes, static_cast<size_t>(length));
+        pango_layout_set_text(_alone, bytes, length);
+        PangoRectangle logical;
+        pango_layout_get_extents(_alone, nullptr, &logical);
+        return logical.width;
+    }
+
+    PangoLayout* _layout;
+    PangoLayout* _alone;
+    const char* _text;
+    size_t _length;
+    const Font& _font;
+    int _width;
+    std::vector<TextLine>& _lines;
+};
+
+} // namespace
+
+Size PangoTextMetrics::measureText(const std::string& text, const Font& font) const
+{
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    // Pango stops at a NUL byte; what follows one is not drawn either.
+    const size_t length = std::strlen(text.c_str());
+    detail::setLayoutFont(layout, font, text.c_str(), length);
+    pango_layout_set_width(layout, -1);
+    PangoRectangle logical;
+    if (pieceEnd(text.c_str(), length, 0) == length) {
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(length));
+        pango_layout_get_extents(layout, nullptr, &logical);
+        // An empty text is one empty line high.
+        return Size{logical.width / static_cast<double>(PANGO_SCALE),
+                    logical.height / static_cast<double>(PANGO_SCALE)};
+    }
+    // Piece by piece: the widest line, and the lines' heights together.
+    Size size;
+    for (size_t begin = 0; begin < length;) {
+        const size_t end = pieceEnd(text.c_str(), length, begin);
+        pango_layout_set_text(layout, text.c_str() + begin, static_cast<int>(end - begin));
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        do {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            if (end < length && line->length == 0 && static_cast<size_t>(line->start_index) == end - begin) {
+                break; // the next piece's first line
+            }
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            size.width = std::max(size.width, logical.width / static_cast<double>(PANGO_SCALE));
+            size.height += logical.height / static_cast<double>(PANGO_SCALE);
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        begin = end;
+    }
+    return size;
+}
+
+std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
+{
+    // Pango lays out valid UTF-8 without NUL bytes; anything else is broken
+    // word by word.
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return TextMetrics::breakLines(text, font, maxWidth);
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    // The whole text chooses the faces and the line height, whichever piece
+    // of it is laid out.
+    detail::setLayoutFont(layout, font, text.data(), text.size());
+    const double pangoWidth = maxWidth * PANGO_SCALE;
+    const bool bounded = maxWidth > 0 && pangoWidth < static_cast<double>(G_MAXINT);
+    // Rounded, not cut: a frame laid out as wide as its text comes back from
+    // the layout's sums a hair narrower, and must not break the text.
+    const int width = bounded ? static_cast<int>(std::lround(pangoWidth)) : -1;
+    pango_layout_set_width(layout, width);
+    std::vector<TextLine> lines;
+    Wrapping(layout, _state->alone, text, font, width, lines).run();
+    pango_layout_set_width(layout, -1);
+    return lines;
+}
+
+std::vector<std::string> PangoTextMetrics::familiesDrawing(const std::string& text, const Font& font) const
+{
+    std::vector<std::string> families;
+    const std::string laid = TextMetrics::bounded(text);
+    if (!g_utf8_validate(laid.data(), static_cast<gssize>(laid.size()), nullptr)) {
+        return families;
+    }
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    PangoLayout* layout = _state->layout;
+    detail::setLayoutFont(layout, font, laid.data(), laid.size());
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr || run->item->analysis.font == nullptr) {
+            continue;
+        }
+        PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+        const char* family = pango_font_description_get_family(d);
+        if (family != nullptr && std::find(families.begin(), families.end(), family) == families.end()) {
+            families.emplace_back(family);
+        }
+        pango_font_description_free(d);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
+}
+
+const PangoTextMetrics& PangoTextMetrics::shared()
+{
+    static const PangoTextMetrics* metrics = new PangoTextMetrics();
+    return *metrics;
+}
+
+} // namespace plat::ui

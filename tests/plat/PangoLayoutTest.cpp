@@ -1,0 +1,222 @@
+// Texts broken into lines with the fonts (Pango): no line wider than the
+// width it was broken at, the white space a line ends in neither counted nor
+// drawn, each line as wide as it is drawn on its own, and the lines Pango's
+// own wrapping makes of the whole text.
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plat/ui/PangoTextMetrics.h"
+
+namespace {
+
+using plat::ui::Font;
+using plat::ui::PangoTextMetrics;
+using plat::ui::TextLayout;
+using plat::ui::TextLine;
+
+// The faces plat names for a text without Hangul, the first that covers a
+// character drawing it.
+constexpr const char* kFamilies = "DejaVu Sans,WenQuanYi Micro Hei,NanumGothic,Loma";
+
+// Where Pango starts each line of the text laid out in one layout, wrapped
+// at the width, a word wider than the line broken between characters
+// without a hyphen (none is drawn).
+std::vector<size_t> pangoLineStarts(const std::string& text, const Font& font, double width)
+{
+    static PangoFontMap* const map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* d = pango_font_description_from_string(kFamilies);
+    pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d, font.pointSize * PANGO_SCALE);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    std::vector<size_t> starts;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next) {
+        starts.push_back(static_cast<size_t>(static_cast<PangoLayoutLine*>(l->data)->start_index));
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
+    return starts;
+}
+
+std::vector<size_t> lineStarts(const TextLayout& layout)
+{
+    std::vector<size_t> starts;
+    for (const TextLine& line : layout.lines) {
+        starts.push_back(line.start);
+    }
+    return starts;
+}
+
+// White space, and the characters that end lines and paragraphs.
+bool blank(const std::string& text)
+{
+    for (const char* p = text.c_str(); *p != '\0'; p = g_utf8_next_char(p)) {
+        if (!g_unichar_isspace(g_utf8_get_char(p))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks the text's lines at the width: none wider, each as wide as its
+// text measured alone (as it is drawn), and between one line's end and the
+// next one's start only white space and line ends. Only the text's last
+// line may end in white space.
+void expectLinesKeepToTheirWidth(const std::string& text, const TextLayout& layout, const std::string& what)
+{
+    const auto& metrics = PangoTextMetrics::shared();
+    ASSERT_FALSE(layout.lines.empty()) << what;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        const std::string shown = text.substr(line.start, line.length);
+        EXPECT_LE(line.width, layout.maxWidth) << what << ": line " << i << " \"" << shown << "\"";
+        EXPECT_NEAR(line.width, metrics.measure(shown, layout.font).width, 0.01)
+            << what << ": line " << i << " \"" << shown << "\"";
+        const size_t next = i + 1 < layout.lines.size() ? layout.lines[i + 1].start : text.size();
+        ASSERT_LE(line.start + line.length, next) << what << ": line " << i;
+        const std::string gap = text.substr(line.start + line.length, next - line.start - line.length);
+        EXPECT_TRUE(blank(gap)) << what << ": line " << i << " \"" << shown << "\" leaves \"" << gap << "\"";
+        if (!shown.empty() && line.start + line.length < text.size()) {
+            EXPECT_FALSE(blank(shown.substr(shown.size() - 1)))
+                << what << ": line " << i << " \"" << shown << "\" ends in white space";
+        }
+    }
+}
+
+std::string what(const char* name, const Font& font, double width)
+{
+    return std::string(name) + " at " + std::to_string(font.pointSize) + (font.bold ? " bold" : "") + ", " +
+           std::to_string(static_cast<int>(width)) + " wide";
+}
+
+TEST(PangoLayoutTest, ShortParagraphsBreakAsPangoWrapsThemWithinTheirWidth)
+{
+    const auto& metrics = PangoTextMetrics::shared();
+    const struct {
+        const char* name;
+        std::string text;
+        bool joining = false; // a script whose letters join
+    } cases[] = {
+        {"a space before a line feed",
+         "jumps wizards over quietly jovial lazy over kings jovial brown jovial jovial quietly dogs \nnext line\n"},
+        {"spaces before paragraph ends", "Please check   \nyour network  \r\nand try again.      \rThanks  "},
+        {"tabs", "Name:\tAlice\tLevel\t12\tGuild:\tNorthern\twatch\tkeepers\tof\tthe\tlong\troad\t\tand\tvale"},
+        {"line and paragraph separators", "one two three\u2028four five six seven\u2029eight nine   \u2029ten eleven"},
+        {"a long word among words", "Name: " + std::string(60, 'w') + " (guest)"},
+        {"Thai", "ภาษาไทยเป็นภาษาที่มีวรรณยุกต์ กรุณาตรวจสอบการเชื่อมต่อเครือข่ายของคุณแล้วลองอีกครั้ง"},
+        {"Chinese and Japanese", "当前登录邮箱已经绑定，请检查您的网络连接后重试。ログインしてください。"},
+        {"Arabic", "يرجى التحقق من اتصال الشبكة ثم المحاولة مرة أخرى، شكرا لصبرك", true},
+        {"Hebrew with a number", "אנא בדוק את החיבור לרשת ונסה שוב בעוד 15 דקות, תודה על הסבלנות"},
+    };
+    for (const auto& c : cases) {
+        for (const Font& font : {Font::system(13), Font::boldSystem(17)}) {
+            for (double width : {40.0, 56.0, 90.0, 120.0, 200.0}) {
+                const std::string name = what(c.name, font, width);
+                const auto layout = metrics.layOut(c.text, font, width);
+                expectLinesKeepToTheirWidth(c.text, *layout, name);
+                // Pango shapes the parts of a word it cut between characters
+                // with the rest of the word around them: a part of an Arabic
+                // word keeps the forms that join it to the rest, and drawn
+                // alone may be wider than the width. Such a line ends a
+                // character sooner; Pango's lines before it are kept.
+                std::vector<size_t> expected = pangoLineStarts(c.text, font, width);
+                std::vector<size_t> starts = lineStarts(*layout);
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    const size_t end = i + 1 < expected.size() ? expected[i + 1] : c.text.size();
+                    std::string line = c.text.substr(expected[i], end - expected[i]);
+                    while (!line.empty() && blank(line.substr(line.size() - 1))) {
+                        line.pop_back();
+                    }
+                    if (metrics.measure(line, font).width > width) {
+                        EXPECT_TRUE(c.joining) << name << ": Pango's line \"" << line << "\"";
+                        expected.resize(i + 1);
+                        starts.resize(std::min(starts.size(), i + 1));
+                        break;
+                    }
+                }
+                EXPECT_EQ(starts, expected) << name;
+            }
+        }
+    }
+}
+
+// The report's own case: the trailing space of "dogs " does not keep "dogs"
+// on a line it does not fit, and no line comes back 124 points wide.
+TEST(PangoLayoutTest, ASpaceBeforeALineFeedDoesNotWidenItsLine)
+{
+    const std::string text =
+        "jumps wizards over quietly jovial lazy over kings jovial brown jovial jovial quietly dogs \nnext line\n";
+    const auto lines = PangoTextMetrics::shared().wrap(text, Font::system(13), 120);
+    EXPECT_EQ(lines, (std::vector<std::string>{"jumps wizards", "over quietly jovial", "lazy over kings",
+                                               "jovial brown jovial", "jovial quietly", "dogs", "next line", ""}));
+}
+
+// Texts longer than a piece: a paragraph laid out in parts breaks as the
+// whole paragraph would, in either direction, and a long word fills its
+// lines within the width.
+TEST(PangoLayoutTest, LongTextsBreakAsTheirWholeParagraphsWould)
+{
+    const auto& metrics = PangoTextMetrics::shared();
+    auto repeated = [](const std::vector<std::string>& words, const char* between, size_t bytes) {
+        std::string text;
+        for (size_t i = 0; text.size() < bytes; ++i) {
+            text += words[(i * 7 + i / 3) % words.size()];
+            text += i % 5 == 4 ? "\t" : between;
+        }
+        return text;
+    };
+    const std::vector<std::string> latin{"jumps", "wizards", "over", "quietly", "jovial", "lazy", "kings", "dogs"};
+    const std::vector<std::string> hebrew{"אנא", "בדוק", "את", "החיבור", "לרשת", "OK", "ונסה", "שוב", "2024"};
+    const std::vector<std::string> thai{"ภาษาไทยเป็นภาษาที่มีวรรณยุกต์", "กรุณาตรวจสอบการเชื่อมต่อเครือข่ายของคุณแล้วลองอีกครั้ง"};
+    const struct {
+        const char* name;
+        std::string text;
+        Font font;
+        double width;
+    } cases[] = {
+        {"words and tabs", repeated(latin, " ", 2560), Font::system(13), 120},
+        {"right to left, with Latin words and numbers", repeated(hebrew, " ", 2560), Font::system(13), 120},
+        {"Thai phrases", repeated(thai, " ", 2560), Font::system(13), 90},
+        {"paragraphs ended by U+2029", repeated(latin, " ", 2560).replace(700, 1, "\u2029").replace(1900, 1, "\u2029"),
+         Font::boldSystem(17), 90},
+    };
+    for (const auto& c : cases) {
+        const std::string name = what(c.name, c.font, c.width);
+        const auto layout = metrics.layOut(c.text, c.font, c.width);
+        expectLinesKeepToTheirWidth(c.text, *layout, name);
+        EXPECT_EQ(lineStarts(*layout), pangoLineStarts(c.text, c.font, c.width)) << name;
+    }
+    // A word of 16 KB in a gift name's pill: its lines follow one another,
+    // each within the width.
+    const std::string word(16 * 1024, 'w');
+    const auto layout = metrics.layOut(word, Font::system(12), 56);
+    ASSERT_GT(layout->lines.size(), 1000u);
+    size_t at = 0;
+    for (const TextLine& line : layout->lines) {
+        ASSERT_EQ(line.start, at);
+        ASSERT_GT(line.length, 0u);
+        ASSERT_LE(line.width, 56.0);
+        at += line.length;
+    }
+    EXPECT_EQ(at, word.size());
+}
+
+} // namespace

@@ -148,4 +148,15 @@ std::string BQRedaction::serverOf(const std::string& url)
     return scheme + "//" + authority.substr(0, length);
 }
 
+std::string BQRedaction::loggableCode(const Text& code)
+{
+    if (!code) {
+        return "(none)";
+    }
+    const bool plain = !code->empty() && code->size() <= 16 && std::all_of(code->begin(), code->end(), [](char c) {
+        return isLetter(c) || isDigit(c) || c == '-';
+    });
+    return plain ? *code : "(not a plain code)";
+}
+
 } // namespace cv

@@ -37,6 +37,11 @@ public:
     // first character it cannot hold, and so does the port (digits): what
     // follows is left out. "an address without a scheme" for anything else.
     static std::string serverOf(const std::string& url);
+
+    // A reply's code as a log line names it: a short word of letters,
+    // digits and "-" (at most 16) as it is, "(none)" without one; anything
+    // else (a server's text, control characters) is not repeated.
+    static std::string loggableCode(const Text& code);
 };
 
 } // namespace cv

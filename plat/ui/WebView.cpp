@@ -86,6 +86,7 @@ void WebView::fetch(const std::string& url)
     request.setURL(url);
     request.setCachePolicy(_cachePolicy);
     request.setTimeoutInterval(30.0);
+    request.setDeadlineInterval(_deadline);
     // The session stops at the bound (inflated bytes counted), so a page that
     // inflates far past it never reaches memory.
     request.setMaximumAnswerBytes(static_cast<int64_t>(kMaxPageBytes));
@@ -194,15 +195,25 @@ bool WebView::begin(const Page& page, WebViewNavigationType type, int historyInd
 
 void WebView::loadRequest(const std::string& url)
 {
-    if (begin(Page{url, std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
-        _cachePolicy = URLRequest::CachePolicy::UseProtocolCachePolicy;
-    }
+    URLRequest request;
+    request.setURL(url);
+    loadRequest(request);
 }
 
 void WebView::loadRequest(const URLRequest& request)
 {
-    if (request.URL() && begin(Page{*request.URL(), std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
-        _cachePolicy = request.cachePolicy();
+    if (!request.URL()) {
+        return;
+    }
+    // Set before the load begins, so that its fetch takes them; a refused
+    // load leaves the former ones.
+    const URLRequest::CachePolicy formerPolicy = _cachePolicy;
+    const double formerDeadline = _deadline;
+    _cachePolicy = request.cachePolicy();
+    _deadline = request.deadlineInterval();
+    if (!begin(Page{*request.URL(), std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
+        _cachePolicy = formerPolicy;
+        _deadline = formerDeadline;
     }
 }
 

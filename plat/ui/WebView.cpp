@@ -52,8 +52,11 @@ void WebView::stopFetch()
 {
     if (_fetch) {
         _fetch->view.reset();
-        if (_fetch->task) {
-            _fetch->task->cancel();
+        // The fetch lets go of its task: the session keeps the fetch (its
+        // delegate) until the task's end is delivered, and a fetch holding
+        // the task would keep all three alive if that end never came.
+        if (const std::shared_ptr<URLSessionTask> task = std::move(_fetch->task)) {
+            task->cancel();
         }
         _fetch.reset();
     }

@@ -291,6 +291,25 @@ TEST_F(WebViewFetching, APageStillArrivingAtItsRequestsDeadlineFailsItsLoad)
     EXPECT_TRUE(web->pageText().empty());
 }
 
+// A view that goes while its page is still arriving cancels the fetch; the
+// cancel's end is posted to the main loop, and whether or not it is ever
+// delivered (here it is dropped with the loop's work), nothing of the fetch
+// stays behind: the leak checker at exit would name its session and task.
+TEST_F(WebViewFetching, AFetchStoppedByItsViewLeavesNothingBehind)
+{
+    server.route("/stalled", [](const fw::test::ServerRequest&) {
+        fw::test::ServerResponse response = fw::test::ServerResponse::text(200, std::string(1000, 'p'));
+        response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+        response.pauseAfterBodyBytes = 10;
+        return response;
+    });
+    web->loadRequest(server.url("/stalled"));
+    ASSERT_TRUE(web->isLoading());
+    web.reset();
+    ASSERT_TRUE(plat::URLSession::waitForTransfers(20.0));
+    plat::MainLoop::reset(plat::MainLoop::Clock::Real);
+}
+
 TEST_F(WebViewFetching, HtmlTextShowsItsTextWhenItFinishes)
 {
     web->loadHTMLString("<p>one</p>two", "");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -109,28 +110,27 @@ std::string urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
     return out;
 }
 
+struct URLHandleCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
 // The server of the address, or of `relative` read against it as a
 // redirect's Location is (an absolute one stands alone). Nothing when
 // either cannot be read.
 std::optional<Server> serverOf(const std::string& address, const std::string& relative = std::string())
 {
-    CURLU* url = curl_url();
-    if (url == nullptr) {
+    const std::unique_ptr<CURLU, URLHandleCleanup> url(curl_url());
+    const unsigned flags = CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), flags) != CURLUE_OK ||
+        (!relative.empty() && curl_url_set(url.get(), CURLUPART_URL, relative.c_str(), flags) != CURLUE_OK)) {
         return std::nullopt;
     }
-    const unsigned flags = CURLU_URLENCODE | CURLU_ALLOW_SPACE;
-    bool read = curl_url_set(url, CURLUPART_URL, address.c_str(), flags) == CURLUE_OK;
-    if (read && !relative.empty()) {
-        read = curl_url_set(url, CURLUPART_URL, relative.c_str(), flags) == CURLUE_OK;
-    }
-    std::optional<Server> server;
-    if (read) {
-        server = Server{urlPart(url, CURLUPART_SCHEME), urlPart(url, CURLUPART_HOST),
-                        urlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT)};
-    }
-    curl_url_cleanup(url);
-    if (server && (server->scheme.empty() || server->host.empty())) {
-        server.reset();
+    // Made whole, then returned: an optional filled on one branch and moved
+    // out after it misleads GCC's optimised flow analysis into a warning.
+    Server server{urlPart(url.get(), CURLUPART_SCHEME), urlPart(url.get(), CURLUPART_HOST),
+                  urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+    if (server.scheme.empty() || server.host.empty()) {
+        return std::nullopt;
     }
     return server;
 }

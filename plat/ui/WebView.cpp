@@ -52,8 +52,11 @@ void WebView::stopFetch()
 {
     if (_fetch) {
         _fetch->view.reset();
-        if (_fetch->task) {
-            _fetch->task->cancel();
+        // The fetch lets go of its task: the session keeps the fetch (its
+        // delegate) until the task's end is delivered, and a fetch holding
+        // the task would keep all three alive if that end never came.
+        if (const std::shared_ptr<URLSessionTask> task = std::move(_fetch->task)) {
+            task->cancel();
         }
         _fetch.reset();
     }
@@ -86,6 +89,7 @@ void WebView::fetch(const std::string& url)
     request.setURL(url);
     request.setCachePolicy(_cachePolicy);
     request.setTimeoutInterval(30.0);
+    request.setDeadlineInterval(_deadline);
     // The session stops at the bound (inflated bytes counted), so a page that
     // inflates far past it never reaches memory.
     request.setMaximumAnswerBytes(static_cast<int64_t>(kMaxPageBytes));
@@ -194,15 +198,25 @@ bool WebView::begin(const Page& page, WebViewNavigationType type, int historyInd
 
 void WebView::loadRequest(const std::string& url)
 {
-    if (begin(Page{url, std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
-        _cachePolicy = URLRequest::CachePolicy::UseProtocolCachePolicy;
-    }
+    URLRequest request;
+    request.setURL(url);
+    loadRequest(request);
 }
 
 void WebView::loadRequest(const URLRequest& request)
 {
-    if (request.URL() && begin(Page{*request.URL(), std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
-        _cachePolicy = request.cachePolicy();
+    if (!request.URL()) {
+        return;
+    }
+    // Set before the load begins, so that its fetch takes them; a refused
+    // load leaves the former ones.
+    const URLRequest::CachePolicy formerPolicy = _cachePolicy;
+    const double formerDeadline = _deadline;
+    _cachePolicy = request.cachePolicy();
+    _deadline = request.deadlineInterval();
+    if (!begin(Page{*request.URL(), std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
+        _cachePolicy = formerPolicy;
+        _deadline = formerDeadline;
     }
 }
 

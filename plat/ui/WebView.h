@@ -62,7 +62,8 @@ public:
     // Whether the view fetches the pages asked for by address itself: an
     // https page through a URL session (its server's certificate checked,
     // the transfer ended at kMaxPageBytes of the answer, inflated bytes
-    // counted, a status other than 2xx failing the load);
+    // counted, or at the last request's deadline, a status other than 2xx
+    // failing the load);
     // any other address fails its load as unsupported. HTML text finishes
     // loading on the main loop's next turn. Off by default: a host finishes
     // loads.
@@ -75,9 +76,11 @@ public:
 
     // Each asks the delegate first (as Other); a refused load changes nothing.
     void loadRequest(const std::string& url);
-    // The request's address, with its cache policy kept for the host: a
-    // page asked for with ReloadIgnoringLocalCacheData is fetched afresh.
-    // A request without an address loads nothing.
+    // The request's address, with its cache policy kept for the host (a
+    // page asked for with ReloadIgnoringLocalCacheData is fetched afresh)
+    // and its overall deadline, which the view's fetches keep until the
+    // next request (a plain address: the default). A request without an
+    // address loads nothing.
     void loadRequest(const URLRequest& request);
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     // The current page again (asked as Reload); nothing before a page loaded
@@ -104,8 +107,10 @@ public:
 
     // The last request's address; empty after loading HTML text.
     const std::string& requestURL() const { return _url; }
-    // The cache policy of the last request (the default for an address).
+    // The cache policy and the overall deadline of the last request (the
+    // defaults for an address).
     URLRequest::CachePolicy requestCachePolicy() const { return _cachePolicy; }
+    double requestDeadline() const { return _deadline; }
     const std::string& html() const { return _html; }
     const std::string& baseURL() const { return _baseURL; }
     bool isLoading() const { return _loading; }
@@ -148,6 +153,7 @@ private:
     std::shared_ptr<ScrollView> _scrollView;
     std::string _url;
     URLRequest::CachePolicy _cachePolicy = URLRequest::CachePolicy::UseProtocolCachePolicy;
+    double _deadline = URLRequest::kDefaultDeadline;
     std::string _html;
     std::string _baseURL;
     bool _loading = false;

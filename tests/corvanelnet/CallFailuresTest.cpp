@@ -153,6 +153,71 @@ TEST_F(CallFailuresTest, ALogUploadFollowsNoRedirectToAnotherServer)
     EXPECT_EQ(log.lines.countContaining("refused a redirect"), 1u) << log.all();
 }
 
+// A log upload that fails or is not accepted logs one line, as every other
+// call: the log, what went wrong and the service's scheme and host, never
+// its path, the service's message or what the upload carried.
+TEST_F(CallFailuresTest, AnUnsuccessfulLogUploadLogsOneLineNamingItsServer)
+{
+    const std::string server = publisher->base();
+    const std::string errors = "BQLogNetwork: the error log upload ";
+    const struct {
+        const char* name;
+        const char* type;
+        std::string url;
+        std::optional<PublisherReply> reply; // for the address, when it is the publisher's
+        std::string line;                    // empty: accepted, no line
+    } rows[] = {
+        {"HTTP 500 with a page", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk",
+         PublisherReply::raw("<html>busy</html>", 500),
+         errors + "got no reply: HTTP 500, 17 bytes that are not a JSON object from " + server},
+        {"HTTP 500 with nothing", cv::BQLogNetwork::kNormalLogType, server + "/log/db", PublisherReply::raw("", 500),
+         "BQLogNetwork: the activity log upload got no reply: HTTP 500, 0 bytes that are not a JSON object from " +
+             server},
+        {"HTTP 500 with a reply", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk",
+         PublisherReply::json(Value::dict({{"code", "500"}, {"message", "busy"}}), 500),
+         errors + "answered code 500 (HTTP 500) from " + server},
+        {"a text that is not JSON", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk",
+         PublisherReply::raw("busy, try later", 200, "text/plain"),
+         errors + "got no reply: HTTP 200, 15 bytes that are not a JSON object from " + server},
+        {"broken JSON", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk",
+         PublisherReply::jsonText("{\"code\":"),
+         errors + "got no reply: HTTP 200, 8 bytes that are not a JSON object from " + server},
+        {"a JSON array", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk",
+         PublisherReply::jsonText("[\"1000\"]"),
+         errors + "got no reply: HTTP 200, 8 bytes that are not a JSON object from " + server},
+        {"refused", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk", PublisherReply::coded("5000", "busy"),
+         errors + "answered code 5000 (HTTP 200) from " + server},
+        {"a hang-up", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk", PublisherReply::hangUp(),
+         errors + "failed: The network connection was lost. (NSURLErrorDomain -1005) from " + server},
+        {"an http address", cv::BQLogNetwork::kErrorLogType, "http://127.0.0.1:9/errorlog/sdk?busy", std::nullopt,
+         errors + "failed: The log service's address is not an https address. (BQLogNetwork -1002) from "
+                  "http://127.0.0.1:9"},
+        {"accepted", cv::BQLogNetwork::kErrorLogType, server + "/errorlog/sdk", PublisherReply::coded("1000", "busy"),
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.reply) {
+            publisher->script(row.url.substr(server.size()), *row.reply);
+        }
+        auto upload = std::make_shared<cv::BQLogNetwork>(row.type);
+        int completions = 0;
+        LogCapture log;
+        upload->sendLogWithURL(Value("a record of hunter2"), row.url,
+                               [&](const Value*, const std::string&, const std::string&, const plat::Error*,
+                                   const cv::Text&, const std::string&) { ++completions; });
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return completions > 0; }, kWait));
+        EXPECT_EQ(log.lines.countContaining("BQLogNetwork: "), row.line.empty() ? 0u : 1u) << log.all();
+        if (!row.line.empty()) {
+            EXPECT_EQ(log.lines.countContaining(row.line), 1u) << log.all();
+        }
+        for (const std::string& hidden : {std::string("log/"), std::string("busy"), std::string("hunter2"),
+                                          cv::BQLogNetwork::handleLogContent(Value("a record of hunter2"))}) {
+            EXPECT_EQ(log.all().find(hidden), std::string::npos) << hidden << " in " << log.all();
+        }
+    }
+}
+
 class StartUpCallsTest : public cvtest::StartUpTest {};
 
 TEST_F(StartUpCallsTest, TheConfigurationFollowsNoRedirectToAnotherServer)

@@ -7,6 +7,7 @@
 
 #include "LoopbackServer.h"
 #include "MemberCenter/BQWebMessageView.h"
+#include "Network/BQAnswerLimits.h"
 #include "Start/BQAnnouncement.h"
 #include "StartUpFixture.h"
 #include "plat/ui/ViewRenderer.h"
@@ -105,6 +106,27 @@ TEST_F(NoticePageTest, ANoticePageThatFailsIsNamedInOneLogLine)
         EXPECT_TRUE(window->messageWebview()->pageText().empty());
         window->closeView();
     }
+}
+
+// Both page windows fetch under the deadline of the SDK's calls, not the
+// session's far longer default: a page that trickles in ends within a
+// minute. (The web view's own test shows its fetch ending at the deadline.)
+TEST_F(NoticePageTest, ThePageWindowsFetchUnderTheSDKsDeadline)
+{
+    EXPECT_EQ(cv::BQAnswerLimits::kPageSeconds, 60.0);
+    publisher->script("/notice.html", PublisherReply::raw("<p>notice</p>", 200));
+    publisher->script("/terms.html", PublisherReply::raw("<p>terms</p>", 200));
+    auto announcement =
+        cv::BQAnnouncement::showMessageViewAndMessageUrl(&driver->rootView(), publisher->base() + "/notice.html", {});
+    auto terms = cv::BQWebMessageView::init();
+    terms->showMessageViewTitleAndMessageUrl(&driver->rootView(), "terms", publisher->base() + "/terms.html");
+    for (const auto* web : {announcement->messageWebview().get(), terms->webView().get()}) {
+        EXPECT_EQ(web->requestDeadline(), cv::BQAnswerLimits::kPageSeconds);
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+        EXPECT_FALSE(web->pageText().empty());
+    }
+    announcement->closeView();
+    terms->closeView();
 }
 
 // The member centre's page window says so too.

@@ -135,27 +135,32 @@ namespace {
 
 using plat::URLRequest;
 
-TEST_F(WebViewStandIn, ARequestsCachePolicyIsKeptForTheHostUntilTheNextLoad)
+TEST_F(WebViewStandIn, ARequestsCachePolicyAndDeadlineAreKeptUntilTheNextLoad)
 {
     URLRequest fresh;
     fresh.setURL(std::string("https://notice.test/"));
     fresh.setCachePolicy(URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    fresh.setDeadlineInterval(60.0);
     web->loadRequest(fresh);
     EXPECT_EQ(web->requestURL(), "https://notice.test/");
     EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    EXPECT_EQ(web->requestDeadline(), 60.0);
 
-    // Neither a refused load nor a request without an address changes it.
+    // Neither a refused load nor a request without an address changes them.
     gate->allow = false;
     web->loadRequest("https://other.test/");
     gate->allow = true;
     web->loadRequest(URLRequest());
     EXPECT_EQ(web->requestURL(), "https://notice.test/");
     EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    EXPECT_EQ(web->requestDeadline(), 60.0);
     EXPECT_EQ(web->loadCount(), 1);
 
-    // A plain address may come from the cache again.
+    // A plain address may come from the cache again, under the default
+    // deadline.
     web->loadRequest("https://other.test/");
     EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::UseProtocolCachePolicy);
+    EXPECT_EQ(web->requestDeadline(), URLRequest::kDefaultDeadline);
 }
 
 // A view that fetches its pages: from the loopback server under the test
@@ -264,6 +269,45 @@ TEST_F(WebViewFetching, APageThatInflatesPastTheBoundStopsInItsTransfer)
     ASSERT_TRUE(settle());
     EXPECT_EQ(ears->failures, std::vector<int64_t>{plat::URLErrorDataLengthExceedsMaximum});
     EXPECT_TRUE(web->pageText().empty());
+}
+
+// The fetch ends at the request's deadline however the page trickles in:
+// the server sends a few bytes and then nothing until it stops, and the
+// wait for data is far longer than the deadline.
+TEST_F(WebViewFetching, APageStillArrivingAtItsRequestsDeadlineFailsItsLoad)
+{
+    server.route("/slow", [](const fw::test::ServerRequest&) {
+        fw::test::ServerResponse response = fw::test::ServerResponse::text(200, std::string(1000, 'p'));
+        response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+        response.pauseAfterBodyBytes = 10;
+        return response;
+    });
+    URLRequest request;
+    request.setURL(server.url("/slow"));
+    request.setDeadlineInterval(1.0);
+    web->loadRequest(request);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ears->failures, std::vector<int64_t>{plat::URLErrorTimedOut});
+    EXPECT_TRUE(web->pageText().empty());
+}
+
+// A view that goes while its page is still arriving cancels the fetch; the
+// cancel's end is posted to the main loop, and whether or not it is ever
+// delivered (here it is dropped with the loop's work), nothing of the fetch
+// stays behind: the leak checker at exit would name its session and task.
+TEST_F(WebViewFetching, AFetchStoppedByItsViewLeavesNothingBehind)
+{
+    server.route("/stalled", [](const fw::test::ServerRequest&) {
+        fw::test::ServerResponse response = fw::test::ServerResponse::text(200, std::string(1000, 'p'));
+        response.pauseGate = std::make_shared<fw::test::Gate>(); // opens when the server stops
+        response.pauseAfterBodyBytes = 10;
+        return response;
+    });
+    web->loadRequest(server.url("/stalled"));
+    ASSERT_TRUE(web->isLoading());
+    web.reset();
+    ASSERT_TRUE(plat::URLSession::waitForTransfers(20.0));
+    plat::MainLoop::reset(plat::MainLoop::Clock::Real);
 }
 
 TEST_F(WebViewFetching, HtmlTextShowsItsTextWhenItFinishes)

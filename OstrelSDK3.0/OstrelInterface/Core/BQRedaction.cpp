@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "plat/TextCodec.h"
@@ -16,6 +15,23 @@ const char* const kSecretNames[] = {
     "password",  "oldPwd",    "newPwd",        "randPwd", "randomPwd", "token",     "sdkToken",
     "sessionid", "signature", "authorization", "smscode", "mailcode",  "validCode", "LoginInfo",
 };
+
+// ASCII only, whatever the locale says of other bytes.
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Letters, digits, "-", ".", "_" and "~": the characters of a host name.
+bool isUnreserved(char c)
+{
+    return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 } // namespace
 
@@ -82,9 +98,10 @@ std::string BQRedaction::serverOf(const std::string& url)
 {
     // A scheme is a letter, then letters, digits, "+", "-" or ".".
     size_t colon = 0;
-    while (colon < url.size() && (std::isalpha(static_cast<unsigned char>(url[colon])) ||
-                                  (colon > 0 && (std::isdigit(static_cast<unsigned char>(url[colon])) ||
-                                                 url[colon] == '+' || url[colon] == '-' || url[colon] == '.')))) {
+    const auto inScheme = [](char c, bool first) {
+        return isLetter(c) || (!first && (isDigit(c) || c == '+' || c == '-' || c == '.'));
+    };
+    while (colon < url.size() && inScheme(url[colon], colon == 0)) {
         ++colon;
     }
     if (colon == 0 || colon >= url.size() || url[colon] != ':') {
@@ -96,17 +113,50 @@ std::string BQRedaction::serverOf(const std::string& url)
     }
     const size_t start = colon + 3;
     const size_t end = std::min(url.find_first_of("/?#\\", start), url.size());
-    const std::string authority = url.substr(start, end - start);
+    std::string authority = url.substr(start, end - start);
+    // Everything up to the last "@" is the user and password, whatever they
+    // hold.
     const size_t at = authority.rfind('@');
-    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-    // Only what a host and port can hold reaches the log.
-    host.erase(std::remove_if(host.begin(), host.end(),
-                              [](char c) {
-                                  return !(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
-                                           c == ':' || c == '[' || c == ']' || c == '_');
-                              }),
-               host.end());
-    return scheme + "//" + host;
+    if (at != std::string::npos) {
+        authority.erase(0, at + 1);
+    }
+    // The host ends at the first character no host can hold: what follows
+    // it is no part of the server's name and may be a session id or a token.
+    size_t length = 0;
+    bool whole = true;
+    if (!authority.empty() && authority[0] == '[') {
+        // An IPv6 literal, with its zone ("%25eth0") when it has one.
+        length = 1;
+        while (length < authority.size() &&
+               (isUnreserved(authority[length]) || authority[length] == ':' || authority[length] == '%')) {
+            ++length;
+        }
+        whole = length < authority.size() && authority[length] == ']';
+        length += whole ? 1 : 0;
+    } else {
+        while (length < authority.size() && isUnreserved(authority[length])) {
+            ++length;
+        }
+    }
+    if (whole && length < authority.size() && authority[length] == ':') {
+        size_t port = length + 1;
+        while (port < authority.size() && isDigit(authority[port])) {
+            ++port;
+        }
+        length = port > length + 1 ? port : length;
+    }
+    return scheme + "//" + authority.substr(0, length);
+}
+
+std::string BQRedaction::loggableCode(const Text& code)
+{
+    if (!code) {
+        return "(none)";
+    }
+    const bool plain = !code->empty() && code->size() <= 16 && std::all_of(code->begin(), code->end(), [](char c) {
+        return isLetter(c) || isDigit(c) || c == '-';
+    });
+    return plain ? *code : "(not a plain code)";
 }
 
 } // namespace cv

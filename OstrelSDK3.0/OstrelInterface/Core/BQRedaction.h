@@ -31,9 +31,17 @@ public:
 
     // An address as a log line names it: "scheme://host[:port]", or
     // "scheme:" for an address without a host ("javascript:"); never its
-    // user, path, query or fragment, which may carry tokens. "an address
-    // without a scheme" for anything else.
+    // user and password (all before the last "@"), path, query or fragment,
+    // which may carry tokens. The host (a name of ASCII letters, digits,
+    // "-", ".", "_" and "~", or an IPv6 literal in brackets) ends at the
+    // first character it cannot hold, and so does the port (digits): what
+    // follows is left out. "an address without a scheme" for anything else.
     static std::string serverOf(const std::string& url);
+
+    // A reply's code as a log line names it: a short word of letters,
+    // digits and "-" (at most 16) as it is, "(none)" without one; anything
+    // else (a server's text, control characters) is not repeated.
+    static std::string loggableCode(const Text& code);
 };
 
 } // namespace cv

@@ -10,6 +10,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQAnswerLimits.h"
 #include "Network/BQRequest.h"
+#include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/URLRequest.h"
 
@@ -75,6 +76,7 @@ void BQLogNetwork::sendLogWithURL(const Value& log, const Text& url, Completion 
     _self = shared_from_this();
     if (!isHttps(url)) {
         const plat::Error error = localError(-1002, "The log service's address is not an https address.");
+        logFailure("failed: " + failureText(error));
         plat::MainLoop::post([self = shared_from_this(), error] { self->finish(nullptr, &error, std::nullopt); });
         return;
     }
@@ -97,16 +99,18 @@ void BQLogNetwork::didReceiveData(plat::URLSessionTask& /*task*/, const std::str
     _receiptData += bytes;
 }
 
-void BQLogNetwork::didCompleteWithError(plat::URLSessionTask& /*task*/, const plat::Error* error)
+void BQLogNetwork::didCompleteWithError(plat::URLSessionTask& task, const plat::Error* error)
 {
     const char* method = "-[BQLogNetwork handleTask:data:error:complete:]";
     BQDebugLog::write(method, _url);
     BQDebugLog::write(method, _body);
     if (error) {
         BQDebugLog::write(method, error->localizedDescription());
+        logFailure("failed: " + failureText(*error));
         finish(nullptr, error, std::nullopt);
         return;
     }
+    const long status = task.response() ? task.response()->statusCode : 0;
     std::string parseError;
     const std::optional<Value> reply = parseJson(_receiptData, &parseError);
     if (!reply || !reply->isDict()) {
@@ -116,11 +120,29 @@ void BQLogNetwork::didCompleteWithError(plat::URLSessionTask& /*task*/, const pl
                                                                 "is not JSON: " +
                                                                     parseError);
         BQDebugLog::write(method, unreadable.localizedDescription());
+        // The bytes may hold anything: only their size goes to the line.
+        logFailure("got no reply: HTTP " + std::to_string(status) + ", " + std::to_string(_receiptData.size()) +
+                   " bytes that are not a JSON object");
         finish(nullptr, &unreadable, std::nullopt);
         return;
     }
     BQDebugLog::write(method, describe(textOf(reply->find("message"))));
+    const Text code = textOf(reply->find("code"));
+    if (code != std::string(kAcceptedCode)) {
+        logFailure("answered code " + BQRedaction::loggableCode(code) + " (HTTP " + std::to_string(status) + ")");
+    }
     finish(&*reply, nullptr, logSessionResultAndError(&*reply, nullptr));
+}
+
+std::string BQLogNetwork::failureText(const plat::Error& error)
+{
+    return error.localizedDescription() + " (" + error.domain + " " + std::to_string(error.code) + ")";
+}
+
+void BQLogNetwork::logFailure(const std::string& what) const
+{
+    plat::log("BQLogNetwork: the %s log upload %s from %s", _URLType == kErrorLogType ? "error" : "activity",
+              what.c_str(), BQRedaction::serverOf(_url).c_str());
 }
 
 void BQLogNetwork::finish(const Value* reply, const plat::Error* error, const Text& errorID)

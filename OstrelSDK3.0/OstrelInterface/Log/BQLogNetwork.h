@@ -1,9 +1,11 @@
 // Carries one batch of log records to the publisher's log service: the
 // records (or a text) become Base64 of their compact JSON, sent with a
 // timestamp and the MD5 of the timestamp and the signing key; every outcome
-// comes back in one completion, on the main loop, exactly once. It knows
-// nothing of files: the log handle decides what to send and what to do with
-// the answer. One object serves one upload and lives until it has answered.
+// comes back in one completion, on the main loop, exactly once. An upload
+// that fails or that the service does not accept (code 1000) logs one line
+// naming the log and the service's scheme and host. It knows nothing of
+// files: the log handle decides what to send and what to do with the
+// answer. One object serves one upload and lives until it has answered.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,8 @@ class BQLogNetwork : public plat::URLSessionDelegate, public std::enable_shared_
 public:
     static constexpr const char* kNormalLogType = "502"; // activity logs, URL id 1002
     static constexpr const char* kErrorLogType = "501";  // error and crash logs, URL id 1001
+    // The reply's "code" when the service accepted the log.
+    static constexpr const char* kAcceptedCode = "1000";
 
     // Reply (a JSON object) or nothing, the request's address, the body sent,
     // the error or nothing, the error id or nothing, the log type.
@@ -57,6 +61,10 @@ public:
 
 private:
     void finish(const Value* reply, const plat::Error* error, const Text& errorID);
+    static std::string failureText(const plat::Error& error);
+    // One line for an upload that failed or was refused: the log, what went
+    // wrong and the service's scheme and host, never its path or the body.
+    void logFailure(const std::string& what) const;
 
     std::string _URLType;
     std::string _receiptData;

@@ -5,6 +5,7 @@
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Network/BQAnswerLimits.h"
 #include "plat/Log.h"
 
 namespace cv {
@@ -42,6 +43,9 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
         plat::URLRequest request;
         request.setURL(*url);
         request.setCachePolicy(plat::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+        // A page that trickles in ends as the SDK's calls do, not at the
+        // session's far longer default.
+        request.setDeadlineInterval(BQAnswerLimits::kPageSeconds);
         _url = *url;
         _webView->loadRequest(request);
     } else {

@@ -1,7 +1,8 @@
 // A titled window showing one web page (the service terms, a notice) over
 // a view at the SDK's window size, fading in over 0.25 s. Its close button
 // takes it away. Only https pages are loaded: any other address leaves the
-// page empty. The page is always fetched afresh, never from a local cache;
+// page empty. The page is always fetched afresh, never from a local cache,
+// and fails when it has not all come within BQAnswerLimits::kPageSeconds;
 // a spinner runs while it loads and stays when the load fails. A page that
 // is not loaded or fails logs one line naming its scheme and host.
 #pragma once

@@ -15,6 +15,9 @@ struct BQAnswerLimits {
     // The start-up's remote configuration.
     static constexpr int64_t kConfigBytes = int64_t(1) << 20;
     static constexpr double kConfigSeconds = 60.0;
+    // A page the SDK's windows show (the announcement, notices, terms);
+    // its size bound is the web view's own.
+    static constexpr double kPageSeconds = 60.0;
     // A picture of the publisher's (news, avatars).
     static constexpr int64_t kPictureBytes = int64_t(8) << 20;
     static constexpr double kPictureSeconds = 60.0;

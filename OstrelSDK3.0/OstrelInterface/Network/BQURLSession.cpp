@@ -1,7 +1,5 @@
 #include "Network/BQURLSession.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -58,19 +56,6 @@ std::string describeError(const plat::Error& error)
 {
     return "Error Domain=" + error.domain + " Code=" + std::to_string(error.code) + " \"" +
            error.localizedDescription() + "\"";
-}
-
-// A reply's code for a log line: a short word of letters and digits as it
-// is; anything else (a server's text, control characters) is not repeated.
-std::string loggableCode(const Text& code)
-{
-    if (!code) {
-        return "(none)";
-    }
-    const bool plain = !code->empty() && code->size() <= 16 && std::all_of(code->begin(), code->end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-    });
-    return plain ? *code : "(not a plain code)";
 }
 
 // A reply's text for a debug line, with its secrets masked.
@@ -312,7 +297,7 @@ void BQURLSession::dataTaskCompleted(const plat::Error* error)
         const Text code = textOf(reply->find("code"));
         if (code != kSuccessCode) {
             plat::log("BQURLSession: call %s answered code %s (HTTP %ld) from %s", _sessionUrlID.c_str(),
-                      loggableCode(code).c_str(), status, server.c_str());
+                      BQRedaction::loggableCode(code).c_str(), status, server.c_str());
         }
         complete(&*reply, nullptr);
         if (code != kSuccessCode) {

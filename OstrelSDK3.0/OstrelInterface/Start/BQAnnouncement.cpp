@@ -8,8 +8,10 @@
 #include "Core/BQRedaction.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
+#include "Network/BQAnswerLimits.h"
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
+#include "plat/URLRequest.h"
 #include "plat/ui/Label.h"
 
 namespace cv {
@@ -97,7 +99,12 @@ void BQAnnouncement::build(plat::ui::View* superview)
     _messageWebview->addConstraint(
         equalTo(*_messageWebview, Attribute::Height, BQViewLayoutConstraint::viewSize() - barHeight));
     if (formsURL(_webURL)) {
-        _messageWebview->loadRequest(_webURL);
+        plat::URLRequest request;
+        request.setURL(_webURL);
+        // A page that trickles in ends as the SDK's calls do, not at the
+        // session's far longer default.
+        request.setDeadlineInterval(BQAnswerLimits::kPageSeconds);
+        _messageWebview->loadRequest(request);
     } else {
         plat::log("BQAnnouncement: the announcement address is not a URL; nothing is loaded");
     }

@@ -23,8 +23,9 @@ public:
     static constexpr double kWebMargin = 10.0;
 
     // Builds the window over the superview (the root view when null),
-    // loads the page (a text that is no URL loads nothing) and fades
-    // in. The block hears YES once, when the player closes it.
+    // loads the page (a text that is no URL loads nothing; a page not all
+    // come within BQAnswerLimits::kPageSeconds fails) and fades in. The
+    // block hears YES once, when the player closes it.
     static std::shared_ptr<BQAnnouncement> showMessageViewAndMessageUrl(plat::ui::View* superview,
                                                                         const std::string& url, Block block);
 

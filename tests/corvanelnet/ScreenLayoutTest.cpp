@@ -355,22 +355,29 @@ protected:
     // The orders of a month with one order's detail open: the tabs, the
     // list and the month chooser inside the window, clear of its edges and
     // of one another; each text whole on its button or in its row.
-    void checkOrders(const std::string& where)
+    static cv::Value order(const std::string& id, int status)
     {
-        const auto order = [](const char* id, int status) {
-            return cv::Value::dict(
-                {{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", status}});
-        };
-        publisher->script(
-            "/data/getStoreList",
-            reply("1000", cv::Value::dict({{"data", cv::Value::array({order("CV1", 1), order("CV2", 2)})}})));
+        return cv::Value::dict(
+            {{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", status}});
+    }
+
+    // The orders window showing the month's records, once its list came.
+    std::shared_ptr<cv::BQOrderInquiryView> openOrders(const cv::Value& records)
+    {
+        publisher->script("/data/getStoreList", reply("1000", cv::Value::dict({{"data", records}})));
         auto window = cv::BQOrderInquiryView::create();
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
         window->initSubViews();
-        ASSERT_TRUE(waitFor([] {
+        EXPECT_TRUE(waitFor([] {
             auto& loading = cv::BQLoading::sharedManager();
             return loading.superview() == nullptr || loading.isHidden();
         }));
+        return window;
+    }
+
+    void checkOrders(const std::string& where)
+    {
+        const auto window = openOrders(cv::Value::array({order("CV1", 1), order("CV2", 2)}));
         auto& table = *window->orderListView()->listview();
         table.selectRowByUser(plat::ui::IndexPath{0, 0});
 
@@ -490,25 +497,13 @@ TEST_F(ScreenLayoutTest, TheOrdersShowTheirTabsRowsAndMonthInsideTheirWindow)
 TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
 {
     const std::string longId = "CV100000000000000000000000000001";
-    const auto order = [](const std::string& id) {
-        return cv::Value::dict({{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", 1}});
-    };
     for (const auto& [bounds, idiom] : {std::pair{plat::Size{375, 667}, plat::DeviceIdiom::Phone},
                                         std::pair{plat::Size{1024, 768}, plat::DeviceIdiom::Pad}}) {
         useScreen(bounds, idiom);
         for (const char* area : {"en", "th"}) {
             cv::BQLanguage::setLanguageArea(std::string(area));
             const std::string where = std::string(idiom == plat::DeviceIdiom::Pad ? "tablet " : "phone ") + area;
-            publisher->script(
-                "/data/getStoreList",
-                reply("1000", cv::Value::dict({{"data", cv::Value::array({order(longId), order("CV7")})}})));
-            auto window = cv::BQOrderInquiryView::create();
-            cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
-            window->initSubViews();
-            ASSERT_TRUE(waitFor([] {
-                auto& loading = cv::BQLoading::sharedManager();
-                return loading.superview() == nullptr || loading.isHidden();
-            }));
+            const auto window = openOrders(cv::Value::array({order(longId, 1), order("CV7", 1)}));
             driver->layout();
             auto& table = *window->orderListView()->listview();
             for (int index : {0, 1}) {

@@ -766,8 +766,8 @@ TEST_F(StoreLayoutTest, RowsHoldTheirTextAndPriceOnPhonesAndTablets)
                 EXPECT_GE(row.origin.y + row.size.height - (button.origin.y + button.size.height), 5 * u - 1e-6)
                     << what;
                 const Label& label = *cell->descriLabel();
-                const plat::Size needs =
-                    TextMetrics::current().measureWrapped(label.text(), label.font(), text.size.width, 0, 0.0);
+                const plat::Size needs = TextMetrics::current().measureWrapped(
+                    label.text(), label.font(), text.size.width, 0, 0.0, label.fontSpans());
                 EXPECT_LE(needs.height, text.size.height + 0.5) << what << ": \"" << label.text() << "\"";
                 if (r == 0) {
                     const auto lines = label.shownLines();

@@ -16,6 +16,18 @@ namespace {
 
 const char kLabelEllipsis[] = "\xe2\x80\xa6";
 
+// The runs' fonts as spans of the text.
+std::vector<FontSpan> labelFontSpans(const std::vector<TextRun>& runs)
+{
+    std::vector<FontSpan> spans;
+    for (const TextRun& run : runs) {
+        if (run.font) {
+            spans.push_back(FontSpan{run.location, run.length, *run.font});
+        }
+    }
+    return spans;
+}
+
 // Where a line may be cut without splitting what a reader sees as one
 // character (a letter with its marks, a syllable's vowel sign, a flag, an
 // emoji joined with others): the byte offsets in bytes [start, start +
@@ -61,8 +73,8 @@ struct LabelCut {
 // longest such start is tried first when the line may fit; then starts of
 // 1, 2, 4, ... cuts until one is too wide, and the gap is halved: a few
 // measures, each of about as much text as fits.
-LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, const Font& font, double width,
-                       bool wholeMayFit)
+LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, const Font& font,
+                       const std::vector<FontSpan>& spans, double width, bool wholeMayFit)
 {
     const std::vector<size_t> cuts = labelCursorPositions(text, start, length); // shortest first
     const TextMetrics& metrics = TextMetrics::current();
@@ -71,7 +83,12 @@ LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, con
         while (keep > 0 && (text[start + keep - 1] == ' ' || text[start + keep - 1] == '\t')) {
             --keep;
         }
-        return LabelCut{keep, metrics.measure(text.substr(start, keep) + kLabelEllipsis, font)};
+        const std::string candidate = text.substr(start, keep) + kLabelEllipsis;
+        if (spans.empty()) {
+            return LabelCut{keep, metrics.measure(candidate, font)};
+        }
+        return LabelCut{keep,
+                        metrics.measure(candidate, font, spansWithin(spans, start, keep, sizeof kLabelEllipsis - 1))};
     };
     auto fits = [width](const LabelCut& cut) { return cut.size.width <= width + 0.5; };
     size_t fitting = 0; // the longest cut known to fit (the empty one is shown whatever its width)
@@ -120,10 +137,15 @@ bool labelHoldsText(std::vector<TextLine>::const_iterator from, std::vector<Text
 
 std::string tailCutLine(const std::string& text, const Font& font, double width)
 {
+    return tailCutLine(text, font, width, {});
+}
+
+std::string tailCutLine(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans)
+{
     if (text.empty()) {
         return text;
     }
-    const auto layout = TextMetrics::current().layOut(text, font, 0.0);
+    const auto layout = TextMetrics::current().layOut(text, font, 0.0, spans);
     const std::vector<TextLine>& lines = layout->lines;
     if (lines.empty()) {
         return std::string();
@@ -133,7 +155,7 @@ std::string tailCutLine(const std::string& text, const Font& font, double width)
     if (!tooWide && !labelHoldsText(lines.begin() + 1, lines.end())) {
         return layout->text.substr(first.start, first.length);
     }
-    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, width, !tooWide);
+    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, layout->spans, width, !tooWide);
     return layout->text.substr(first.start, cut.length) + kLabelEllipsis;
 }
 
@@ -157,6 +179,7 @@ Label::Label() : TextHolder(17.0)
 void Label::setText(std::string text)
 {
     _runs.clear();
+    _fontSpans.clear();
     replaceText(std::move(text));
 }
 
@@ -171,6 +194,7 @@ void Label::setAttributedText(std::string text, std::vector<TextRun> runs)
         run.length = std::min(run.length, _text.size() - run.location);
         _runs.push_back(std::move(run));
     }
+    _fontSpans = labelFontSpans(_runs);
     invalidateIntrinsicContentSize();
 }
 
@@ -202,7 +226,7 @@ Size Label::textSize(double maxWidth) const
         return Size{};
     }
     const double width = _numberOfLines == 1 ? std::numeric_limits<double>::infinity() : maxWidth;
-    return TextMetrics::current().measureWrapped(_text, font(), width, _numberOfLines, _lineSpacing);
+    return TextMetrics::current().measureWrapped(_text, font(), width, _numberOfLines, _lineSpacing, _fontSpans);
 }
 
 ShownText Label::shownText(Size size) const
@@ -212,7 +236,7 @@ ShownText Label::shownText(Size size) const
         return shown;
     }
     const bool tail = _lineBreakMode == LineBreakMode::TruncatingTail;
-    shown.layout = TextMetrics::current().layOut(_text, font(), _numberOfLines != 1 ? size.width : 0.0);
+    shown.layout = TextMetrics::current().layOut(_text, font(), _numberOfLines != 1 ? size.width : 0.0, _fontSpans);
     const std::vector<TextLine>& lines = shown.layout->lines;
     size_t count = lines.size();
     if (_numberOfLines > 0) {
@@ -240,8 +264,8 @@ ShownText Label::shownText(Size size) const
         ShownLine& last = all.back();
         const bool tooWide = last.width > size.width + 0.5;
         if (labelHoldsText(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()) || tooWide) {
-            const LabelCut cut =
-                labelCutAtEnd(shown.layout->text, last.start, last.length, font(), size.width, !tooWide);
+            const LabelCut cut = labelCutAtEnd(shown.layout->text, last.start, last.length, font(), shown.layout->spans,
+                                               size.width, !tooWide);
             last.length = cut.length;
             last.width = cut.size.width;
             last.height = cut.size.height;

@@ -1,6 +1,6 @@
 // A read-only text: one font, colour and alignment for the whole, with
-// optional runs that colour or underline parts of it, on one line or
-// wrapped over several. It takes no touches unless told to.
+// optional runs that colour, underline or set the font of parts of it, on
+// one line or wrapped over several. It takes no touches unless told to.
 #pragma once
 
 #include <memory>
@@ -53,8 +53,10 @@ struct ShownText {
 
 // The first line of a text as a one-line view shows it in the width: the
 // line itself when it fits and no text follows it, else its start cut as a
-// label cuts its tail, with an ellipsis.
+// label cuts its tail, with an ellipsis (in the font of the character
+// before it). Spans of the text may be in fonts of their own.
 std::string tailCutLine(const std::string& text, const Font& font, double width);
+std::string tailCutLine(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans);
 
 // Part of a text drawn differently: bytes [location, location + length) of
 // the UTF-8 text.
@@ -66,6 +68,8 @@ struct TextRun {
     std::optional<Font> font;
 };
 
+// A label measures, breaks, cuts and draws its text in one set of fonts: its
+// own, and its runs' where they set one.
 class Label : public TextHolder<View> {
 public:
     Label();
@@ -75,6 +79,8 @@ public:
     const std::vector<TextRun>& runs() const { return _runs; }
     // Runs reaching past the text are cut at its end.
     void setAttributedText(std::string text, std::vector<TextRun> runs);
+    // The parts of the text in the runs' fonts.
+    const std::vector<FontSpan>& fontSpans() const { return _fontSpans; }
 
     TextAlignment textAlignment() const { return _alignment; }
     void setTextAlignment(TextAlignment alignment) { _alignment = alignment; }
@@ -110,6 +116,7 @@ protected:
 
 private:
     std::vector<TextRun> _runs;
+    std::vector<FontSpan> _fontSpans;
     TextAlignment _alignment = TextAlignment::Natural;
     int _numberOfLines = 1;
     double _lineSpacing = 0.0;

@@ -66,6 +66,18 @@ double latinLineHeight()
     return share;
 }
 
+// The size a font is described at, in points.
+double describedSize(const Font& font)
+{
+    return std::isfinite(font.pointSize) ? std::clamp(font.pointSize, 1.0, 512.0) : 17.0;
+}
+
+// The height of a line of the Latin face at the size (Pango units).
+int latinLine(double size)
+{
+    return static_cast<int>(std::lround(size * latinLineHeight() * PANGO_SCALE));
+}
+
 } // namespace
 
 PangoFontMap* fontMap()
@@ -93,8 +105,7 @@ PangoFontDescription* describe(const Font& font, const char* text, size_t length
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, hasHangul(text, length) ? koreanFirst.c_str() : latinFirst.c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    const double size = std::isfinite(font.pointSize) ? std::clamp(font.pointSize, 1.0, 512.0) : 17.0;
-    pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+    pango_font_description_set_absolute_size(d, describedSize(font) * PANGO_SCALE);
     return d;
 }
 
@@ -107,16 +118,88 @@ void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size
 {
     PangoFontDescription* d = describe(font, text, length);
     pango_layout_set_font_description(layout, d);
-    const double size = pango_font_description_get_size(d) / static_cast<double>(PANGO_SCALE);
     pango_font_description_free(d);
     PangoAttrList* list = pango_attr_list_new();
     pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
     if (hasThai(text, length)) {
-        pango_attr_list_insert(list, pango_attr_line_height_new_absolute(
-                                         static_cast<int>(std::lround(size * latinLineHeight() * PANGO_SCALE))));
+        pango_attr_list_insert(list, pango_attr_line_height_new_absolute(latinLine(describedSize(font))));
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
+}
+
+SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length,
+                           size_t from, size_t to)
+    : _font(describe(font, text, length))
+{
+    const bool thai = hasThai(text, length);
+    _lineHeight = thai ? latinLine(describedSize(font)) : 0;
+    // One description a font, however many spans it has.
+    std::vector<Font> described;
+    auto first = std::upper_bound(spans.begin(), spans.end(), from,
+                                  [](size_t byte, const FontSpan& span) { return byte < span.location + span.length; });
+    for (auto it = first; it != spans.end() && it->location < to; ++it) {
+        const FontSpan& span = *it;
+        const auto found = std::find(described.begin(), described.end(), span.font);
+        const size_t index = static_cast<size_t>(found - described.begin());
+        if (found == described.end()) {
+            described.push_back(span.font);
+            _descriptions.push_back(describe(span.font, text, length));
+        }
+        _parts.push_back(Part{span.location, span.location + span.length, _descriptions[index],
+                              thai ? latinLine(describedSize(span.font)) : 0});
+    }
+}
+
+SpannedFonts::~SpannedFonts()
+{
+    for (PangoFontDescription* d : _descriptions) {
+        pango_font_description_free(d);
+    }
+    pango_font_description_free(_font);
+}
+
+void SpannedFonts::apply(PangoLayout* layout, size_t from, size_t to) const
+{
+    pango_layout_set_font_description(layout, _font);
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+    if (_lineHeight > 0) {
+        pango_attr_list_insert(list, pango_attr_line_height_new_absolute(_lineHeight));
+    }
+    auto part =
+        std::upper_bound(_parts.begin(), _parts.end(), from, [](size_t byte, const Part& p) { return byte < p.to; });
+    for (; part != _parts.end() && part->from < to; ++part) {
+        const auto start = static_cast<guint>(std::max(part->from, from) - from);
+        const auto end = static_cast<guint>(std::min(part->to, to) - from);
+        auto place = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list, a);
+        };
+        place(pango_attr_font_desc_new(part->description));
+        if (part->lineHeight > 0) {
+            place(pango_attr_line_height_new_absolute(part->lineHeight));
+        }
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+}
+
+bool SpannedFonts::oneFont(size_t from, size_t to) const
+{
+    if (from >= to) {
+        return true;
+    }
+    const auto part =
+        std::upper_bound(_parts.begin(), _parts.end(), from, [](size_t byte, const Part& p) { return byte < p.to; });
+    if (part == _parts.end()) {
+        return true; // in the text's font throughout
+    }
+    if (part->from <= from) {
+        return to <= part->to; // within one span
+    }
+    return to <= part->from; // before the next span
 }
 
 } // namespace plat::ui::detail

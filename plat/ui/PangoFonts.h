@@ -6,8 +6,11 @@
 #include <pango/pangocairo.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "plat/ui/Font.h"
+#include "plat/ui/TextMetrics.h"
 
 namespace plat::ui::detail {
 
@@ -27,5 +30,38 @@ PangoFontDescription* describe(const Font& font, const char* text, size_t length
 // characters is given no room for a hyphen: lines are drawn on their own,
 // and none is drawn.
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length);
+
+// The fonts of a text with spans in fonts of their own, as setLayoutFont
+// gives them, for a layout that holds any part of the text: the font's,
+// and each span's over its bytes, a line of Thai as high as a line of each
+// font's Latin face. The bytes given choose the faces (and whether the
+// text holds Thai), as they do for setLayoutFont; the spans are settled
+// ones, in the bytes of the whole text. Only the spans that meet bytes
+// [from, to) of it are kept, for the parts of those bytes laid out.
+class SpannedFonts {
+public:
+    SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length, size_t from = 0,
+                 size_t to = SIZE_MAX);
+    ~SpannedFonts();
+    SpannedFonts(const SpannedFonts&) = delete;
+    SpannedFonts& operator=(const SpannedFonts&) = delete;
+
+    // Gives the layout, which holds bytes [from, to) of the text, its fonts.
+    void apply(PangoLayout* layout, size_t from, size_t to) const;
+    // Whether bytes [from, to) of the text are all in one font.
+    bool oneFont(size_t from, size_t to) const;
+
+private:
+    struct Part {
+        size_t from = 0;
+        size_t to = 0;
+        PangoFontDescription* description = nullptr; // owned by _descriptions
+        int lineHeight = 0;                          // Pango units; 0 for the face's own
+    };
+    PangoFontDescription* _font = nullptr;
+    int _lineHeight = 0;
+    std::vector<PangoFontDescription*> _descriptions;
+    std::vector<Part> _parts; // in order, apart
+};
 
 } // namespace plat::ui::detail

@@ -143,12 +143,18 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
 // join them to it). Such a line is measured alone, and where it is then
 // wider than the width it is cut a character shorter, and the paragraph
 // wrapped again from there.
+//
+// With spans in fonts of their own, a line is as high as the fonts of what
+// it draws: one that leaves out bytes in another font (a space that hangs
+// in the text's font after a word in a span's) is measured alone, as it is
+// drawn.
 class Wrapping {
 public:
-    Wrapping(PangoLayout* layout, PangoLayout* alone, const std::string& text, const Font& font, int width,
+    Wrapping(PangoLayout* layout, PangoLayout* alone, const std::string& text, const Font& font,
+             const std::vector<FontSpan>& spans, const detail::SpannedFonts* fonts, int width,
              std::vector<TextLine>& lines)
-        : _layout(layout), _alone(alone), _text(text.data()), _length(text.size()), _font(font), _width(width),
-          _lines(lines)
+        : _layout(layout), _alone(alone), _text(text.data()), _length(text.size()), _font(font), _spans(spans),
+          _fonts(fonts), _width(width), _lines(lines)
     {
     }
 
@@ -159,7 +165,7 @@ public:
             if (_width >= 0 && end - begin > kPieceBytes) {
                 wrapParagraph(begin, end, false, PANGO_DIRECTION_NEUTRAL);
             } else {
-                pango_layout_set_text(_layout, _text + begin, static_cast<int>(end - begin));
+                lay(begin, end);
                 // A piece that is not the text's last ends with a paragraph's
                 // end, and the empty line Pango gives after it is the next
                 // piece's.
@@ -187,6 +193,15 @@ public:
     }
 
 private:
+    // Gives the layout bytes [from, to) of the text, in their fonts.
+    void lay(size_t from, size_t to)
+    {
+        pango_layout_set_text(_layout, _text + from, static_cast<int>(to - from));
+        if (_fonts != nullptr) {
+            _fonts->apply(_layout, from, to);
+        }
+    }
+
     // Adds the lines of a paragraph, or of its rest from a line inside it
     // (which starts inside a word when inWord; laid out in the direction
     // given), bytes [at, end) of the text. Pango's wrapping is greedy: a line
@@ -225,7 +240,7 @@ private:
                     break;
                 }
             }
-            pango_layout_set_text(_layout, _text + at, static_cast<int>(cut - at));
+            lay(at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
             if (!whole) {
                 const PangoLayoutLine* last =
@@ -348,7 +363,11 @@ private:
             out.start = offset + static_cast<size_t>(line->start_index);
             out.length = static_cast<size_t>(kept);
             out.width = kept > 0 ? std::max(0, drawn) / static_cast<double>(PANGO_SCALE) : 0.0;
-            out.height = logical.height / static_cast<double>(PANGO_SCALE);
+            int height = logical.height;
+            if (_fonts != nullptr && kept > 0 && kept < length && !_fonts->oneFont(out.start, out.start + length)) {
+                height = alone(bytes, kept).height;
+            }
+            out.height = height / static_cast<double>(PANGO_SCALE);
             _lines.push_back(out);
             inWord = endsInWord;
         } while (result == std::string::npos && pango_layout_iter_next_line(iter));
@@ -357,38 +376,59 @@ private:
         return result;
     }
 
-    // How wide the bytes are laid out alone, as they are drawn (Pango units).
-    int aloneWidth(const char* bytes, int length)
+    // The box of the bytes laid out alone, as they are drawn (Pango units):
+    // the bytes choose the faces.
+    PangoRectangle alone(const char* bytes, int length)
     {
-        detail::setLayoutFont(_alone, _font, bytes, static_cast<size_t>(length));
+        const auto n = static_cast<size_t>(length);
+        if (_fonts != nullptr) {
+            const auto from = static_cast<size_t>(bytes - _text);
+            detail::SpannedFonts(_font, _spans, bytes, n, from, from + n).apply(_alone, from, from + n);
+        } else {
+            detail::setLayoutFont(_alone, _font, bytes, n);
+        }
         pango_layout_set_text(_alone, bytes, length);
         PangoRectangle logical;
         pango_layout_get_extents(_alone, nullptr, &logical);
-        return logical.width;
+        return logical;
     }
+
+    // How wide the bytes are laid out alone (Pango units).
+    int aloneWidth(const char* bytes, int length) { return alone(bytes, length).width; }
 
     PangoLayout* _layout;
     PangoLayout* _alone;
     const char* _text;
     size_t _length;
     const Font& _font;
+    const std::vector<FontSpan>& _spans;
+    const detail::SpannedFonts* _fonts; // null when the text is in one font
     int _width;
     std::vector<TextLine>& _lines;
 };
 
-} // namespace
-
-Size PangoTextMetrics::measureText(const std::string& text, const Font& font) const
+// The box of the text laid out in the layout without a width, in the font,
+// or with the spans' fonts when there are any.
+Size measureLaid(PangoLayout* layout, const std::string& text, const Font& font, const std::vector<FontSpan>& spans)
 {
-    std::lock_guard<std::mutex> lock(_state->mutex);
-    PangoLayout* layout = _state->layout;
     // Pango stops at a NUL byte; what follows one is not drawn either.
     const size_t length = std::strlen(text.c_str());
-    detail::setLayoutFont(layout, font, text.c_str(), length);
+    std::unique_ptr<detail::SpannedFonts> fonts;
+    if (spans.empty()) {
+        detail::setLayoutFont(layout, font, text.c_str(), length);
+    } else {
+        fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.c_str(), length);
+    }
+    auto lay = [&](size_t from, size_t to) {
+        pango_layout_set_text(layout, text.c_str() + from, static_cast<int>(to - from));
+        if (fonts) {
+            fonts->apply(layout, from, to);
+        }
+    };
     pango_layout_set_width(layout, -1);
     PangoRectangle logical;
     if (pieceEnd(text.c_str(), length, 0) == length) {
-        pango_layout_set_text(layout, text.c_str(), static_cast<int>(length));
+        lay(0, length);
         pango_layout_get_extents(layout, nullptr, &logical);
         // An empty text is one empty line high.
         return Size{logical.width / static_cast<double>(PANGO_SCALE),
@@ -398,7 +438,7 @@ Size PangoTextMetrics::measureText(const std::string& text, const Font& font) co
     Size size;
     for (size_t begin = 0; begin < length;) {
         const size_t end = pieceEnd(text.c_str(), length, begin);
-        pango_layout_set_text(layout, text.c_str() + begin, static_cast<int>(end - begin));
+        lay(begin, end);
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
         do {
             const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -415,6 +455,21 @@ Size PangoTextMetrics::measureText(const std::string& text, const Font& font) co
     return size;
 }
 
+} // namespace
+
+Size PangoTextMetrics::measureText(const std::string& text, const Font& font) const
+{
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return measureLaid(_state->layout, text, font, {});
+}
+
+Size PangoTextMetrics::measureSpanned(const std::string& text, const Font& font,
+                                      const std::vector<FontSpan>& spans) const
+{
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return measureLaid(_state->layout, text, font, spans);
+}
+
 std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
 {
     // Pango lays out valid UTF-8 without NUL bytes; anything else is broken
@@ -422,11 +477,31 @@ std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, cons
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         return TextMetrics::breakLines(text, font, maxWidth);
     }
+    return wrapLines(text, font, {}, maxWidth);
+}
+
+std::vector<TextLine> PangoTextMetrics::breakSpannedLines(const std::string& text, const Font& font,
+                                                          const std::vector<FontSpan>& spans, double maxWidth) const
+{
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return TextMetrics::breakSpannedLines(text, font, spans, maxWidth);
+    }
+    return wrapLines(text, font, spans, maxWidth);
+}
+
+std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const Font& font,
+                                                  const std::vector<FontSpan>& spans, double maxWidth) const
+{
     std::lock_guard<std::mutex> lock(_state->mutex);
     PangoLayout* layout = _state->layout;
     // The whole text chooses the faces and the line height, whichever piece
     // of it is laid out.
-    detail::setLayoutFont(layout, font, text.data(), text.size());
+    std::unique_ptr<detail::SpannedFonts> fonts;
+    if (spans.empty()) {
+        detail::setLayoutFont(layout, font, text.data(), text.size());
+    } else {
+        fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.data(), text.size());
+    }
     const double pangoWidth = maxWidth * PANGO_SCALE;
     const bool bounded = maxWidth > 0 && pangoWidth < static_cast<double>(G_MAXINT);
     // Rounded, not cut: a frame laid out as wide as its text comes back from
@@ -434,7 +509,7 @@ std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, cons
     const int width = bounded ? static_cast<int>(std::lround(pangoWidth)) : -1;
     pango_layout_set_width(layout, width);
     std::vector<TextLine> lines;
-    Wrapping(layout, _state->alone, text, font, width, lines).run();
+    Wrapping(layout, _state->alone, text, font, spans, fonts.get(), width, lines).run();
     pango_layout_set_width(layout, -1);
     return lines;
 }

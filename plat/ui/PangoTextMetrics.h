@@ -24,14 +24,22 @@ public:
 
 protected:
     Size measureText(const std::string& text, const Font& font) const override;
+    Size measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const override;
     // Pango wraps the text at the width, a word wider than the line between
     // characters, in pieces of whole paragraphs (and a long paragraph in
     // parts), so the work grows with the text's length, not its square.
     // White space at a line's end is not part of the line (but for the
     // text's own end, while it fits), and no line is wider than the width.
     std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
+    // The same in the spans' fonts, as the renderer draws them: each line
+    // as wide and high as what it draws.
+    std::vector<TextLine> breakSpannedLines(const std::string& text, const Font& font,
+                                            const std::vector<FontSpan>& spans, double maxWidth) const override;
 
 private:
+    std::vector<TextLine> wrapLines(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                                    double maxWidth) const;
+
     struct State;
     std::unique_ptr<State> _state;
 };

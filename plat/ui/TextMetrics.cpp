@@ -57,7 +57,134 @@ double boundedWidth(double maxWidth)
     return std::isfinite(maxWidth) && maxWidth > 0 ? maxWidth : 0.0;
 }
 
+const std::vector<FontSpan> s_noSpans;
+
+uint64_t hashSpans(uint64_t hash, const std::vector<FontSpan>& spans)
+{
+    for (const FontSpan& span : spans) {
+        hash = fnv(hash, &span.location, sizeof span.location);
+        hash = fnv(hash, &span.length, sizeof span.length);
+        hash = fnv(hash, &span.font.pointSize, sizeof span.font.pointSize);
+        hash = fnv(hash, &span.font.bold, sizeof span.font.bold);
+    }
+    return hash;
+}
+
+// The settled spans of the text as it is laid out: itself, or (tooLong) its
+// start cut within the bound with an ellipsis after it, which takes the font
+// of the character before it.
+std::vector<FontSpan> laidSpans(const std::string& text, const std::string& laid, bool tooLong, const Font& font,
+                                const std::vector<FontSpan>& spans)
+{
+    std::vector<FontSpan> settled = TextMetrics::settledSpans(text, font, spans);
+    if (tooLong && !settled.empty()) {
+        constexpr size_t kEllipsisBytes = 3;
+        settled = TextMetrics::settledSpans(laid, font,
+                                            spansWithin(settled, 0, laid.size() - kEllipsisBytes, kEllipsisBytes));
+    }
+    return settled;
+}
+
+// The first of the settled spans that ends after the byte.
+std::vector<FontSpan>::const_iterator spanEndingAfter(const std::vector<FontSpan>& spans, size_t at)
+{
+    return std::upper_bound(spans.begin(), spans.end(), at,
+                            [](size_t byte, const FontSpan& span) { return byte < span.location + span.length; });
+}
+
 } // namespace
+
+std::vector<FontSpan> spansWithin(const std::vector<FontSpan>& spans, size_t start, size_t length, size_t extra)
+{
+    std::vector<FontSpan> within;
+    const size_t end = start + length;
+    const size_t before = length > 0 ? end - 1 : start;
+    const Font* ellipsis = nullptr;
+    for (const FontSpan& span : spans) {
+        const size_t spanEnd = span.location + span.length;
+        if (span.location <= before && before < spanEnd) {
+            ellipsis = &span.font;
+        }
+        const size_t from = std::max(span.location, start);
+        const size_t to = std::min(spanEnd, end);
+        if (from < to) {
+            within.push_back(FontSpan{from - start, to - from, span.font});
+        }
+    }
+    if (extra > 0 && ellipsis != nullptr) {
+        if (!within.empty() && within.back().location + within.back().length == length &&
+            within.back().font == *ellipsis) {
+            within.back().length += extra;
+        } else {
+            within.push_back(FontSpan{length, extra, *ellipsis});
+        }
+    }
+    return within;
+}
+
+std::vector<FontSpan> TextMetrics::settledSpans(const std::string& text, const Font& font,
+                                                const std::vector<FontSpan>& spans)
+{
+    std::vector<FontSpan> settled;
+    if (spans.empty()) {
+        return settled;
+    }
+    const size_t size = text.size();
+    // A byte inside a character moves to the character's end.
+    auto boundary = [&](size_t at) {
+        while (at < size && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) {
+            ++at;
+        }
+        return at;
+    };
+    struct Cut {
+        size_t from;
+        size_t to;
+        const Font* font;
+    };
+    std::vector<Cut> cuts;
+    std::vector<size_t> ends;
+    for (const FontSpan& span : spans) {
+        if (span.location >= size) {
+            continue;
+        }
+        const size_t from = boundary(span.location);
+        const size_t to = boundary(span.location + std::min(span.length, size - span.location));
+        if (from < to) {
+            cuts.push_back(Cut{from, to, &span.font});
+            ends.push_back(from);
+            ends.push_back(to);
+        }
+    }
+    // In the order they start, those that start together as given: the
+    // last started that still covers a byte gives its font.
+    std::stable_sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.from < b.from; });
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::vector<const Cut*> open;
+    size_t next = 0;
+    for (size_t i = 0; i + 1 < ends.size(); ++i) {
+        const size_t from = ends[i];
+        const size_t to = ends[i + 1];
+        while (next < cuts.size() && cuts[next].from <= from) {
+            open.push_back(&cuts[next++]);
+        }
+        while (!open.empty() && open.back()->to <= from) {
+            open.pop_back();
+        }
+        if (open.empty() || *open.back()->font == font) {
+            continue;
+        }
+        const Font& chosen = *open.back()->font;
+        if (!settled.empty() && settled.back().location + settled.back().length == from &&
+            settled.back().font == chosen) {
+            settled.back().length += to - from;
+        } else {
+            settled.push_back(FontSpan{from, to - from, chosen});
+        }
+    }
+    return settled;
+}
 
 const TextMetrics& TextMetrics::current()
 {
@@ -111,7 +238,28 @@ Size TextMetrics::measure(const std::string& text, const Font& font) const
     return measureText(text, font);
 }
 
+Size TextMetrics::measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const
+{
+    if (spans.empty()) {
+        return measure(text, font);
+    }
+    std::string cut;
+    const bool tooLong = text.size() > maxTextBytes();
+    if (tooLong) {
+        cut = bounded(text);
+    }
+    const std::string& laid = tooLong ? cut : text;
+    const std::vector<FontSpan> settled = laidSpans(text, laid, tooLong, font, spans);
+    return settled.empty() ? measureText(laid, font) : measureSpanned(laid, font, settled);
+}
+
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
+{
+    return layOut(text, font, maxWidth, s_noSpans);
+}
+
+std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth,
+                                                      const std::vector<FontSpan>& spans) const
 {
     const double width = boundedWidth(maxWidth);
     std::string cut;
@@ -124,8 +272,10 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
     hash = fnv(hash, &font.pointSize, sizeof font.pointSize);
     hash = fnv(hash, &font.bold, sizeof font.bold);
     hash = fnv(hash, &width, sizeof width);
+    hash = hashSpans(hash, spans);
     auto same = [&](const Kept& k) {
-        return k.hash == hash && k.layout->maxWidth == width && k.layout->font == font && k.layout->text == laid;
+        return k.hash == hash && k.layout->maxWidth == width && k.layout->font == font && k.spans == spans &&
+               k.layout->text == laid;
     };
     {
         std::lock_guard<std::mutex> lock(_keptMutex);
@@ -138,12 +288,14 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
         }
     }
     auto layout = std::make_shared<TextLayout>();
-    layout->lines = breakLines(laid, font, width);
+    layout->spans = laidSpans(text, laid, tooLong, font, spans);
+    layout->lines =
+        layout->spans.empty() ? breakLines(laid, font, width) : breakSpannedLines(laid, font, layout->spans, width);
     layout->text = tooLong ? std::move(cut) : text;
     layout->font = font;
     layout->maxWidth = width;
     std::lock_guard<std::mutex> lock(_keptMutex);
-    _kept.push_back(Kept{hash, layout});
+    _kept.push_back(Kept{hash, spans, layout});
     if (_kept.size() > kKeptLayouts) {
         _kept.erase(_kept.begin());
     }
@@ -164,7 +316,13 @@ std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& 
 Size TextMetrics::measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
                                  double lineSpacing) const
 {
-    const auto layout = layOut(text, font, maxWidth);
+    return measureWrapped(text, font, maxWidth, maxLines, lineSpacing, s_noSpans);
+}
+
+Size TextMetrics::measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
+                                 double lineSpacing, const std::vector<FontSpan>& spans) const
+{
+    const auto layout = layOut(text, font, maxWidth, spans);
     size_t count = layout->lines.size();
     if (maxLines > 0) {
         count = std::min(count, static_cast<size_t>(maxLines));
@@ -191,18 +349,80 @@ double TextMetrics::lineHeight(const Font& font) const
     return measureText(" ", font).height;
 }
 
+Size TextMetrics::measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const
+{
+    Size size;
+    for (const TextLine& line : breakWords(text, font, spans, 0.0)) {
+        size.width = std::max(size.width, line.width);
+        size.height += line.height;
+    }
+    return size;
+}
+
 std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
+{
+    return breakWords(text, font, s_noSpans, maxWidth);
+}
+
+std::vector<TextLine> TextMetrics::breakSpannedLines(const std::string& text, const Font& font,
+                                                     const std::vector<FontSpan>& spans, double maxWidth) const
+{
+    return breakWords(text, font, spans, maxWidth);
+}
+
+std::vector<TextLine> TextMetrics::breakWords(const std::string& text, const Font& font,
+                                              const std::vector<FontSpan>& spans, double maxWidth) const
 {
     std::vector<TextLine> lines;
     const double height = lineHeight(font);
+    // Calls fn(from, to, font) for the parts of bytes [from, to) in one font
+    // each, in order.
+    auto eachFont = [&](size_t from, size_t to, auto&& fn) {
+        auto span = spanEndingAfter(spans, from);
+        while (from < to) {
+            if (span != spans.end() && span->location <= from) {
+                const size_t end = std::min(to, span->location + span->length);
+                fn(from, end, span->font);
+                from = end;
+                ++span;
+            } else {
+                const size_t end = span != spans.end() ? std::min(to, span->location) : to;
+                fn(from, end, font);
+                from = end;
+            }
+        }
+    };
+    // How far bytes [from, to) advance, each in its font.
+    auto advanceOf = [&](size_t from, size_t to) {
+        if (spans.empty()) {
+            return advance(text, from, to - from, font);
+        }
+        double sum = 0.0;
+        eachFont(from, to, [&](size_t a, size_t b, const Font& f) { sum += advance(text, a, b - a, f); });
+        return sum;
+    };
+    // How high a line of bytes [from, to) is: its tallest font's line, or,
+    // when it holds none, a line of the font at its place.
+    auto heightOf = [&](size_t from, size_t to) {
+        if (spans.empty()) {
+            return height;
+        }
+        if (from >= to) {
+            const auto span = spanEndingAfter(spans, from);
+            return span != spans.end() && span->location <= from ? lineHeight(span->font) : height;
+        }
+        double tallest = 0.0;
+        eachFont(from, to, [&](size_t, size_t, const Font& f) { tallest = std::max(tallest, lineHeight(f)); });
+        return tallest;
+    };
     const bool bounded = maxWidth > 0;
     size_t paragraph = 0;
     for (;;) {
         const size_t found = text.find('\n', paragraph);
         const size_t end = found == std::string::npos ? text.size() : found;
         if (!bounded) {
-            lines.push_back(TextLine{paragraph, end - paragraph,
-                                     end > paragraph ? advance(text, paragraph, end - paragraph, font) : 0.0, height});
+            lines.push_back(TextLine{paragraph, end - paragraph, end > paragraph ? advanceOf(paragraph, end) : 0.0,
+                                     heightOf(paragraph, end)});
         } else {
             // The line being filled: empty, or bytes [lineStart, lineEnd).
             bool empty = true;
@@ -211,7 +431,8 @@ std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Fon
             double lineWidth = 0.0;
             double spaceWidth = 0.0; // spaces since the line's last word
             auto emit = [&] {
-                lines.push_back(TextLine{lineStart, empty ? 0 : lineEnd - lineStart, empty ? 0.0 : lineWidth, height});
+                lines.push_back(TextLine{lineStart, empty ? 0 : lineEnd - lineStart, empty ? 0.0 : lineWidth,
+                                         heightOf(lineStart, empty ? lineStart : lineEnd)});
                 empty = true;
                 lineWidth = 0.0;
             };
@@ -233,7 +454,7 @@ std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Fon
                 }
                 for (size_t at = from; at < to;) {
                     const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), to - at);
-                    const double w = advance(text, at, n, font);
+                    const double w = advanceOf(at, at + n);
                     if (!empty && lineWidth + w > maxWidth) {
                         emit();
                     }
@@ -252,7 +473,7 @@ std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Fon
                     while (to < end && (text[to] == ' ' || text[to] == '\t')) {
                         ++to;
                     }
-                    spaceWidth += advance(text, at, to - at, font);
+                    spaceWidth += advanceOf(at, to);
                     at = to;
                     continue;
                 }
@@ -265,7 +486,7 @@ std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Fon
                         to += m;
                     }
                 }
-                const double width = advance(text, at, to - at, font);
+                const double width = advanceOf(at, to);
                 if (empty) {
                     place(at, to, width);
                 } else if (lineWidth + spaceWidth + width <= maxWidth) {

@@ -31,11 +31,33 @@ struct TextLine {
     double height = 0.0;
 };
 
+// Part of a text in a font of its own: bytes [location, location + length)
+// of the UTF-8 text; the rest is in the text's font.
+struct FontSpan {
+    size_t location = 0;
+    size_t length = 0;
+    Font font;
+};
+
+inline bool operator==(const FontSpan& a, const FontSpan& b)
+{
+    return a.location == b.location && a.length == b.length && a.font == b.font;
+}
+
+// The settled spans that fall in bytes [start, start + length) of their
+// text, cut to them and moved to start at 0. When extra is not 0, an
+// ellipsis of that many bytes follows, in the font of the last byte kept
+// (of the first one cut away when none is kept).
+std::vector<FontSpan> spansWithin(const std::vector<FontSpan>& spans, size_t start, size_t length, size_t extra = 0);
+
 // A text broken into lines at a width: the (bounded) text the lines point
-// into, the lines, and the box of them all without spacing.
+// into, its font and the spans in fonts of their own (in order, apart, each
+// of another font than the text's), the lines, and the box of them all
+// without spacing.
 struct TextLayout {
     std::string text;
     Font font;
+    std::vector<FontSpan> spans;
     double maxWidth = 0.0;
     std::vector<TextLine> lines;
 };
@@ -47,21 +69,32 @@ public:
     TextMetrics(const TextMetrics&) = delete;
     TextMetrics& operator=(const TextMetrics&) = delete;
 
+    // Each call may name spans of the text in fonts of their own: each byte
+    // advances in its font, and a line is as high as the tallest font of
+    // what it draws (an empty line as its place's font). Where spans
+    // overlap, the one that starts last gives the font (of those that start
+    // together, the later one).
+
     // The size of the text's box; lines break at "\n".
     Size measure(const std::string& text, const Font& font) const;
+    Size measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const;
 
     // The text's lines within the width: broken at line feeds, then between
     // words (and between any two ideographs), and inside a word only when it
     // alone is wider. A width that is not positive and finite breaks only at
     // line feeds. The layout is kept for the next call with the same text,
-    // font and width.
+    // fonts and width.
     std::shared_ptr<const TextLayout> layOut(const std::string& text, const Font& font, double maxWidth) const;
+    std::shared_ptr<const TextLayout> layOut(const std::string& text, const Font& font, double maxWidth,
+                                             const std::vector<FontSpan>& spans) const;
     // The lines' texts.
     std::vector<std::string> wrap(const std::string& text, const Font& font, double maxWidth) const;
     // The box of the wrapped text: its widest line, and its lines' heights
     // with the spacing between them. At most maxLines lines unless it is 0.
     Size measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
                         double lineSpacing) const;
+    Size measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines, double lineSpacing,
+                        const std::vector<FontSpan>& spans) const;
 
     static const TextMetrics& current();
     // The metrics stay owned by the caller and must outlive their use; null
@@ -77,12 +110,26 @@ public:
     // after it (and a log line naming the cut).
     static std::string bounded(const std::string& text);
 
+    // The spans as they are laid out over the text: cut to it, their ends
+    // moved off the middle of a character to its end, overlaps resolved,
+    // those in the text's own font left out, and in order.
+    static std::vector<FontSpan> settledSpans(const std::string& text, const Font& font,
+                                              const std::vector<FontSpan>& spans);
+
 protected:
     // What measure and the line breaking ask once the text is bounded.
     virtual Size measureText(const std::string& text, const Font& font) const = 0;
+    // The same with settled spans (never none); by default the box of the
+    // text's lines broken at line feeds alone.
+    virtual Size measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const;
     // The lines of a bounded text. By default each word (or ideograph) is
     // measured once and a line is as wide as its words together.
     virtual std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const;
+    // The same with settled spans (never none); by default each word's
+    // parts in each font are measured in it, and a line is as high as the
+    // tallest font of the bytes it holds.
+    virtual std::vector<TextLine> breakSpannedLines(const std::string& text, const Font& font,
+                                                    const std::vector<FontSpan>& spans, double maxWidth) const;
     // How far bytes [start, start + length) of a text advance on a line (no
     // line feed among them); by default measured.
     virtual double advance(const std::string& text, size_t start, size_t length, const Font& font) const;
@@ -90,8 +137,12 @@ protected:
     virtual double lineHeight(const Font& font) const;
 
 private:
+    std::vector<TextLine> breakWords(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                                     double maxWidth) const;
+
     struct Kept {
         uint64_t hash = 0;
+        std::vector<FontSpan> spans; // as asked
         std::shared_ptr<const TextLayout> layout;
     };
     mutable std::mutex _keptMutex;

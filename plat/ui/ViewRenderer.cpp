@@ -276,14 +276,20 @@ PangoLayout* makeLayout(cairo_t* cr)
     return layout;
 }
 
-// Draws the line of the laid-out text with its top-left corner at (x, y);
-// runs are byte ranges of the text.
+// Draws the line of the laid-out text with its top-left corner at (x, y), in
+// the fonts it was laid out in; runs (byte ranges of the text) colour and
+// underline it.
 void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double x, double y, const Color& color,
               const std::vector<TextRun>* runs)
 {
     const char* bytes = text.text.data() + line.start;
     PangoLayout* layout = makeLayout(cr);
-    detail::setLayoutFont(layout, text.font, bytes, line.length);
+    if (text.spans.empty()) {
+        detail::setLayoutFont(layout, text.font, bytes, line.length);
+    } else {
+        const size_t end = line.start + line.length;
+        detail::SpannedFonts(text.font, text.spans, bytes, line.length, line.start, end).apply(layout, line.start, end);
+    }
     pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
     if (runs != nullptr && !runs->empty()) {
         PangoAttrList* kept = pango_layout_get_attributes(layout);
@@ -309,11 +315,6 @@ void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double 
             if (run.underline) {
                 place(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             }
-            if (run.font) {
-                PangoFontDescription* d = detail::describe(*run.font, bytes, line.length);
-                place(pango_attr_font_desc_new(d));
-                pango_font_description_free(d);
-            }
         }
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
@@ -333,7 +334,6 @@ struct TextBox {
     double lineSpacing = 0.0;
     bool wraps = true;
     bool centreVertically = true;
-    const std::vector<TextRun>* runs = nullptr;
 };
 
 // What is left to draw in once a context is clipped.
@@ -386,7 +386,7 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
             x += rect.size.width - line.width;
         }
         if (line.length > 0 && in.shows(y, line.height)) {
-            drawLine(cr, *layout, line, x, y, box.color, box.runs);
+            drawLine(cr, *layout, line, x, y, box.color, nullptr);
         }
         end = Point{x + line.width, y};
         y += line.height + box.lineSpacing;
@@ -424,10 +424,13 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
                      &label.runs());
             continue;
         }
-        // The cut line on its own, its runs moved with it.
+        // The cut line on its own, its runs and fonts moved with it, the
+        // ellipsis in the font of the character before it, as it was
+        // measured.
         TextLayout cut;
         cut.text = shown.textOf(line);
         cut.font = shown.layout->font;
+        cut.spans = spansWithin(shown.layout->spans, line.start, line.length, cut.text.size() - line.length);
         std::vector<TextRun> runs;
         for (const TextRun& run : label.runs()) {
             const size_t from = std::max(run.location, line.start);

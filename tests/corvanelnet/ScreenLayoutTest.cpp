@@ -724,13 +724,18 @@ protected:
 
 // Every row holds its text, at least 67.5u high, 5u from its top and bottom,
 // and its price button 5u clear of its bottom, with or without a
-// description, on a phone and a tablet; a short description stays on one
-// line; the price reads "0.99  USD" with both parts showing, centred.
+// description, on a phone and a tablet; the name has a line of its own and
+// the description's lines fill the row in the description's font (a short
+// one stays on one line); the price reads "0.99  USD" with both parts
+// showing, centred.
 TEST_F(StoreLayoutTest, RowsHoldTheirTextAndPriceOnPhonesAndTablets)
 {
-    const char* longer = "First purchase bonus +980 and a special gift for every new player who joins this season";
-    const cv::Value items = cv::Value::array({item("60 Gems", "First purchase bonus +60", 0.99),
-                                              item("300 Gems", nullptr, 4.99), item("980 Gems", longer, 14.99)});
+    const char* longest = "First purchase bonus +980 and a special gift for every new player who joins this season";
+    const cv::Value items =
+        cv::Value::array({item("60 Gems", "First purchase bonus +60", 0.99), item("300 Gems", nullptr, 4.99),
+                          item("980 Gems", "First purchase bonus +980 and a special gift for new players", 14.99),
+                          item("2000 Gems", longest, 29.99)});
+    const size_t rows = items.arrayItems().size();
     for (const auto& [bounds, idiom, screen] :
          {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
           {{768, 1024}, plat::DeviceIdiom::Pad, "tablet"}}) {
@@ -744,9 +749,10 @@ TEST_F(StoreLayoutTest, RowsHoldTheirTextAndPriceOnPhonesAndTablets)
                                                                   [](const cv::Value*, const plat::Error*) {});
             auto* window = dynamic_cast<cv::BQStoreView*>(cv::BQRealManager::shareInstance().storeView());
             ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(waitFor([&] { return window->listView()->productsAry().arrayItems().size() == 3; }));
+            ASSERT_TRUE(waitFor([&] { return window->listView()->productsAry().arrayItems().size() == rows; }));
             auto& table = *window->listView()->productList();
-            for (int r = 0; r < 3; ++r) {
+            const plat::ui::Font descriptionFont = cv::BQLanguage::fontSizeCHENINTHKO(11, 10, 11, 11, 11);
+            for (int r = 0; r < static_cast<int>(rows); ++r) {
                 driver->layout();
                 auto* cell = dynamic_cast<cv::BQProductCell*>(table.cellForRowAtIndexPath({0, r}));
                 ASSERT_NE(cell, nullptr) << where << " row " << r;
@@ -761,11 +767,21 @@ TEST_F(StoreLayoutTest, RowsHoldTheirTextAndPriceOnPhonesAndTablets)
                 EXPECT_GE(row.origin.y + row.size.height - (button.origin.y + button.size.height), 5 * u - 1e-6)
                     << what;
                 const Label& label = *cell->descriLabel();
-                const plat::Size needs =
-                    TextMetrics::current().measureWrapped(label.text(), label.font(), text.size.width, 0, 0.0);
+                const plat::Size needs = TextMetrics::current().measureWrapped(
+                    label.text(), label.font(), text.size.width, 0, 0.0, label.fontSpans());
                 EXPECT_LE(needs.height, text.size.height + 0.5) << what << ": \"" << label.text() << "\"";
+                const auto lines = label.shownLines();
+                const cv::Value& shown = items.arrayItems()[static_cast<size_t>(r)];
+                ASSERT_FALSE(lines.empty()) << what;
+                EXPECT_EQ(lines[0], *shown.findString("description")) << what;
+                // No line of the description could have taken the next word.
+                for (size_t i = 1; i + 1 < lines.size(); ++i) {
+                    const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                    EXPECT_GT(TextMetrics::current().measure(lines[i] + " " + next, descriptionFont).width,
+                              text.size.width)
+                        << what << ": \"" << lines[i] << "\" has room for \"" << next << "\"";
+                }
                 if (r == 0) {
-                    const auto lines = label.shownLines();
                     ASSERT_EQ(lines.size(), 2u) << what;
                     EXPECT_EQ(lines[1], "First purchase bonus +60") << what;
                     EXPECT_EQ(cell->buyButton()->currentTitle(), "0.99  USD");

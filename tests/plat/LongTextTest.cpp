@@ -40,6 +40,13 @@ protected:
         measured += text.size();
         return Base::measureText(text, font);
     }
+    Size measureSpanned(const std::string& text, const Font& font,
+                        const std::vector<plat::ui::FontSpan>& spans) const override
+    {
+        ++measures;
+        measured += text.size();
+        return Base::measureSpanned(text, font, spans);
+    }
     double advance(const std::string& text, size_t start, size_t length, const Font& font) const override
     {
         measured += length;
@@ -49,6 +56,13 @@ protected:
     {
         ++layouts;
         return Base::breakLines(text, font, maxWidth);
+    }
+    std::vector<TextLine> breakSpannedLines(const std::string& text, const Font& font,
+                                            const std::vector<plat::ui::FontSpan>& spans,
+                                            double maxWidth) const override
+    {
+        ++layouts;
+        return Base::breakSpannedLines(text, font, spans, maxWidth);
     }
 };
 
@@ -96,6 +110,20 @@ const std::string& zeroWidthText()
 {
     static const std::string text = repeated("\xef\xb8\x8f", 60 * 1024);
     return text;
+}
+
+// Runs that draw every other stretch of the bytes in a larger bold font.
+std::vector<plat::ui::TextRun> everyOtherStretchLarger(size_t bytes, size_t stretch)
+{
+    std::vector<plat::ui::TextRun> runs;
+    for (size_t at = 0; at < bytes; at += 2 * stretch) {
+        plat::ui::TextRun run;
+        run.location = at;
+        run.length = stretch;
+        run.font = Font::boldSystem(15);
+        runs.push_back(run);
+    }
+    return runs;
 }
 
 const std::string& longName()
@@ -150,7 +178,7 @@ TEST(LongText, TextsPastTheBoundAreCutAtACharacterWithAnEllipsis)
     TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes);
 }
 
-TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontAndWidth)
+TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontsAndWidth)
 {
     CountingMetrics<plat::ui::FixedTextMetrics> metrics;
     const Font font = Font::system(10);
@@ -167,15 +195,25 @@ TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontAndWidth)
     const auto layout = metrics.layOut(zeroWidthText(), font, 100);
     EXPECT_EQ(metrics.layouts, 5);
     EXPECT_EQ(layout->lines.size(), (TextMetrics::kDefaultMaxTextBytes / 3) / 20 + 1);
+    // Spans in fonts of their own are part of what is kept.
+    const std::vector<plat::ui::FontSpan> first{{0, 40, Font::boldSystem(14)}};
+    const std::vector<plat::ui::FontSpan> second{{40, 40, Font::boldSystem(14)}};
+    const auto plain = metrics.layOut(megabyteMessage(), font, 200);
+    const auto spanned = metrics.layOut(megabyteMessage(), font, 200, first);
+    metrics.measureWrapped(megabyteMessage(), font, 200, 0, 0, first);
+    EXPECT_EQ(metrics.layouts, 6);
+    EXPECT_LT(spanned->lines.front().length, plain->lines.front().length);
+    metrics.layOut(megabyteMessage(), font, 200, second);
+    EXPECT_EQ(metrics.layouts, 7);
 }
 
 class LongTextScreen : public uitest::UiTest {};
 
-// A label of each kind of long text, wrapped or on one line, measured with
-// the fixed metric and with the fonts: its text is laid out once, drawn
-// inside the label and nowhere else, and later frames redraw nothing. A
-// clipped line is measured no more than a wrapped text; one cut at its end
-// adds the few measures of the starts it tries.
+// A label of each kind of long text, wrapped or on one line, in one font or
+// in its runs' fonts, measured with the fixed metric and with the fonts: its
+// text is laid out once, drawn inside the label and nowhere else, and later
+// frames redraw nothing. A clipped line is measured no more than a wrapped
+// text; one cut at its end adds the few measures of the starts it tries.
 TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
 {
     using plat::ui::LineBreakMode;
@@ -187,12 +225,15 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
         const std::string& text;
         int lines;
         LineBreakMode mode;
-        int measures; // at most
+        int measures;      // at most
+        bool runs = false; // every other stretch in a font of its own
     } cases[] = {
         {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2},
+        {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2, true},
         {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
         {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},
         {"a long name on one line, cut", longName(), 1, LineBreakMode::TruncatingTail, 12},
+        {"a long name on one line in runs' fonts, cut", longName(), 1, LineBreakMode::TruncatingTail, 12, true},
     };
     const Rect frame{{50, 100}, {200, 60}};
     for (const TextMetrics* metrics :
@@ -206,7 +247,14 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
             label->setNumberOfLines(c.lines);
             label->setLineBreakMode(c.mode);
             label->setTextColor(plat::ui::Color::black());
-            label->setText(c.text);
+            auto show = [&] {
+                if (c.runs) {
+                    label->setAttributedText(c.text, everyOtherStretchLarger(c.text.size(), 100));
+                } else {
+                    label->setText(c.text);
+                }
+            };
+            show();
             ViewRenderer renderer;
             ASSERT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Drawn) << what;
             int outside = 0;
@@ -223,7 +271,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
             // Frames go on: nothing changed, nothing is laid out again; the
             // same text set again is not broken again.
             EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged) << what;
-            label->setText(c.text);
+            show();
             EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged) << what;
             EXPECT_EQ(fixed.layouts + fonts.layouts, layouts) << what;
             label->removeFromSuperview();
@@ -296,7 +344,7 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
 {
     CountingMetrics<plat::ui::FixedTextMetrics> fixed;
     CountingMetrics<plat::ui::PangoTextMetrics> fonts;
-    enum class Shown { WrappedLabel, MessageBox, OneLineLabel, Measured };
+    enum class Shown { WrappedLabel, WrappedLabelInRuns, MessageBox, OneLineLabel, Measured };
     const struct {
         const char* name;
         Shown shown;
@@ -304,6 +352,8 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
         size_t large;      // bytes; 16 KB are laid out of a longer text
     } cases[] = {
         {"a word in a gift name's wrapped label", Shown::WrappedLabel, "a", 16 * 1024},
+        {"a word in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "a", 16 * 1024},
+        {"words in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "gift ", 16 * 1024},
         {"a word in a message box past the bound", Shown::MessageBox, "a", 17 * 1024},
         {"a word in a one-line label", Shown::OneLineLabel, "a", 16 * 1024},
         {"short lines in a wrapped label", Shown::WrappedLabel, "a\n", 16 * 1024},
@@ -340,10 +390,14 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
                     label = add<plat::ui::Label>(root());
                     label->setFont(Font::system(12));
                     label->setTextColor(plat::ui::Color::black());
-                    const bool wraps = c.shown == Shown::WrappedLabel;
+                    const bool wraps = c.shown == Shown::WrappedLabel || c.shown == Shown::WrappedLabelInRuns;
                     label->setNumberOfLines(wraps ? 0 : 1);
                     label->setFrame(wraps ? Rect{{43, 305}, {56, 33}} : Rect{{20, 100}, {200, 20}});
-                    label->setText(text);
+                    if (c.shown == Shown::WrappedLabelInRuns) {
+                        label->setAttributedText(text, everyOtherStretchLarger(text.size(), 64));
+                    } else {
+                        label->setText(text);
+                    }
                 }
                 EXPECT_EQ(renderer.update(&driver.window(), 2.0), ViewRenderer::Outcome::Drawn) << what;
                 if (label) {

@@ -151,18 +151,14 @@ void BQProductCell::setDescri(const std::string& descri)
     } else {
         return;
     }
-    const plat::ui::Font nameFont = BQLanguage::fontSizeCHENINTHKO(13.5, 12.5, 13.5, 13.5, 13.5);
-    // The label breaks and measures its lines in its own font, whatever its
-    // runs draw with: in the name's, the larger of the two, no line is drawn
-    // wider or higher than the room it was given (in the default 17 points,
-    // unscaled, descriptions wrapped long before the edge on a phone, and a
-    // tablet's scaled name ran into the line under it).
-    _descriLabel->setFont(nameFont);
-    _descriLabel->setAttributedText(
-        text, changeFontSizeAndColorWithText1AndText2AndContent(_name, descri, text, nameFont,
-                                                                BQLanguage::fontSizeCHENINTHKO(11, 10, 11, 11, 11),
-                                                                BQHexColor::cvStringTOColor(std::string("#6e6d6c")),
-                                                                BQHexColor::cvStringTOColor(std::string("#a8a8a8"))));
+    // The label breaks and measures each part in its run's font: the
+    // description's lines fill the row in the description's font.
+    _descriLabel->setAttributedText(text, changeFontSizeAndColorWithText1AndText2AndContent(
+                                              _name, descri, text,
+                                              BQLanguage::fontSizeCHENINTHKO(13.5, 12.5, 13.5, 13.5, 13.5),
+                                              BQLanguage::fontSizeCHENINTHKO(11, 10, 11, 11, 11),
+                                              BQHexColor::cvStringTOColor(std::string("#6e6d6c")),
+                                              BQHexColor::cvStringTOColor(std::string("#a8a8a8"))));
 }
 
 void BQProductCell::setAmount(const std::string& amount)

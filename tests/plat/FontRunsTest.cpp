@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTest.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/Label.h"
@@ -21,12 +22,6 @@ using plat::ui::Font;
 using plat::ui::Label;
 using plat::ui::TextMetrics;
 using plat::ui::TextRun;
-
-// Installs the metrics for the length of a test.
-struct FontRunsMetrics {
-    explicit FontRunsMetrics(const TextMetrics& metrics) { TextMetrics::install(&metrics); }
-    ~FontRunsMetrics() { TextMetrics::install(nullptr); }
-};
 
 const std::string kRunsName = "Starter pack";
 const std::string kRunsDescription =
@@ -93,7 +88,7 @@ TEST(FontRunsTest, ASmallRunBreaksAtTheWidthInItsOwnFont)
     const plat::ui::FixedTextMetrics fixed;
     for (const TextMetrics* metrics : {static_cast<const TextMetrics*>(&fixed),
                                        static_cast<const TextMetrics*>(&plat::ui::PangoTextMetrics::shared())}) {
-        FontRunsMetrics installed(*metrics);
+        uitest::InstalledMetrics installed(*metrics);
         for (const NameAndDescription& parts : kRunsTexts) {
             for (double width : {150.0, 230.0}) {
                 const std::string what = std::string(parts.script) + ", " +
@@ -125,7 +120,7 @@ TEST(FontRunsTest, ALineInRunsIsCutWhereItsFontsNoLongerFit)
     const plat::ui::FixedTextMetrics fixed;
     for (const TextMetrics* metrics : {static_cast<const TextMetrics*>(&fixed),
                                        static_cast<const TextMetrics*>(&plat::ui::PangoTextMetrics::shared())}) {
-        FontRunsMetrics installed(*metrics);
+        uitest::InstalledMetrics installed(*metrics);
         const std::string what = metrics == &fixed ? "fixed metric" : "fonts";
         // How wide the name, the colon and a start of the description are.
         auto widthWith = [&](const std::string& start) {
@@ -170,7 +165,7 @@ TEST(FontRunsTest, ALineInRunsIsCutWhereItsFontsNoLongerFit)
 TEST(FontRunsTest, TheLinesAreDrawnInTheirFontsWhereTheyWereMeasured)
 {
     const TextMetrics& metrics = plat::ui::PangoTextMetrics::shared();
-    FontRunsMetrics installed(metrics);
+    uitest::InstalledMetrics installed(metrics);
     const NameAndDescription& parts = kRunsTexts[0];
     const struct {
         double width;

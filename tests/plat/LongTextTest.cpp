@@ -66,12 +66,6 @@ protected:
     }
 };
 
-// Installs the metrics for the length of a test.
-struct Installed {
-    explicit Installed(const TextMetrics& metrics) { TextMetrics::install(&metrics); }
-    ~Installed() { TextMetrics::install(nullptr); }
-};
-
 struct LogLines {
     LogLines()
     {
@@ -238,7 +232,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
     const Rect frame{{50, 100}, {200, 60}};
     for (const TextMetrics* metrics :
          {static_cast<const TextMetrics*>(&fixed), static_cast<const TextMetrics*>(&fonts)}) {
-        Installed installed(*metrics);
+        uitest::InstalledMetrics installed(*metrics);
         for (const auto& c : cases) {
             const std::string what = std::string(c.name) + (metrics == &fixed ? " (fixed metric)" : " (fonts)");
             fixed.layouts = fonts.layouts = fixed.measures = fonts.measures = 0;
@@ -286,7 +280,7 @@ TEST_F(LongTextScreen, AnAlertsLongMessageStaysInItsPlaceInTheBox)
 {
     for (const std::string* message : {&megabyteMessage(), &zeroWidthText()}) {
         CountingMetrics<plat::ui::FixedTextMetrics> metrics;
-        Installed installed(metrics);
+        uitest::InstalledMetrics installed(metrics);
         auto alert =
             std::make_shared<plat::ui::AlertView>("Notice", *message, std::weak_ptr<plat::ui::AlertViewDelegate>(),
                                                   std::nullopt, std::vector<std::string>{"OK"});
@@ -365,7 +359,7 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
     auto work = [&] { return textwork::characters() + fixed.measured + fonts.measured; };
     for (const TextMetrics* metrics :
          {static_cast<const TextMetrics*>(&fixed), static_cast<const TextMetrics*>(&fonts)}) {
-        Installed installed(*metrics);
+        uitest::InstalledMetrics installed(*metrics);
         for (const auto& c : cases) {
             const std::string what = std::string(c.name) + (metrics == &fixed ? " (fixed metric)" : " (fonts)");
             // The work of showing a text of the length, one not laid out before.

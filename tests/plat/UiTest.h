@@ -8,6 +8,7 @@
 
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Constraint.h"
+#include "plat/ui/TextMetrics.h"
 #include "plat/ui/UiDriver.h"
 #include "plat/ui/View.h"
 
@@ -27,6 +28,12 @@ struct PhoneScreen {
         plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Phone);
     }
     ~PhoneScreen() { plat::ScreenSettings::reset(); }
+};
+
+// Installs the text metrics for the length of a test.
+struct InstalledMetrics {
+    explicit InstalledMetrics(const plat::ui::TextMetrics& metrics) { plat::ui::TextMetrics::install(&metrics); }
+    ~InstalledMetrics() { plat::ui::TextMetrics::install(nullptr); }
 };
 
 class UiTest : public ::testing::Test {

@@ -502,8 +502,9 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, int sx, int sy, int sw, in
 // The cut points of one axis of a stretchable picture: in the picture's
 // pixels (0, first cap, start of the last cap, length) and where they land
 // in the rectangle drawn, the caps at their own size unless the rectangle is
-// too short for both, when they share it in proportion. The inner cuts lie
-// on whole device pixels, so the parts meet without a seam.
+// too short for both, when they share it in proportion. Unless the drawing
+// is turned, the inner cuts lie on whole device pixels, so the parts meet
+// without a seam.
 struct Cuts {
     int pixels[4];
     double at[4];
@@ -512,6 +513,9 @@ struct Cuts {
 Cuts cutsOf(cairo_t* cr, double firstCap, double lastCap, int pixelLength, double scale, double from, double length,
             bool horizontal)
 {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool upright = m.xy == 0.0 && m.yx == 0.0;
     Cuts c{};
     const int first = std::clamp(static_cast<int>(std::lround(firstCap * scale)), 0, pixelLength);
     const int last = std::clamp(static_cast<int>(std::lround(lastCap * scale)), 0, pixelLength - first);
@@ -526,7 +530,10 @@ Cuts cutsOf(cairo_t* cr, double firstCap, double lastCap, int pixelLength, doubl
         head *= shrink;
         tail *= shrink;
     }
-    auto onPixel = [cr, horizontal](double v) {
+    auto onPixel = [cr, horizontal, upright](double v) {
+        if (!upright) {
+            return v;
+        }
         double x = horizontal ? v : 0.0;
         double y = horizontal ? 0.0 : v;
         cairo_user_to_device(cr, &x, &y);
@@ -556,9 +563,7 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect)
     cairo_save(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (!image.hasCapInsets() || m.xy != 0.0 || m.yx != 0.0) {
+    if (!image.hasCapInsets()) {
         paintPart(cr, surface, 0, 0, w, h, rect);
     } else {
         const EdgeInsets caps = image.capInsets();

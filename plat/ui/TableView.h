@@ -138,7 +138,8 @@ public:
     void endUpdates();
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
-    // A row a batch inserted or deleted, with how it moves.
+    // A row a batch inserted or deleted, with the animation asked for (the
+    // table shows the change at once).
     struct RowChange {
         IndexPath path;
         bool inserted = false;

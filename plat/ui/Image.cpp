@@ -1,5 +1,6 @@
 #include "plat/ui/Image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -206,6 +207,28 @@ bool Image::writePNG(const std::string& path) const
 {
     std::string bytes = encodePNG();
     return !bytes.empty() && writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+Image Image::resizableImageWithCapInsets(EdgeInsets insets) const
+{
+    Image out = *this;
+    const Size points = size();
+    // One axis: each inset within [0, length], and the pair no longer than
+    // the length together.
+    auto fit = [](double& first, double& second, double length) {
+        auto within = [length](double v) { return std::isnan(v) || v < 0 ? 0.0 : std::min(v, length); };
+        first = within(first);
+        second = within(second);
+        const double both = first + second;
+        if (both > length && both > 0) {
+            first *= length / both;
+            second = length - first;
+        }
+    };
+    fit(insets.left, insets.right, points.width);
+    fit(insets.top, insets.bottom, points.height);
+    out._capInsets = insets;
+    return out;
 }
 
 uint32_t Image::pixelAt(int x, int y) const

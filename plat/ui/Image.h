@@ -3,7 +3,9 @@
 // PNG and JPEG, written to both. Copies share their pixels until one is
 // changed. Texts that a canvas drew on it are kept as runs beside the pixels
 // (and the pictures it drew, by name), and an image read from a file keeps
-// the file's name.
+// the file's name. A picture made stretchable carries cap insets: drawn at
+// any size, its four corners keep their size, its top and bottom edges
+// stretch across, its left and right edges down, and its centre both ways.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,15 @@ public:
     double scale() const { return _scale; }
     Size size() const { return Size{_width / _scale, _height / _scale}; }
 
+    // A copy that stretches between caps of these insets (top, left, bottom,
+    // right, in points of the picture). An inset that is not a number or is
+    // negative counts as 0; opposite insets that together reach past the
+    // picture are shrunk in proportion until they fit it.
+    Image resizableImageWithCapInsets(EdgeInsets insets) const;
+    // All zero for a picture that stretches whole.
+    const EdgeInsets& capInsets() const { return _capInsets; }
+    bool hasCapInsets() const { return !(_capInsets == EdgeInsets{}); }
+
     // The file name it was read from ("loading1.png"); empty for others.
     const std::string& name() const { return _name; }
     void setName(std::string name) { _name = std::move(name); }
@@ -90,6 +101,7 @@ private:
     int _width = 0;
     int _height = 0;
     double _scale = 1.0;
+    EdgeInsets _capInsets;
     std::shared_ptr<std::vector<uint8_t>> _pixels;
     std::vector<TextRun> _texts;
     std::vector<ImageRun> _drawnImages;

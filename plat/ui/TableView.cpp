@@ -178,26 +178,155 @@ void TableView::reloadCounts()
         _selected.reset();
     }
     _needsReload = false;
+    ++_reloads;
+}
+
+void TableView::beginUpdates()
+{
+    ++_updateDepth;
+}
+
+void TableView::endUpdates()
+{
+    if (_updateDepth == 0) {
+        return;
+    }
+    if (--_updateDepth == 0) {
+        applyRowChanges();
+    }
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
+{
+    for (const IndexPath& path : paths) {
+        _pendingRowChanges.push_back(RowChange{path, true, animation});
+    }
+    if (_updateDepth == 0) {
+        applyRowChanges();
+    }
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    _lastRowAnimation = animation;
-    std::vector<int> expected = _counts;
-    for (const IndexPath& p : paths) {
-        if (p.section >= 0 && p.section < static_cast<int>(expected.size()) && p.row >= 0 &&
-            p.row < _counts[static_cast<size_t>(p.section)]) {
-            --expected[static_cast<size_t>(p.section)];
-        }
+    for (const IndexPath& path : paths) {
+        _pendingRowChanges.push_back(RowChange{path, false, animation});
     }
-    reloadCounts();
-    if (expected != _counts) {
-        plat::log("TableView: invalid update: the data source's row counts do not match the deleted rows");
-        if (LayoutEngine::failsLoudly()) {
-            throw LayoutError("table view: the row counts after deleting rows do not match the data source");
-        }
+    if (_updateDepth == 0) {
+        applyRowChanges();
     }
+}
+
+void TableView::applyRowChanges()
+{
+    std::vector<RowChange> changes;
+    changes.swap(_pendingRowChanges);
+    std::stable_partition(changes.begin(), changes.end(), [](const RowChange& c) { return !c.inserted; });
+    if (!changes.empty()) {
+        _lastRowAnimation = changes.back().animation;
+    }
+    _lastRowChanges = changes;
+    ++_rowBatches;
     setNeedsLayout();
+    if (_needsReload) {
+        // Rows never counted, or a reload already asked for: all are read
+        // afresh anyway.
+        reloadCounts();
+        return;
+    }
+
+    const std::vector<int> before = _counts;
+    std::vector<int> after;
+    if (auto ds = _dataSource.lock()) {
+        const int sections = std::max(0, ds->numberOfSectionsInTableView(*this));
+        for (int s = 0; s < sections; ++s) {
+            after.push_back(std::max(0, ds->tableViewNumberOfRowsInSection(*this, s)));
+        }
+    }
+    bool valid = after.size() == before.size();
+    std::vector<std::vector<char>> deleted(before.size());
+    std::vector<std::vector<char>> inserted(before.size());
+    for (size_t s = 0; valid && s < before.size(); ++s) {
+        deleted[s].assign(static_cast<size_t>(before[s]), 0);
+        inserted[s].assign(static_cast<size_t>(after[s]), 0);
+    }
+    for (const RowChange& change : changes) {
+        if (!valid) {
+            break;
+        }
+        const IndexPath& p = change.path;
+        std::vector<std::vector<char>>& marks = change.inserted ? inserted : deleted;
+        if (p.section < 0 || p.section >= static_cast<int>(marks.size()) || p.row < 0 ||
+            p.row >= static_cast<int>(marks[static_cast<size_t>(p.section)].size()) ||
+            marks[static_cast<size_t>(p.section)][static_cast<size_t>(p.row)] != 0) {
+            valid = false;
+            break;
+        }
+        marks[static_cast<size_t>(p.section)][static_cast<size_t>(p.row)] = 1;
+    }
+    for (size_t s = 0; valid && s < before.size(); ++s) {
+        const auto gone = std::count(deleted[s].begin(), deleted[s].end(), 1);
+        const auto added = std::count(inserted[s].begin(), inserted[s].end(), 1);
+        valid = before[s] - gone + added == after[s];
+    }
+    if (!valid) {
+        reloadCounts();
+        plat::log("TableView: invalid update: the data source's row counts do not match the rows inserted and "
+                  "deleted");
+        if (LayoutEngine::failsLoudly()) {
+            throw LayoutError("table view: the row counts after inserting and deleting rows do not match the "
+                              "data source");
+        }
+        return;
+    }
+
+    // Where each row that stays goes: the rows after the changes, less the
+    // inserted ones, are the rows before, less the deleted ones, in order.
+    std::vector<std::vector<int>> movedTo(before.size());
+    for (size_t s = 0; s < before.size(); ++s) {
+        movedTo[s].assign(static_cast<size_t>(before[s]), -1);
+        size_t old = 0;
+        for (int row = 0; row < after[s]; ++row) {
+            if (inserted[s][static_cast<size_t>(row)] != 0) {
+                continue;
+            }
+            while (old < deleted[s].size() && deleted[s][old] != 0) {
+                ++old;
+            }
+            if (old == deleted[s].size()) {
+                break; // the counts were checked: never reached
+            }
+            movedTo[s][old++] = row;
+        }
+    }
+    auto moved = [&movedTo](const IndexPath& p) -> std::optional<IndexPath> {
+        if (p.section < 0 || p.section >= static_cast<int>(movedTo.size()) || p.row < 0 ||
+            p.row >= static_cast<int>(movedTo[static_cast<size_t>(p.section)].size())) {
+            return std::nullopt;
+        }
+        const int row = movedTo[static_cast<size_t>(p.section)][static_cast<size_t>(p.row)];
+        return row < 0 ? std::nullopt : std::optional<IndexPath>(IndexPath{p.section, row});
+    };
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible;
+    for (const auto& [path, cell] : _visible) {
+        if (auto to = moved(path)) {
+            cell->_indexPath = *to;
+            visible.emplace(*to, cell);
+        } else {
+            recycleCell(cell);
+        }
+    }
+    _visible.swap(visible);
+    std::map<IndexPath, double> measured;
+    for (const auto& [path, height] : _measured) {
+        if (auto to = moved(path)) {
+            measured.emplace(*to, height);
+        }
+    }
+    _measured.swap(measured);
+    if (_selected) {
+        _selected = moved(*_selected);
+    }
+    _counts = after;
 }
 
 int TableView::numberOfSections()
@@ -267,6 +396,11 @@ void TableView::recycle(const IndexPath& path)
     }
     std::shared_ptr<TableViewCell> cell = it->second;
     _visible.erase(it);
+    recycleCell(cell);
+}
+
+void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell)
+{
     cell->removeFromSuperview();
     cell->_indexPath.reset();
     cell->_selected = false;

@@ -124,9 +124,32 @@ public:
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
     // Asks the data source again on the next layout.
     void reloadData();
-    // The data source has already dropped the rows; the table checks the
-    // counts, notes the animation and shows the rest.
+
+    // Rows inserted and deleted between these two calls change together, at
+    // the outermost end: deleted rows are named as they were before the
+    // changes, inserted ones as they are after, whatever the order of the
+    // calls. The data source already has the new rows when the changes end;
+    // the table checks its counts against them, keeps the cells of the rows
+    // that stay (moved to their new places) and asks only for the inserted
+    // rows' cells. A change outside such a pair is a batch of its own. Counts
+    // that do not add up are a fault of the caller: logged (and thrown when
+    // layout faults are), and the table reloads.
+    void beginUpdates();
+    void endUpdates();
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+    // A row a batch inserted or deleted, with the animation asked for (the
+    // table shows the change at once).
+    struct RowChange {
+        IndexPath path;
+        bool inserted = false;
+        TableViewRowAnimation animation = TableViewRowAnimation::None;
+    };
+    // The changes of the batch that ended last, deletions first; batches
+    // ended and full reloads made so far.
+    const std::vector<RowChange>& lastRowChanges() const { return _lastRowChanges; }
+    int rowBatchCount() const { return _rowBatches; }
+    int reloadCount() const { return _reloads; }
     std::optional<TableViewRowAnimation> lastRowAnimation() const { return _lastRowAnimation; }
 
     int numberOfSections();
@@ -145,7 +168,9 @@ public:
 
 private:
     void reloadCounts();
+    void applyRowChanges();
     void recycle(const IndexPath& path);
+    void recycleCell(const std::shared_ptr<TableViewCell>& cell);
     double heightFor(const IndexPath& path) const;
     std::vector<IndexPath> allRows() const;
 
@@ -161,6 +186,11 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> _pool;
     std::optional<IndexPath> _selected;
     std::optional<TableViewRowAnimation> _lastRowAnimation;
+    int _updateDepth = 0;
+    std::vector<RowChange> _pendingRowChanges;
+    std::vector<RowChange> _lastRowChanges;
+    int _rowBatches = 0;
+    int _reloads = 0;
 };
 
 } // namespace plat::ui

@@ -89,6 +89,7 @@ struct Hasher {
         u(static_cast<uint64_t>(image->pixelWidth()));
         u(static_cast<uint64_t>(image->pixelHeight()));
         d(image->scale());
+        insets(image->capInsets());
     }
 };
 
@@ -447,17 +448,15 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
     cairo_restore(cr);
 }
 
-void drawImage(cairo_t* cr, const Image& image, const Rect& rect)
+// The picture's pixels as a Cairo surface (premultiplied), or null.
+cairo_surface_t* imageSurface(const Image& image)
 {
-    if (image.empty() || !(rect.size.width > 0) || !(rect.size.height > 0)) {
-        return;
-    }
     const int w = image.pixelWidth();
     const int h = image.pixelHeight();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        return;
+        return nullptr;
     }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -473,15 +472,112 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect)
         }
     }
     cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// Stretches the pixels [sx, sx + sw) x [sy, sy + sh) of the surface over the
+// rectangle. Sampling stops at the part's own edge, so a stretched edge never
+// takes colour from the part beside it.
+void paintPart(cairo_t* cr, cairo_surface_t* surface, int sx, int sy, int sw, int sh, const Rect& to)
+{
+    if (sw <= 0 || sh <= 0 || !(to.size.width > 0) || !(to.size.height > 0)) {
+        return;
+    }
+    const bool whole = sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(surface) &&
+                       sh == cairo_image_surface_get_height(surface);
+    cairo_surface_t* part =
+        whole ? cairo_surface_reference(surface) : cairo_surface_create_for_rectangle(surface, sx, sy, sw, sh);
+    cairo_save(cr);
+    cairo_translate(cr, to.origin.x, to.origin.y);
+    cairo_scale(cr, to.size.width / sw, to.size.height / sh);
+    cairo_set_source_surface(cr, part, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, sw, sh);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(part);
+}
+
+// The cut points of one axis of a stretchable picture: in the picture's
+// pixels (0, first cap, start of the last cap, length) and where they land
+// in the rectangle drawn, the caps at their own size unless the rectangle is
+// too short for both, when they share it in proportion. Unless the drawing
+// is turned, the inner cuts lie on whole device pixels, so the parts meet
+// without a seam.
+struct Cuts {
+    int pixels[4];
+    double at[4];
+};
+
+Cuts cutsOf(cairo_t* cr, double firstCap, double lastCap, int pixelLength, double scale, double from, double length,
+            bool horizontal)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool upright = m.xy == 0.0 && m.yx == 0.0;
+    Cuts c{};
+    const int first = std::clamp(static_cast<int>(std::lround(firstCap * scale)), 0, pixelLength);
+    const int last = std::clamp(static_cast<int>(std::lround(lastCap * scale)), 0, pixelLength - first);
+    c.pixels[0] = 0;
+    c.pixels[1] = first;
+    c.pixels[2] = pixelLength - last;
+    c.pixels[3] = pixelLength;
+    double head = first / scale;
+    double tail = last / scale;
+    if (head + tail > length) {
+        const double shrink = length / (head + tail);
+        head *= shrink;
+        tail *= shrink;
+    }
+    auto onPixel = [cr, horizontal, upright](double v) {
+        if (!upright) {
+            return v;
+        }
+        double x = horizontal ? v : 0.0;
+        double y = horizontal ? 0.0 : v;
+        cairo_user_to_device(cr, &x, &y);
+        x = std::round(x);
+        y = std::round(y);
+        cairo_device_to_user(cr, &x, &y);
+        return horizontal ? x : y;
+    };
+    c.at[0] = from;
+    c.at[3] = from + length;
+    c.at[1] = std::clamp(onPixel(from + head), c.at[0], c.at[3]);
+    c.at[2] = std::clamp(onPixel(from + length - tail), c.at[1], c.at[3]);
+    return c;
+}
+
+void drawImage(cairo_t* cr, const Image& image, const Rect& rect)
+{
+    if (image.empty() || !(rect.size.width > 0) || !(rect.size.height > 0)) {
+        return;
+    }
+    const int w = image.pixelWidth();
+    const int h = image.pixelHeight();
+    cairo_surface_t* surface = imageSurface(image);
+    if (surface == nullptr) {
+        return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);
-    cairo_translate(cr, rect.origin.x, rect.origin.y);
-    cairo_scale(cr, rect.size.width / w, rect.size.height / h);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
+    if (!image.hasCapInsets()) {
+        paintPart(cr, surface, 0, 0, w, h, rect);
+    } else {
+        const EdgeInsets caps = image.capInsets();
+        const Cuts across = cutsOf(cr, caps.left, caps.right, w, image.scale(), rect.origin.x, rect.size.width, true);
+        const Cuts down = cutsOf(cr, caps.top, caps.bottom, h, image.scale(), rect.origin.y, rect.size.height, false);
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const Rect to{{across.at[col], down.at[row]},
+                              {across.at[col + 1] - across.at[col], down.at[row + 1] - down.at[row]}};
+                paintPart(cr, surface, across.pixels[col], down.pixels[row],
+                          across.pixels[col + 1] - across.pixels[col], down.pixels[row + 1] - down.pixels[row], to);
+            }
+        }
+    }
     cairo_restore(cr);
     cairo_surface_destroy(surface);
 }

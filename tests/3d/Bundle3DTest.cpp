@@ -672,6 +672,28 @@ TEST(Bundle3DJson, PartBoxesNeedTheMeshBoxAndSixNumbers)
     }
 }
 
+TEST(Bundle3DJson, MeshesWithIndicesPastTheirVerticesAreRefused)
+{
+    BundleMesh outOfRange = twoTriangles();
+    outOfRange.parts[0].indices = {0, 1, 4}; // four vertices
+    struct Case {
+        const char* version;
+        std::vector<BundleMesh> meshes;
+    };
+    // The current layout's good mesh before the broken one goes too.
+    const Case cases[] = {{"1.2", {outOfRange}}, {"0.7", {twoTriangles(), outOfRange}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        F3tWriter writer(c.version);
+        writer.setMeshes(c.meshes);
+        Bundle3D bundle;
+        ASSERT_TRUE(bundle.load(writeF3t("range.f3t", writer)));
+        MeshDatas meshes;
+        EXPECT_FALSE(bundle.loadMeshes(meshes));
+        EXPECT_TRUE(meshes.meshDatas.empty());
+    }
+}
+
 TEST(Bundle3DJson, NodesMaterialsAndAnimationsOfTheCurrentLayout)
 {
     F3tWriter none("0.7");

@@ -285,6 +285,24 @@ TEST_F(TweenTest, GotoPlacesTheClockOnTheFrameAndPauseHoldsIt)
     EXPECT_FLOAT_EQ(tween->getProgress(), 0.25f);
 }
 
+TEST_F(TweenTest, GotoOnAMovementOfOneFrameOrLessStaysAtItsStart)
+{
+    for (const float duration : {0.0f, 1.0f}) {
+        for (const int frame : {0, 3}) {
+            SCOPED_TRACE(std::to_string(duration) + " " + std::to_string(frame));
+            Bone* arm = heroArm();
+            Tween* tween = arm->getTween();
+            tween->play(boneMovement({{0, 5}}, duration), 0, 11, 1, 0);
+            tween->gotoAndPlay(frame);
+            EXPECT_EQ(tween->getProgress(), 0.0f);
+            EXPECT_FALSE(tween->isPaused());
+            run(tween, 3);
+            EXPECT_TRUE(std::isfinite(tween->getProgress()));
+            EXPECT_TRUE(std::isfinite(arm->getTweenData()->x));
+        }
+    }
+}
+
 TEST_F(TweenTest, ABoneWithOneKeyFrameTakesItsDisplayIndexAtOnceAndTheKeyFrameAfterTheTransition)
 {
     for (int loop : {0, 1}) {

@@ -221,6 +221,23 @@ TEST_F(AutoPolygonTest, ImagesWithoutAUsableOutlineGiveEmptyPolygons)
     }
 }
 
+TEST_F(AutoPolygonTest, AnOpaquePixelInTheLastColumnDoesNotHideTheShapeAfterIt)
+{
+    // The first opaque pixel row by row lies in the last column, which the
+    // march leaves out; the square after it is the outline.
+    ImageRef image(makeAlphaImage(16, 16, [](int x, int y) {
+        const bool lone = x == 15 && y == 0;
+        const bool square = x >= 2 && x <= 10 && y >= 4 && y <= 12;
+        return uint8_t(lone || square ? 255 : 0);
+    }));
+    AutoPolygon ap(image.image, "lone.png");
+    const PolygonInfo info = ap.buildPolygon(Rect::ZERO, 1.0f, 0.05f);
+    expectSoundMesh(info, 16.0f, 16.0f, "lone");
+    EXPECT_GE(info.getArea(), 9.0f * 9.0f);
+    EXPECT_TRUE(covers(info, 6.5f, 16.0f - 8.5f));
+    EXPECT_FALSE(covers(info, 15.5f, 16.0f - 0.5f));
+}
+
 TEST_F(AutoPolygonTest, SimplificationKeepsEndsAndDropsPointsNearTheLine)
 {
     AutoPolygon ap(nullptr, "line");

@@ -2,6 +2,7 @@
 // their layout on either side, pictures that fail to load, the full-screen
 // picture, links opened in the system, and the records' text and picture
 // addresses as the dialogue reads them.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "plat/SystemApplication.h"
 #include "plat/TextCodec.h"
 #include "plat/ui/TextMetrics.h"
+#include "plat/ui/ViewRenderer.h"
 
 using cv::BQBigImageView;
 using cv::BQDialogueCell;
@@ -182,6 +184,83 @@ TEST_F(DialogueCellsTest, TheBubbleSitsBesideTheIconOnTheWritersSide)
         EXPECT_NEAR(picture.size.width, u(40), 1e-6);
     }
     EXPECT_EQ(question->messageLabel()->textColor().red, 1.0);
+}
+
+// A narrow and a wide bubble of one height show the same four corners, pixel
+// for pixel: the picture stretches between its caps, not as a whole.
+TEST_F(DialogueCellsTest, ANarrowAndAWideBubbleHaveTheSameCorners)
+{
+    // Bubble pictures whose every pixel differs from its neighbours, so that
+    // a corner drawn at another scale shows.
+    for (const char* name : {"kefu-input-member.png", "kefu-input-kf.png"}) {
+        plat::ui::Image picture(100, 80);
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                uint8_t* p = &picture.mutablePixels()[(static_cast<size_t>(y) * 100 + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 5);
+                p[1] = static_cast<uint8_t>(y * 3);
+                p[2] = static_cast<uint8_t>(x * y);
+                p[3] = 255;
+            }
+        }
+        const std::string path = shippedBundle() + "/Images/" + name;
+        fwtest::SandboxRoot::write(path, "");
+        ASSERT_TRUE(picture.writePNG(path));
+    }
+    constexpr double kScale = 2.0;
+    for (const bool question : {true, false}) {
+        SCOPED_TRACE(question ? "question" : "reply");
+        std::vector<std::shared_ptr<BQDialogueCell>> cells;
+        for (const char* text : {"hi", "hello there, my friend"}) {
+            if (question) {
+                cells.push_back(shownRow<BQQuestionCell>(text, {}));
+            } else {
+                cells.push_back(shownRow<BQReplyCell>(text, {}));
+            }
+        }
+        const plat::EdgeInsets caps = cells[0]->look().caps;
+        // The picture at its layout size, stretchable between the caps.
+        const plat::ui::Image* bubble = cells[0]->bubbleView()->displayedImage();
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_NEAR(bubble->size().width, u(50), 1e-6);
+        EXPECT_NEAR(bubble->size().height, u(40), 1e-6);
+        EXPECT_NEAR(bubble->capInsets().top, u(caps.top), 1e-9);
+        EXPECT_NEAR(bubble->capInsets().left, u(caps.left), 1e-9);
+        EXPECT_NEAR(bubble->capInsets().bottom, u(caps.bottom), 1e-9);
+        EXPECT_NEAR(bubble->capInsets().right, u(caps.right), 1e-9);
+
+        const plat::Rect narrowFrame = frameOf(*cells[0]->bubbleView());
+        const plat::Rect wideFrame = frameOf(*cells[1]->bubbleView());
+        ASSERT_GT(wideFrame.size.width, narrowFrame.size.width * 2);
+        ASSERT_EQ(wideFrame.size.height, narrowFrame.size.height);
+        const auto narrow = plat::ui::ViewRenderer::renderView(*cells[0]->bubbleView(), kScale);
+        const auto wide = plat::ui::ViewRenderer::renderView(*cells[1]->bubbleView(), kScale);
+        ASSERT_TRUE(narrow && wide);
+        ASSERT_EQ(narrow->pixelHeight(), wide->pixelHeight());
+        const int top = static_cast<int>(std::lround(u(caps.top) * kScale));
+        const int left = static_cast<int>(std::lround(u(caps.left) * kScale));
+        const int bottom = static_cast<int>(std::lround(u(caps.bottom) * kScale));
+        const int right = static_cast<int>(std::lround(u(caps.right) * kScale));
+        const int h = narrow->pixelHeight();
+        const int nw = narrow->pixelWidth();
+        const int ww = wide->pixelWidth();
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            if (y >= top && y < h - bottom) {
+                continue;
+            }
+            for (int x = 0; x < left; ++x) {
+                differing += narrow->pixelAt(x, y) != wide->pixelAt(x, y) ? 1 : 0;
+            }
+            for (int x = 0; x < right; ++x) {
+                differing += narrow->pixelAt(nw - right + x, y) != wide->pixelAt(ww - right + x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // The top edge between the corners is stretched: the wide bubble's
+        // is not the narrow one's.
+        EXPECT_NE(narrow->pixelAt(nw / 2, 0), wide->pixelAt(ww / 2, 0));
+    }
 }
 
 TEST_F(DialogueCellsTest, AQuestionPictureThatFailsKeepsLoadingAndIgnoresTaps)

@@ -294,7 +294,7 @@ TEST_F(MemberLoginViewTest, TheLinksOpenTheirWindowsOverTheForm)
     plat::ui::View* title = driver->findByText(cv::localized("serviceterm"));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->isDescendantOf(page));
-    ASSERT_TRUE(driver->tap(page->closeButton().get())) << driver->lastRefusal();
+    ASSERT_TRUE(driver->tap(page->backButton().get())) << driver->lastRefusal();
     driver->advance(1);
     EXPECT_EQ(driver->find<cv::BQWebMessageView>(), nullptr);
 }

@@ -237,4 +237,32 @@ TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
     EXPECT_EQ(page->subviews().back().get(), web);
 }
 
+TEST_F(MessagesTest, TheEventPageGoesBackByItsWhiteBackButtonLeavingTheCentre)
+{
+    ASSERT_TRUE(cv::BQStartHandle::storeConfigReply(
+        Value::dict({{"code", 1000}, {"data", Value::dict({{"noticeUrl", "https://n.example/notice"}})}})));
+    cv::BQMemberCenterView& center = openCenter("3");
+    ASSERT_TRUE(driver->tap(center.eventNoticeButton().get())) << driver->lastRefusal();
+    auto* page = driver->find<cv::BQWebMessageView>();
+    ASSERT_NE(page, nullptr);
+    driver->advance(1); // faded in
+    driver->layout();
+    // The list's and the detail's white back button, at the top left; no
+    // close button.
+    plat::ui::Button* back = page->backButton().get();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->currentImage(), nullptr);
+    EXPECT_EQ(back->currentImage()->name(), "back2.png");
+    EXPECT_EQ(frameOf(*back).origin.x, frameOf(*page).origin.x);
+    EXPECT_EQ(frameOf(*back).origin.y, frameOf(*page).origin.y);
+    EXPECT_EQ(driver->find<plat::ui::Button>([page](const plat::ui::Button& b) {
+        return b.isDescendantOf(page) && b.currentImage() != nullptr && b.currentImage()->name() == "mem-close.png";
+    }),
+              nullptr);
+
+    ASSERT_TRUE(driver->tap(back)) << driver->lastRefusal();
+    EXPECT_EQ(driver->find<cv::BQWebMessageView>(), nullptr);
+    EXPECT_EQ(driver->find<cv::BQMemberCenterView>(), &center);
+}
+
 } // namespace

@@ -345,6 +345,68 @@ TEST_F(OrderInquiryTest, DetailRowsOpenCloseAndMoveUnderTheTappedOrder)
     EXPECT_EQ(rows(*window), (std::vector<std::string>{"a", "c"}));
 }
 
+TEST_F(OrderInquiryTest, ATapChangesItsRowsInOneBatchWithoutReloading)
+{
+    auto window = openWith(Value::array({order("a", 1), order("b", 2), order("c", 4)}));
+    plat::ui::TableView& table = *window->orderListView()->listview();
+    // What the table shows on screen, in the notation of rows().
+    auto onScreen = [&]() {
+        driver->layout();
+        std::vector<std::string> out;
+        for (plat::ui::TableViewCell* cell : table.visibleCells()) {
+            if (auto* detail = dynamic_cast<BQOrderDetailCell*>(cell)) {
+                out.push_back("[" + detail->orderID() + "]");
+            } else if (auto* row = dynamic_cast<BQOrderListCell*>(cell)) {
+                out.push_back(row->orderId() + (row->isOpen() ? "+" : ""));
+            }
+        }
+        return out;
+    };
+    struct Step {
+        int tap;
+        int deleted; // -1: none
+        int inserted;
+        std::vector<std::string> rows;
+    };
+    for (const Step& s : std::vector<Step>{{0, -1, 1, {"a+", "[a]", "b", "c"}},
+                                           {3, 1, 3, {"a", "b", "c+", "[c]"}},
+                                           {0, 3, 1, {"a+", "[a]", "b", "c"}},
+                                           {0, 1, -1, {"a", "b", "c"}}}) {
+        SCOPED_TRACE(s.tap);
+        plat::ui::TableViewCell* tapped = table.cellForRowAtIndexPath(plat::ui::IndexPath{0, s.tap});
+        ASSERT_NE(tapped, nullptr);
+        const int batches = table.rowBatchCount();
+        const int reloads = table.reloadCount();
+        tapRow(*window, s.tap);
+        EXPECT_EQ(table.rowBatchCount(), batches + 1);
+        std::vector<std::string> changes;
+        for (const auto& change : table.lastRowChanges()) {
+            EXPECT_EQ(change.animation, plat::ui::TableViewRowAnimation::Top);
+            changes.push_back((change.inserted ? "+" : "-") + std::to_string(change.path.row));
+        }
+        std::vector<std::string> expected;
+        if (s.deleted >= 0) {
+            expected.push_back("-" + std::to_string(s.deleted));
+        }
+        if (s.inserted >= 0) {
+            expected.push_back("+" + std::to_string(s.inserted));
+        }
+        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(onScreen(), s.rows);
+        EXPECT_EQ(table.reloadCount(), reloads);
+        // The tapped order keeps its cell, in its new place.
+        const std::vector<plat::ui::TableViewCell*> cells = table.visibleCells();
+        EXPECT_NE(std::find(cells.begin(), cells.end(), tapped), cells.end());
+        ASSERT_TRUE(tapped->indexPath());
+        EXPECT_EQ(tapped->indexPath()->row, s.inserted >= 0 ? s.inserted - 1 : s.tap);
+    }
+    // The open detail row itself takes no tap: no batch.
+    tapRow(*window, 0);
+    const int batches = table.rowBatchCount();
+    tapRow(*window, 1);
+    EXPECT_EQ(table.rowBatchCount(), batches);
+}
+
 TEST_F(OrderInquiryTest, TheDetailShowsTheAmountInDollarsAndCopiesTheNumber)
 {
     auto window = openWith(Value::array({order("CV42", 1, Value(9.9)), order("CV43", 4, Value("12"))}));

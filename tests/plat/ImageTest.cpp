@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <cstdlib>
+#include <limits>
 
 #include "SandboxRoot.h"
 #include "plat/ui/Canvas.h"
@@ -237,6 +238,37 @@ TEST(Canvas, FillsBlendAndStayInsideTheClip)
     EXPECT_EQ(out.pixelAt(1, 1), 0x808080ffu); // half black over white
     EXPECT_EQ(out.pixelAt(2, 2), 0x808080ffu);
     EXPECT_EQ(out.pixelAt(3, 2), 0xff0000ffu);
+}
+
+TEST(Image, CapInsetsStayWithinThePicture)
+{
+    const Image picture(20, 10, 2.0); // 10 x 5 points
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        plat::EdgeInsets asked; // top, left, bottom, right
+        plat::EdgeInsets kept;
+    };
+    const Case cases[] = {
+        {"within", {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"not numbers and negatives count as 0", {nan, -1, 1, 2}, {0, 0, 1, 2}},
+        {"pairs too long share the length in proportion", {4, 9, 1, 6}, {4, 6, 1, 4}},
+        {"an inset past the picture is cut to it", {inf, 0, 0, inf}, {5, 0, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image stretchable = picture.resizableImageWithCapInsets(c.asked);
+        const plat::EdgeInsets got = stretchable.capInsets();
+        EXPECT_DOUBLE_EQ(got.top, c.kept.top);
+        EXPECT_DOUBLE_EQ(got.left, c.kept.left);
+        EXPECT_DOUBLE_EQ(got.bottom, c.kept.bottom);
+        EXPECT_DOUBLE_EQ(got.right, c.kept.right);
+        // The same pixels; the picture it was made from stretches whole.
+        EXPECT_EQ(stretchable.pixels().data(), picture.pixels().data());
+    }
+    EXPECT_FALSE(picture.hasCapInsets());
+    EXPECT_FALSE(Image().resizableImageWithCapInsets({1, 1, 1, 1}).hasCapInsets());
 }
 
 } // namespace

@@ -19,12 +19,14 @@ namespace {
 struct Rows : plat::ui::TableViewDataSource, plat::ui::TableViewDelegate {
     std::vector<std::string> names;
     int made = 0;
+    int asked = 0;
     std::vector<int> picked;
     std::function<std::shared_ptr<TableViewCell>()> makeCell;
 
     int tableViewNumberOfRowsInSection(TableView&, int) override { return static_cast<int>(names.size()); }
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) override
     {
+        ++asked;
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) {
             cell =
@@ -102,6 +104,54 @@ TEST_F(TableViewTest, DeletedRowsMustLeaveTheDataSourceFirst)
     EXPECT_EQ(shown(), (std::vector<std::string>{"row 0", "row 2", "row 3", "row 4", "row 5"}));
     // Counts that do not add up are a fault of the caller.
     EXPECT_THROW(table->deleteRowsAtIndexPaths({IndexPath{0, 0}}, TableViewRowAnimation::Left), plat::ui::LayoutError);
+}
+
+TEST_F(TableViewTest, RowsInsertedAndDeletedTogetherKeepTheCellsOfTheRest)
+{
+    shown();
+    std::vector<TableViewCell*> before;
+    for (int r = 0; r < 5; ++r) {
+        before.push_back(table->cellForRowAtIndexPath(IndexPath{0, r}));
+    }
+    table->selectRowByUser(IndexPath{0, 4});
+    const int reloads = table->reloadCount();
+    const int batches = table->rowBatchCount();
+    const int asked = rows->asked;
+
+    // Row 1 goes and a new row comes in at 3 (counted after the change),
+    // named in either order; an inner pair changes nothing by itself.
+    rows->names.erase(rows->names.begin() + 1);
+    rows->names.insert(rows->names.begin() + 3, "new");
+    table->beginUpdates();
+    table->insertRowsAtIndexPaths({IndexPath{0, 3}}, TableViewRowAnimation::Top);
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({IndexPath{0, 1}}, TableViewRowAnimation::Top);
+    table->endUpdates();
+    EXPECT_EQ(table->rowBatchCount(), batches);
+    table->endUpdates();
+
+    EXPECT_EQ(table->rowBatchCount(), batches + 1);
+    const auto& changes = table->lastRowChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(!changes[0].inserted && changes[0].path == (IndexPath{0, 1}));
+    EXPECT_TRUE(changes[1].inserted && changes[1].path == (IndexPath{0, 3}));
+    EXPECT_EQ(changes[1].animation, TableViewRowAnimation::Top);
+    EXPECT_EQ(table->indexPathForSelectedRow()->row, 4); // "row 4" stayed selected
+    EXPECT_EQ(shown(), (std::vector<std::string>{"row 0", "row 2", "row 3", "new", "row 4"}));
+    // Only the new row's cell was asked for; the rest moved with their rows.
+    EXPECT_EQ(rows->asked, asked + 1);
+    EXPECT_EQ(table->reloadCount(), reloads);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 0}), before[0]);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 1}), before[2]);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 2}), before[3]);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 4}), before[4]);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, 1})->indexPath()->row, 1);
+
+    // An insertion the data source does not have is the caller's fault; the
+    // table then shows what the data source has.
+    EXPECT_THROW(table->insertRowsAtIndexPaths({IndexPath{0, 0}}, TableViewRowAnimation::Fade), plat::ui::LayoutError);
+    EXPECT_EQ(table->reloadCount(), reloads + 1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"row 0", "row 2", "row 3", "new", "row 4"}));
 }
 
 TEST_F(TableViewTest, EmptyAndReloadedTablesShowWhatTheDataSourceHas)

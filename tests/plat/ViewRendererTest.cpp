@@ -159,6 +159,81 @@ TEST(ViewRendererTest, APictureScaledToFitKeepsItsShapeCentred)
     }
 }
 
+// A picture of side*scale pixels whose nine parts, cut by caps of `cap`
+// points, each have their own blue (10 + 30 x part, rows first); red and
+// green vary with the pixel, so a corner that was scaled or moved shows.
+Image ninePartPicture(int side, double cap, double scale)
+{
+    const int pixels = static_cast<int>(side * scale);
+    const int capPixels = static_cast<int>(cap * scale);
+    Image picture(pixels, pixels, scale);
+    auto part = [&](int v) { return v < capPixels ? 0 : v < pixels - capPixels ? 1 : 2; };
+    for (int y = 0; y < pixels; ++y) {
+        for (int x = 0; x < pixels; ++x) {
+            uint8_t* p = &picture.mutablePixels()[(static_cast<size_t>(y) * pixels + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 37 % 256);
+            p[1] = static_cast<uint8_t>(y * 53 % 256);
+            p[2] = static_cast<uint8_t>(10 + 30 * (part(y) * 3 + part(x)));
+            p[3] = 255;
+        }
+    }
+    return picture.resizableImageWithCapInsets({cap, cap, cap, cap});
+}
+
+// Drawn at any size, a stretchable picture keeps its corners pixel for
+// pixel, stretches its edges along them and its centre both ways, each part
+// from its own pixels only; drawn smaller than its caps, the corners share
+// the room.
+TEST(ViewRendererTest, AStretchablePictureKeepsItsCornersAtEverySize)
+{
+    constexpr int kSide = 20;
+    constexpr double kCap = 6;
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const Image picture = ninePartPicture(kSide, kCap, scale);
+        const int cap = static_cast<int>(kCap * scale);
+        const int side = picture.pixelWidth();
+        for (const plat::Size size : {plat::Size{40, 30}, plat::Size{90, 30}}) {
+            auto view = std::make_shared<plat::ui::ImageView>(picture);
+            view->setFrame(Rect{{0, 0}, size});
+            auto image = ViewRenderer::renderView(*view, scale);
+            ASSERT_TRUE(image);
+            const int w = image->pixelWidth();
+            const int h = image->pixelHeight();
+            // Each corner is the picture's own corner.
+            for (int y = 0; y < cap; ++y) {
+                for (int x = 0; x < cap; ++x) {
+                    ASSERT_EQ(image->pixelAt(x, y), picture.pixelAt(x, y)) << x << "," << y;
+                    ASSERT_EQ(image->pixelAt(w - cap + x, y), picture.pixelAt(side - cap + x, y));
+                    ASSERT_EQ(image->pixelAt(x, h - cap + y), picture.pixelAt(x, side - cap + y));
+                    ASSERT_EQ(image->pixelAt(w - cap + x, h - cap + y),
+                              picture.pixelAt(side - cap + x, side - cap + y));
+                }
+            }
+            // Every pixel shows the part its place belongs to.
+            auto part = [cap](int v, int length) { return v < cap ? 0 : v < length - cap ? 1 : 2; };
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    ASSERT_EQ(blue(image->pixelAt(x, y)), 10 + 30 * (part(y, h) * 3 + part(x, w))) << x << "," << y;
+                    ASSERT_EQ(alpha(image->pixelAt(x, y)), 255);
+                }
+            }
+        }
+    }
+
+    // Smaller than both caps together: each corner takes half of each side.
+    auto small = std::make_shared<plat::ui::ImageView>(ninePartPicture(kSide, kCap, 1.0));
+    small->setFrame(Rect{{0, 0}, {8, 10}});
+    auto image = ViewRenderer::renderView(*small, 1.0);
+    ASSERT_TRUE(image);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int corner = (y < 5 ? 0 : 6) + (x < 4 ? 0 : 2);
+            ASSERT_EQ(blue(image->pixelAt(x, y)), 10 + 30 * corner) << x << "," << y;
+        }
+    }
+}
+
 TEST(ViewRendererTest, HiddenAndTransparentViewsDrawNothing)
 {
     auto root = std::make_shared<plat::ui::View>(Rect{{0, 0}, {20, 20}});
@@ -271,6 +346,19 @@ TEST_F(WindowRendererTest, DrawsOnlyWhenSomethingShowsAndOnlyWhenItChanged)
     label->removeFromSuperview();
     EXPECT_EQ(renderer.update(&driver.window(), 2.0), ViewRenderer::Outcome::Nothing);
     EXPECT_FALSE(renderer.hasPicture());
+}
+
+TEST_F(WindowRendererTest, MakingAPictureStretchableRedrawsIt)
+{
+    ViewRenderer renderer;
+    const Image picture = ninePartPicture(20, 0, 1.0);
+    auto view = add<plat::ui::ImageView>(root());
+    view->setImage(picture);
+    view->setFrame(Rect{{10, 10}, {60, 20}});
+    EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Drawn);
+    view->setImage(picture.resizableImageWithCapInsets({6, 6, 6, 6}));
+    EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Drawn);
+    EXPECT_EQ(renderer.update(&driver.window(), 1.0), ViewRenderer::Outcome::Unchanged);
 }
 
 TEST_F(WindowRendererTest, TooDeepWindowIsRefusedOnce)

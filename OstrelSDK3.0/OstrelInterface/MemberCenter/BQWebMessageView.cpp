@@ -24,7 +24,7 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
     BQViewLayoutConstraint::addWhiteBackground(*this);
     _titleBarView = BQViewLayoutConstraint::addTitleBarWithTitle(*this, title);
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _closeButton = BQViewLayoutConstraint::addCloseButtonWithTargetAction(*this, this, [weakSelf]() {
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf]() {
         if (auto self = weakSelf.lock()) {
             static_cast<BQWebMessageView&>(*self).closeView();
         }

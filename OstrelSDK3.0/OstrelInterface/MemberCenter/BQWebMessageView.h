@@ -1,10 +1,11 @@
 // A titled window showing one web page (the service terms, a notice) over
-// a view at the SDK's window size, fading in over 0.25 s. Its close button
-// takes it away. Only https pages are loaded: any other address leaves the
-// page empty. The page is always fetched afresh, never from a local cache,
-// and fails when it has not all come within BQAnswerLimits::kPageSeconds;
-// a spinner runs while it loads and stays when the load fails. A page that
-// is not loaded or fails logs one line naming its scheme and host.
+// a view at the SDK's window size, fading in over 0.25 s. Its white back
+// button takes it away, and only it. Only https pages are loaded: any other
+// address leaves the page empty. The page is always fetched afresh, never
+// from a local cache, and fails when it has not all come within
+// BQAnswerLimits::kPageSeconds; a spinner runs while it loads and stays when
+// the load fails. A page that is not loaded or fails logs one line naming
+// its scheme and host.
 #pragma once
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
 
     const std::shared_ptr<plat::ui::WebView>& webView() const { return _webView; }
     const std::shared_ptr<plat::ui::ImageView>& titleBarView() const { return _titleBarView; }
-    const std::shared_ptr<plat::ui::Button>& closeButton() const { return _closeButton; }
+    const std::shared_ptr<plat::ui::Button>& backButton() const { return _backButton; }
 
     BQWebMessageView() = default;
 
@@ -42,7 +43,7 @@ private:
     std::string _url;
     std::shared_ptr<plat::ui::WebView> _webView;
     std::shared_ptr<plat::ui::ImageView> _titleBarView;
-    std::shared_ptr<plat::ui::Button> _closeButton;
+    std::shared_ptr<plat::ui::Button> _backButton;
 };
 
 } // namespace cv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Categories/BQImageExt.h"
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
@@ -38,6 +39,25 @@ std::vector<plat::ui::Image> loadingFrames()
         }
     }
     return frames;
+}
+
+// The bubble picture redrawn at its layout size, so that its caps (in layout
+// units) are points of it, and made stretchable: a bubble of any size keeps
+// its corners and its tail as drawn.
+std::optional<plat::ui::Image> bubbleImage(const BQDialogueCell::Look& look)
+{
+    auto picture = BQImageCenter::imagesNamedFromCustomBundle(look.bubble);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const plat::Size size{BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture)};
+    auto redrawn = BQImageExt::scaleToSize(*picture, size);
+    if (!redrawn) {
+        return std::nullopt;
+    }
+    redrawn->setName(picture->name());
+    return redrawn->resizableImageWithCapInsets(plat::EdgeInsets{scaled(look.caps.top), scaled(look.caps.left),
+                                                                 scaled(look.caps.bottom), scaled(look.caps.right)});
 }
 
 } // namespace
@@ -95,7 +115,7 @@ void BQDialogueCell::addSubViews()
         content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left, _margin));
     }
 
-    _backgroundView = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle(_look.bubble));
+    _backgroundView = std::make_shared<plat::ui::ImageView>(bubbleImage(_look));
     layout::addConstrained(content, _backgroundView);
     content.addConstraint(equal(*_backgroundView, Attribute::Top, &content, Attribute::Top, _margin));
     if (_look.iconOnRight) {

@@ -1,10 +1,11 @@
-// The rows of a question's dialogue: a speech bubble beside the writer's
-// icon with the record's text (its web addresses open in the system) and up
-// to three pictures in a strip under it. BQQuestionCell shows the player's
-// records on the right, BQReplyCell customer service's on the left; a row
-// measures its own height from its text and pictures, also before it was
-// laid out. A tapped picture opens full screen (BQBigImageView), closed by
-// the next tap.
+// The rows of a question's dialogue: a speech bubble (its picture stretched
+// between fixed caps, so that its corners keep their shape at any size)
+// beside the writer's icon with the record's text (its web addresses open in
+// the system) and up to three pictures in a strip under it. BQQuestionCell
+// shows the player's records on the right, BQReplyCell customer service's on
+// the left; a row measures its own height from its text and pictures, also
+// before it was laid out. A tapped picture opens full screen
+// (BQBigImageView), closed by the next tap.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     struct Look {
         const char* icon;
         const char* bubble;
-        plat::EdgeInsets caps; // in layout units
+        plat::EdgeInsets caps; // the bubble's fixed caps, in layout units
         bool iconOnRight;
         plat::ui::Color textColor;
         double insetMargins; // text and pictures from the bubble's left edge, in margins

@@ -459,23 +459,34 @@ std::shared_ptr<plat::ui::TableViewCell> BQOrderListView::cellForRow(plat::ui::T
 
 void BQOrderListView::didSelectRow(plat::ui::TableView& table, int r)
 {
+    if (_currIndexPath && r == *_currIndexPath) {
+        return;
+    }
+    // The rows' marks change on the cells shown (named by the rows as they
+    // are before the change); the rows that stay keep their cells.
+    auto markOpen = [&table](int row, bool open) {
+        if (auto* cell = dynamic_cast<BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, row}))) {
+            cell->setIsOpen(open);
+        }
+    };
+    table.beginUpdates();
+    std::optional<int> opened = r + 1;
     if (_currIndexPath) {
         const int d = *_currIndexPath;
-        if (r == d) {
-            return;
-        }
+        table.deleteRowsAtIndexPaths({plat::ui::IndexPath{0, d}}, plat::ui::TableViewRowAnimation::Top);
+        markOpen(d - 1, false);
         if (r == d - 1) {
-            _currIndexPath.reset();
-            table.deleteRowsAtIndexPaths({plat::ui::IndexPath{0, d}}, plat::ui::TableViewRowAnimation::Top);
-            return;
+            opened.reset();
+        } else if (r > d) {
+            opened = r; // the tapped order moved up into the closed detail's place
         }
-        _currIndexPath = r < d ? r + 1 : r;
-    } else {
-        _currIndexPath = r + 1;
     }
-    // The closed detail, the opened one and the marks of both order rows
-    // change together.
-    table.reloadData();
+    _currIndexPath = opened;
+    if (opened) {
+        table.insertRowsAtIndexPaths({plat::ui::IndexPath{0, *opened}}, plat::ui::TableViewRowAnimation::Top);
+        markOpen(r, true);
+    }
+    table.endUpdates();
 }
 
 // ---- the window

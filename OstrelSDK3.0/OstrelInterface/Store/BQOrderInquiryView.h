@@ -159,7 +159,7 @@ public:
     std::optional<int> currIndexPath() const { return _currIndexPath; }
     const std::shared_ptr<plat::ui::TableView>& listview() const { return _listview; }
 
-    // A tap leaves the row's selection mark; the list reloads itself anyway.
+    // A tap leaves the row's selection mark: the rows show none.
     BQOrderListView() : BQTableWindow(TapMark::Kept) {}
 
 private:

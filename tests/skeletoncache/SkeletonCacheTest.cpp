@@ -18,6 +18,7 @@
 #include "editor-support/sinew/AtlasGlue.h"
 #include "editor-support/sinew/BoneData.h"
 #include "editor-support/sinew/SkeletonData.h"
+#include "renderer/Texture2D.h"
 
 namespace skeletoncache_skeleton_cache_test {
 
@@ -220,8 +221,9 @@ protected:
         w.string("h").string("v").reals({0, 0}).boolean(false).varint(1).bone("root", -1, 10, 0, 0);
         w.varint(0).varint(0).varint(0).varint(0); // slots, ik, transform, paths
         w.varint(0).varint(0).varint(0).varint(0); // default skin, skins, events, animations
-        file("hero.skel", w.bytes);
-        file("other.skel", w.bytes);
+        skelBytes = w.bytes;
+        file("hero.skel", skelBytes);
+        file("other.skel", skelBytes);
         pageImage("hero.png", 8, 8);
         writeAtlas("hero.atlas", pageText("hero.png"));
         skel = dir + "/hero.skel";
@@ -245,6 +247,7 @@ protected:
     }
 
     std::string skel, atlasFile;
+    fw::test::Bytes skelBytes;
     std::vector<Delivery> deliveries;
 };
 
@@ -314,6 +317,63 @@ TEST_F(AsyncRequestTest, UnreadableFilesGiveEveryCallbackNull)
         EXPECT_EQ(deliveries[1].data, nullptr);
     }
     EXPECT_EQ(cache->getRequestCount(), 0u);
+}
+
+TEST_F(AsyncRequestTest, ALoaderThatDisposesOfAnAtlasLeavesItsTexturesToTheMainThread)
+{
+    file("broken.skel", {0x05, 'h'});
+    writeAtlas("short.atlas", pageText("hero.png") + "\n" + pageText("missing.png"));
+    const struct {
+        std::string skeleton, atlas;
+    } cases[] = {
+        {dir + "/missing.skel", atlasFile},
+        {dir + "/broken.skel", atlasFile},
+        {skel, dir + "/short.atlas"}, // its second page fails the read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skeleton + " " + c.atlas);
+        deliveries.clear();
+        std::promise<void> read;
+        std::future<void> readDone = read.get_future();
+        std::promise<void> proceed;
+        std::shared_future<void> go = proceed.get_future().share();
+        ASSERT_TRUE(cache->startLoad(
+            c.skeleton,
+            [&read, go, c] {
+                sinewSkeletonData* data = SkeletonExtend::createSkeletonData(c.skeleton, c.atlas, false, 1);
+                read.set_value();
+                go.wait();
+                return data;
+            },
+            note(1)));
+        ASSERT_TRUE(pumpUntil([&] { return readDone.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        // The page's texture has been handed back, not released by the loader.
+        fw::Texture2D* texture = counting->getTextureForKey(dir + "/hero.png");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getReferenceCount(), 2u);
+        proceed.set_value();
+        ASSERT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+        EXPECT_EQ(deliveries[0].data, nullptr);
+        EXPECT_EQ(texture->getReferenceCount(), 1u) << "released with the delivery";
+    }
+}
+
+TEST_F(AsyncRequestTest, FailingAndGoodLoadsOfOnePictureRunSideBySide)
+{
+    const int pairs = 8;
+    for (int i = 0; i < pairs; ++i) {
+        file("good" + std::to_string(i) + ".skel", skelBytes);
+        cache->addAsyncRequest(dir + "/missing" + std::to_string(i) + ".skel", atlasFile, note(0), 1);
+        cache->addAsyncRequest(dir + "/good" + std::to_string(i) + ".skel", atlasFile, note(1), 1);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return deliveries.size() == 2 * pairs; }));
+    for (const Delivery& d : deliveries) {
+        EXPECT_EQ(d.data != nullptr, d.caller == 1);
+    }
+    releaseAll();
+    fw::Texture2D* texture = counting->getTextureForKey(dir + "/hero.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "only the texture cache's";
 }
 
 TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)

@@ -9,6 +9,7 @@
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace {
@@ -16,6 +17,11 @@ namespace {
 bool handOff(const std::string& path, sinew::snAtlasPage* page, const sinew::snPageTextureLoaded& onLoaded)
 {
     return SkeletonCache::getInstance()->loadTextureOnMainThread(path, page, onLoaded);
+}
+
+bool handOffRelease(fw::Texture2D* texture)
+{
+    return SkeletonCache::getInstance()->releaseTextureOnMainThread(texture);
 }
 
 } // namespace
@@ -34,6 +40,7 @@ SkeletonCache::SkeletonCache()
         scheduler->schedule(FW_SCHEDULE_SELECTOR(SkeletonCache::update), this, 0, false);
     }
     sinew::snAtlas_setPageTextureHandoff(handOff);
+    sinew::snAtlas_setPageTextureReleaseHandoff(handOffRelease);
 }
 
 SkeletonCache::~SkeletonCache() = default;
@@ -44,13 +51,7 @@ bool SkeletonCache::loadTextureOnMainThread(const std::string& path, sinew::snAt
     const std::thread::id self = std::this_thread::get_id();
     {
         std::lock_guard<std::mutex> requests(_requestMutex);
-        AsyncRequest* mine = nullptr;
-        for (auto& entry : _requests) {
-            if (entry.second.loaderThread == self && !entry.second.finished) {
-                mine = &entry.second;
-                break;
-            }
-        }
+        AsyncRequest* mine = requestOfThisLoader();
         if (!mine) {
             return false;
         }
@@ -66,6 +67,28 @@ bool SkeletonCache::loadTextureOnMainThread(const std::string& path, sinew::snAt
         return _pageLoaded[self];
     });
     return true;
+}
+
+bool SkeletonCache::releaseTextureOnMainThread(fw::Texture2D* texture)
+{
+    std::lock_guard<std::mutex> requests(_requestMutex);
+    AsyncRequest* mine = requestOfThisLoader();
+    if (!mine) {
+        return false;
+    }
+    mine->texturesToRelease.push_back(texture);
+    return true;
+}
+
+SkeletonCache::AsyncRequest* SkeletonCache::requestOfThisLoader()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto& entry : _requests) {
+        if (entry.second.loaderThread == self && !entry.second.finished) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
 }
 
 void SkeletonCache::pageLoaded(std::thread::id loaderThread)
@@ -143,8 +166,13 @@ void SkeletonCache::update(float)
                 }
                 requests.lock();
             }
-            // The loader's own reference.
+            // The loader's own reference, and those it gave up: the
+            // textures of an atlas it disposed of, which the main thread may
+            // have retained for another load meanwhile.
             SkeletonExtend::releaseSkeletonData(request.data);
+            for (fw::Texture2D* texture : request.texturesToRelease) {
+                texture->release();
+            }
             it = _requests.erase(it);
             continue;
         }

@@ -1,6 +1,8 @@
 // The studio's background loader of skeleton data. Its loader threads cannot
 // make GL textures, so while one reads an atlas each page waits here until
-// the main thread's `update` has had the texture cache make it.
+// the main thread's `update` has had the texture cache make it; nor may they
+// touch a texture's reference count, so the textures of an atlas a loader
+// disposes of (a failed read) are released by `update` with the delivery.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Ref.h"
 #include "editor-support/sinew/AtlasGlue.h"
@@ -29,6 +32,11 @@ public:
     // any other thread: false at once, and the caller makes the texture.
     bool loadTextureOnMainThread(const std::string& path, sinew::snAtlasPage* page,
                                  const sinew::snPageTextureLoaded& onLoaded);
+    // On a loader thread of an unfinished request: keeps the texture until
+    // `update` delivers the request, and releases it then, on the main
+    // thread; returns true. On any other thread: false at once, and the
+    // caller releases it.
+    bool releaseTextureOnMainThread(fw::Texture2D* texture);
 
     // Runs `load` for the skeleton file on a detached thread of its own; once
     // it has returned, `update` hands its result to `loaded` on the main
@@ -46,9 +54,10 @@ public:
     // Running loads always finish and deliver: nothing to cancel.
     void clearAsyncRequest() {}
 
-    // Per frame, main thread: delivers finished loads in path order and
-    // hands waiting pages to the texture cache. A callback that asks for the
-    // file being delivered is answered in the same pass with the same record.
+    // Per frame, main thread: delivers finished loads in path order (and
+    // releases the textures their loaders gave up) and hands waiting pages to
+    // the texture cache. A callback that asks for the file being delivered is answered
+    // in the same pass with the same record.
     void update(float dt);
 
     // Loads still running or not yet delivered.
@@ -71,9 +80,13 @@ private:
         std::thread::id loaderThread;
         std::list<Loaded> callbacks;
         std::list<PageTextureRequest> pageRequests;
+        // References the loader gave up, for the main thread to release.
+        std::vector<fw::Texture2D*> texturesToRelease;
     };
 
     void pageLoaded(std::thread::id loaderThread);
+    // The unfinished request of the calling thread, or null; under _requestMutex.
+    AsyncRequest* requestOfThisLoader();
 
     std::map<std::string, AsyncRequest> _requests;
     std::mutex _requestMutex;

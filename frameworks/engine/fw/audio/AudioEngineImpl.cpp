@@ -45,15 +45,15 @@ bool sourceCallSucceeded(const AudioLogLine& failure, const char* caller, int au
     return false;
 }
 
-// Makes call on the player's source; false without a player or when the
-// call fails.
-bool callOnSource(AudioPlayer* player, void (*call)(ALuint), const AudioLogLine& failure, const char* caller,
+// Makes call on the player (which calls OpenAL on its source); false
+// without a player or when the call fails.
+bool callOnPlayer(AudioPlayer* player, void (AudioPlayer::*call)(), const AudioLogLine& failure, const char* caller,
                   int audioID)
 {
     if (player == nullptr) {
         return false;
     }
-    call(player->getSource());
+    (player->*call)();
     return sourceCallSucceeded(failure, caller, audioID);
 }
 
@@ -275,12 +275,12 @@ void AudioEngineImpl::setLoop(int audioID, bool loop)
 
 bool AudioEngineImpl::pause(int audioID)
 {
-    return callOnSource(findPlayer(audioID), alSourcePause, audiolog::kPauseFailed, kPauseName, audioID);
+    return callOnPlayer(findPlayer(audioID), &AudioPlayer::pause, audiolog::kPauseFailed, kPauseName, audioID);
 }
 
 bool AudioEngineImpl::resume(int audioID)
 {
-    return callOnSource(findPlayer(audioID), alSourcePlay, audiolog::kResumeFailed, kResumeName, audioID);
+    return callOnPlayer(findPlayer(audioID), &AudioPlayer::resume, audiolog::kResumeFailed, kResumeName, audioID);
 }
 
 void AudioEngineImpl::stop(int audioID)
@@ -390,10 +390,14 @@ void AudioEngineImpl::update(float /*dt*/)
         // now, and a state read before that start would still say stopped.
         const bool removeRequested = player->isRemoveRequested();
         const bool ready = !removeRequested && player->isReady();
+        // A streamed sound ends only once its thread has read the file to
+        // its end: before that a stopped source ran short of data (its thread
+        // was held up), and the thread starts it again.
+        const bool mayHaveEnded = ready && (!player->isStreaming() || player->hasStreamEnded());
         // Without a current context (an interruption) the query fails and
         // leaves the state at 0: the player counts as not stopped.
         ALint sourceState = 0;
-        if (ready) {
+        if (mayHaveEnded) {
             alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
         }
 
@@ -405,7 +409,7 @@ void AudioEngineImpl::update(float /*dt*/)
             }
             delete player;
             _sourceInUse[source] = false;
-        } else if (ready && sourceState == AL_STOPPED) {
+        } else if (mayHaveEnded && sourceState == AL_STOPPED) {
             Finished done{std::move(player->_finishCallback), audioID, std::string()};
             if (done.callback) {
                 done.filePath = AudioEngine::filePathOf(audioID);

@@ -62,12 +62,15 @@ public:
 
     // Scheduled while there are players.
     void update(float dt);
+
+    // The player of an id this engine handed out and has not removed yet,
+    // else null. Main thread.
+    AudioPlayer* findPlayer(int audioID) const;
     bool isUpdateScheduled() const { return _updateScheduled; }
 
 private:
     // The play callback a cache runs when its load ends.
     void _play2d(AudioCache* cache, int audioID);
-    AudioPlayer* findPlayer(int audioID) const;
     void destroyPlayersOf(const AudioCache* cache);
 
     uint32_t _sources[MAX_SOURCES] = {};

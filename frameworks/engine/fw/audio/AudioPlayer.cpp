@@ -100,57 +100,104 @@ bool AudioPlayer::play2d()
     return started;
 }
 
+// What the streaming thread reads with: its own decoder, one buffer's block,
+// and the file's figures.
+struct AudioPlayer::StreamReader {
+    AudioDecoder& decoder;
+    char* block;
+    uint32_t queueFrames;
+    uint32_t bytesPerFrame;
+    uint32_t sampleRate;
+    float duration;
+    int format;
+    // The file ended and does not loop: nothing more to read.
+    bool ending;
+};
+
+int AudioPlayer::refillProcessedBuffers(StreamReader& reader)
+{
+    ALint processed = 0;
+    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
+    if (processed <= 0) {
+        return 0;
+    }
+    if (processed > QUEUE_BUFFER_COUNT) {
+        processed = QUEUE_BUFFER_COUNT;
+    }
+    // All of them first: a stopped source plays its queue from the head
+    // again, so a played buffer left there would be heard twice.
+    ALuint played[QUEUE_BUFFER_COUNT] = {0, 0, 0};
+    alSourceUnqueueBuffers(_source, processed, played);
+    int queued = 0;
+    for (; queued < processed && played[queued] != 0; ++queued) {
+        if (_timeDirty.exchange(false)) {
+            reader.decoder.seek(static_cast<uint32_t>(_currentTime.load() * static_cast<float>(reader.sampleRate)));
+        } else {
+            float time = _currentTime.load() + AudioCache::QUEUE_BUFFER_SECONDS;
+            if (time > reader.duration) {
+                time = _loop.load() ? 0.0f : reader.duration;
+            }
+            _currentTime.store(time);
+        }
+        uint32_t framesRead = reader.decoder.readFixedFrames(reader.queueFrames, reader.block);
+        if (framesRead == 0) {
+            if (!_loop.load()) {
+                reader.ending = true;
+                break;
+            }
+            reader.decoder.seek(0);
+            framesRead = reader.decoder.readFixedFrames(reader.queueFrames, reader.block);
+        }
+        alBufferData(played[queued], reader.format, reader.block,
+                     static_cast<ALsizei>(framesRead * reader.bytesPerFrame), static_cast<ALsizei>(reader.sampleRate));
+        alSourceQueueBuffers(_source, 1, &played[queued]);
+    }
+    return queued;
+}
+
 void AudioPlayer::streamingLoop(uint32_t offsetFrame)
 {
+    // play2d starts the source while holding this lock. Until then the
+    // source may still be stopped from its previous sound, which is no want
+    // of data: its queue is the three unplayed buffers.
+    {
+        std::lock_guard<std::mutex> started(_sleepMutex);
+    }
     AudioDecoder decoder;
     if (decoder.open(_cache->getFileFullPath().c_str())) {
         const uint32_t queueFrames = _cache->getQueueBufferFrames();
         const uint32_t bytesPerFrame = decoder.getBytesPerFrame();
-        const uint32_t sampleRate = decoder.getSampleRate();
-        const float duration = _cache->getDuration();
-        const int format = _cache->getFormat();
         std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<size_t>(queueFrames) * bytesPerFrame]);
         if (block) {
             std::memset(block.get(), 0, static_cast<size_t>(queueFrames) * bytesPerFrame);
             if (offsetFrame != 0) {
                 decoder.seek(offsetFrame);
             }
-            bool ending = false;
+            StreamReader reader{decoder,
+                                block.get(),
+                                queueFrames,
+                                bytesPerFrame,
+                                decoder.getSampleRate(),
+                                _cache->getDuration(),
+                                _cache->getFormat(),
+                                false};
             while (!_destroyed.load()) {
                 ALint sourceState = 0;
                 alGetSourcei(_source, AL_SOURCE_STATE, &sourceState);
                 if (sourceState == AL_PLAYING) {
-                    ALint processed = 0;
-                    alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
-                    for (; processed > 0; --processed) {
-                        if (_timeDirty.exchange(false)) {
-                            decoder.seek(static_cast<uint32_t>(_currentTime.load() * static_cast<float>(sampleRate)));
-                        } else {
-                            float time = _currentTime.load() + AudioCache::QUEUE_BUFFER_SECONDS;
-                            if (time > duration) {
-                                time = _loop.load() ? 0.0f : duration;
-                            }
-                            _currentTime.store(time);
-                        }
-                        uint32_t framesRead = decoder.readFixedFrames(queueFrames, block.get());
-                        if (framesRead == 0) {
-                            if (_loop.load()) {
-                                decoder.seek(0);
-                                framesRead = decoder.readFixedFrames(queueFrames, block.get());
-                            } else {
-                                ending = true;
-                                break;
-                            }
-                        }
-                        ALuint buffer = 0;
-                        alSourceUnqueueBuffers(_source, 1, &buffer);
-                        alBufferData(buffer, format, block.get(), static_cast<ALsizei>(framesRead * bytesPerFrame),
-                                     static_cast<ALsizei>(sampleRate));
-                        alSourceQueueBuffers(_source, 1, &buffer);
+                    refillProcessedBuffers(reader);
+                } else if (sourceState == AL_STOPPED) {
+                    // Only destroy stops the source on purpose, and it ends
+                    // this thread first: stopped here, it played all it had
+                    // before this thread came round. It goes on from the
+                    // next frames, unless it was paused meanwhile.
+                    std::lock_guard<std::mutex> pauseLock(_pauseMutex);
+                    if (!_paused && refillProcessedBuffers(reader) > 0) {
+                        alSourcePlay(_source);
                     }
                 }
                 std::unique_lock<std::mutex> sleepLock(_sleepMutex);
-                if (_destroyed.load() || ending) {
+                if (_destroyed.load() || reader.ending) {
                     break;
                 }
                 _sleepCondition.wait_for(sleepLock, kStreamingSleep);
@@ -158,6 +205,8 @@ void AudioPlayer::streamingLoop(uint32_t offsetFrame)
         }
     }
     decoder.close();
+    // Set after the last start of the source: a stopped source whose thread
+    // has exited has ended.
     _streamingThreadExited.store(true);
 }
 
@@ -192,6 +241,31 @@ void AudioPlayer::destroy()
     }
     _removeRequested.store(true);
     _ready.store(false);
+}
+
+void AudioPlayer::pause()
+{
+    std::lock_guard<std::mutex> pauseLock(_pauseMutex);
+    _paused = true;
+    alSourcePause(_source);
+}
+
+void AudioPlayer::resume()
+{
+    std::lock_guard<std::mutex> pauseLock(_pauseMutex);
+    _paused = false;
+    if (_streaming.load()) {
+        ALint sourceState = 0;
+        alGetSourcei(_source, AL_SOURCE_STATE, &sourceState);
+        if (sourceState == AL_STOPPED) {
+            // Played from its head, the queue would repeat what was heard:
+            // the thread refills it first, or, at the file's end, the sound
+            // has ended and the engine's update finishes it.
+            _sleepCondition.notify_one();
+            return;
+        }
+    }
+    alSourcePlay(_source);
 }
 
 bool AudioPlayer::setLoop(bool loop)

@@ -1,8 +1,9 @@
 // One playing sound on one OpenAL source. A file held whole plays from its
 // cache's buffer; a streamed file plays through three queued buffers of the
 // player's own, refilled by the player's streaming thread, which also loops
-// and seeks. destroy stops the source and waits for every thread that may
-// still touch the player.
+// and seeks, and starts the source again when it ran dry before the thread
+// came round (a stalled thread, a detached context). destroy stops the
+// source and waits for every thread that may still touch the player.
 #pragma once
 
 #include <atomic>
@@ -46,10 +47,23 @@ public:
     // [0, duration) or once destroyed.
     bool setTime(float seconds);
 
+    // Main thread, on a started sound; the caller reads alGetError after.
+    // A paused streamed sound whose source ran dry stays stopped until
+    // resumed: a pause is not a want of data.
+    void pause();
+    // Plays a paused source on; a streamed one that ran dry meanwhile is
+    // refilled and started by its thread instead, as the queue it holds has
+    // been played.
+    void resume();
+
     bool isReady() const { return _ready.load(); }
     bool isRemoveRequested() const { return _removeRequested.load(); }
     bool isStreaming() const { return _streaming.load(); }
     bool isLoop() const { return _loop.load(); }
+    // A streamed sound can end only once this holds: its thread read the
+    // file to its end (or could not read it). Until then a stopped source
+    // ran short of data and is started again.
+    bool hasStreamEnded() const { return _streamingThreadExited.load(); }
     // Position of a streamed sound as its thread counts it.
     float getCurrentTime() const { return _currentTime.load(); }
     uint32_t getSource() const { return _source; }
@@ -65,6 +79,9 @@ private:
     friend class AudioEngineImpl;
 
     void streamingLoop(uint32_t offsetFrame);
+    // Streaming thread: the processed buffers refilled and queued again.
+    struct StreamReader;
+    int refillProcessedBuffers(StreamReader& reader);
 
     AudioCache* _cache = nullptr;
     std::atomic<float> _volume{1.0f};
@@ -85,6 +102,10 @@ private:
     std::atomic<bool> _streamingThreadExited{false};
     // Held for the whole of play2d.
     std::mutex _playMutex;
+    // Orders pause and resume against the streaming thread's restart of a
+    // source that ran dry; _paused is read and written under it.
+    std::mutex _pauseMutex;
+    bool _paused = false;
 };
 
 } // namespace experimental

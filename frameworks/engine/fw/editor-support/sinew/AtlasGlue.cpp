@@ -18,6 +18,7 @@ namespace sinew {
 namespace {
 
 std::atomic<snPageTextureHandoff> installedHandoff{nullptr};
+std::atomic<snPageTextureReleaseHandoff> installedReleaseHandoff{nullptr};
 
 void pageTextureLoaded(snAtlasPage* page, fw::Texture2D* texture)
 {
@@ -42,6 +43,11 @@ void pageTextureLoaded(snAtlasPage* page, fw::Texture2D* texture)
 void snAtlas_setPageTextureHandoff(snPageTextureHandoff handoff)
 {
     installedHandoff.store(handoff);
+}
+
+void snAtlas_setPageTextureReleaseHandoff(snPageTextureReleaseHandoff handoff)
+{
+    installedReleaseHandoff.store(handoff);
 }
 
 unsigned int snAtlas_minFilter(int filter)
@@ -91,10 +97,18 @@ void _spAtlasPage_createTexture(snAtlasPage* self, const char* path)
 
 void _spAtlasPage_disposeTexture(snAtlasPage* self)
 {
-    if (self->rendererObject) {
-        self->rendererObject->release();
-        self->rendererObject = nullptr;
+    fw::Texture2D* texture = self->rendererObject;
+    if (!texture) {
+        return;
     }
+    self->rendererObject = nullptr;
+    // The main thread may be retaining this very texture for another load
+    // of the same picture: a loader thread must not touch its count.
+    const snPageTextureReleaseHandoff handoff = installedReleaseHandoff.load();
+    if (handoff && handoff(texture)) {
+        return;
+    }
+    texture->release();
 }
 
 char* _spUtil_readFile(const char* path, int* length)

@@ -1,9 +1,12 @@
 // What binds the skeleton runtime to the engine: page textures through the
 // engine's texture cache, and whole-file reads through its file utilities.
 //
-// Textures are GL objects and may only be made on the main thread. A loader
-// thread that reads an atlas hands each page to the installed hand-off, which
-// has the main thread make the texture while the loader waits.
+// Textures are GL objects and may only be made on the main thread, and their
+// reference counts are the main thread's. A loader thread that reads an atlas
+// hands each page to the installed hand-off, which has the main thread make
+// the texture while the loader waits; a loader thread that disposes of an
+// atlas (a failed read) hands the pages' textures to the installed release
+// hand-off, which lets them go on the main thread.
 #pragma once
 
 #include <functional>
@@ -25,8 +28,18 @@ using snPageTextureHandoff = bool (*)(const std::string& path, snAtlasPage* page
 // Installed once by whoever runs loader threads; null removes it.
 void snAtlas_setPageTextureHandoff(snPageTextureHandoff handoff);
 
+// True when the calling thread was one the hand-off serves: the page's
+// reference to the texture is then given up on the main thread. False when
+// it declines; the caller releases the texture itself.
+using snPageTextureReleaseHandoff = bool (*)(fw::Texture2D* texture);
+
+// Installed by whoever runs loader threads, with the hand-off above; null
+// removes it.
+void snAtlas_setPageTextureReleaseHandoff(snPageTextureReleaseHandoff handoff);
+
 // Through the hand-off, or else the texture cache on this thread.
 void _spAtlasPage_createTexture(snAtlasPage* self, const char* path);
+// Through the release hand-off, or else released on this thread.
 void _spAtlasPage_disposeTexture(snAtlasPage* self);
 // The GL filter of an snAtlasFilter value (GL_LINEAR for unknown ones); for
 // magnification only GL_NEAREST and GL_LINEAR, which is all GL accepts there.

@@ -454,6 +454,28 @@ TEST(PangoTextMetricsTest, MeasuresWhatTheFontsDraw)
     EXPECT_EQ(metrics.measure("", font).width, 0.0);
 }
 
+// A text measures its glyphs' own advances, unrounded, in a face of the
+// system face's widths: as wide as it draws at any scale, and in proportion
+// to its size. An Orders row's date and number at 12 points (in boxes of
+// 130 and 146.8) measured 132 and 166 with rounded positions in the wider
+// face.
+TEST(PangoTextMetricsTest, ATextMeasuresItsOwnAdvancesInTheSystemFacesWidths)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    const struct {
+        const char* text;
+        double width; // at 12 points
+    } cases[] = {{"2023-11-14 22:13:20", 110.54}, {"Order number: CV1000001", 144.75}};
+    for (const auto& c : cases) {
+        const double width = metrics.measure(c.text, Font::system(12)).width;
+        EXPECT_NEAR(width, c.width, 0.01) << c.text;
+        for (double size : {5.0, 12.5, 21.0, 30.25}) {
+            EXPECT_NEAR(metrics.measure(c.text, Font::system(size)).width, width * size / 12, 0.01)
+                << c.text << " at " << size;
+        }
+    }
+}
+
 // A text laid out in a frame as wide as the text stays on one line, though
 // the frame's width comes back from the layout's sums a hair narrower.
 TEST(PangoTextMetricsTest, ATextFitsAFrameAsWideAsItself)

@@ -13,7 +13,13 @@ namespace {
 // language tables use. Each covers its own script; the first that covers a
 // character draws it. Hangul also has faces in the Chinese family, so a
 // text with Hangul asks for the Korean family first.
-constexpr const char* kLatinFamily = "DejaVu Sans";
+//
+// Latin text is in a face of the system face's widths (metric-compatible
+// with Arial, so Helvetica's): the screens size their labels for it, and a
+// wider face cuts texts that fit there. What it lacks (Arabic, many
+// symbols) falls to the wider face after it.
+constexpr const char* kLatinFamily = "Liberation Sans";
+constexpr const char* kLatinFallbackFamily = "DejaVu Sans";
 constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
 constexpr const char* kKoreanFamily = "NanumGothic";
 constexpr const char* kThaiFamily = "Loma";
@@ -57,7 +63,10 @@ double latinLineHeight()
         const double size = 100.0;
         pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
         PangoFontMetrics* metrics = pango_context_get_metrics(context, d, nullptr);
-        const double height = pango_font_metrics_get_height(metrics) / static_cast<double>(PANGO_SCALE);
+        // As high as a line of it is laid out: its ascent and descent, not
+        // the line gap some faces add to them.
+        const double height = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+                              static_cast<double>(PANGO_SCALE);
         pango_font_metrics_unref(metrics);
         pango_font_description_free(d);
         g_object_unref(context);
@@ -94,14 +103,17 @@ void unhinted(PangoContext* context)
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+    // Glyphs at their own advances: rounded to whole units (pixels when a
+    // point is a pixel), a text measures wider than its advances, and wider
+    // than it draws at two pixels a point.
+    pango_context_set_round_glyph_positions(context, FALSE);
 }
 
 PangoFontDescription* describe(const Font& font, const char* text, size_t length)
 {
-    static const std::string latinFirst =
-        std::string(kLatinFamily) + "," + kChineseFamily + "," + kKoreanFamily + "," + kThaiFamily;
-    static const std::string koreanFirst =
-        std::string(kLatinFamily) + "," + kKoreanFamily + "," + kChineseFamily + "," + kThaiFamily;
+    static const std::string latin = std::string(kLatinFamily) + "," + kLatinFallbackFamily;
+    static const std::string latinFirst = latin + "," + kChineseFamily + "," + kKoreanFamily + "," + kThaiFamily;
+    static const std::string koreanFirst = latin + "," + kKoreanFamily + "," + kChineseFamily + "," + kThaiFamily;
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, hasHangul(text, length) ? koreanFirst.c_str() : latinFirst.c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);

@@ -17,8 +17,8 @@ namespace plat::ui::detail {
 // The one font map measuring and drawing share, so both see the same faces.
 PangoFontMap* fontMap();
 
-// Sets the context to lay outlines out unhinted, so a text is as wide at
-// every scale.
+// Sets the context to lay outlines out unhinted, its glyphs at unrounded
+// positions, so a text is as wide at every scale and measures what it draws.
 void unhinted(PangoContext* context);
 
 // The description of the font for the text (which chooses the order of the

@@ -531,6 +531,50 @@ TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
     }
 }
 
+// Every order's row shows its whole date ("font 12, one line, 130 wide",
+// scaled) and a number of nine characters whole after its caption, on
+// phones and tablets either way up: measured as drawn, in a face of the
+// system face's widths, the date takes about 111 of its 130 and the
+// English number line about 145 of its 147.
+TEST_F(ScreenLayoutTest, EveryOrderRowShowsItsWholeDateAndAShortNumberWhole)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    cv::BQLanguage::setLanguageArea(std::string("en"));
+    const std::vector<std::string> ids{"CV1000001", "CV1000002", "CV9999999"};
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone on its side"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
+                                 Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet upright"}}) {
+        useScreen(screen.bounds, screen.idiom);
+        const auto window = openOrders(cv::Value::array({order(ids[0], 1), order(ids[1], 2), order(ids[2], 0)}));
+        driver->layout();
+        auto& table = *window->orderListView()->listview();
+        const std::string date = cv::BQPublicFunction::dateFromTimestamp("1700000000000");
+        for (int index = 0; index < static_cast<int>(ids.size()); ++index) {
+            const std::string where = std::string(screen.name) + " row " + std::to_string(index);
+            auto* row = dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, index}));
+            ASSERT_NE(row, nullptr) << where;
+            for (const auto& [label, text] :
+                 {std::pair<Label*, std::string>{row->orderDateLabel().get(), date},
+                  {row->orderIDLable().get(), "Order number: " + ids[static_cast<size_t>(index)]}}) {
+                const plat::Rect room = label->drawnTextRect();
+                const plat::ui::ShownText shown = label->shownText(room.size);
+                ASSERT_EQ(shown.lines.size(), 1u) << where << ": \"" << text << "\"";
+                const plat::ui::ShownLine& line = shown.lines.front();
+                EXPECT_FALSE(line.ellipsis) << where << ": \"" << shown.textOf(line) << "\"";
+                EXPECT_EQ(shown.textOf(line), text) << where;
+                EXPECT_LE(line.width, room.size.width + 0.5) << where << ": \"" << text << "\"";
+            }
+        }
+        window->close();
+        driver->layout();
+    }
+}
+
 // ---- The start screen and the sign-in heading, as drawn ----
 
 // Whether a drawn pixel (premultiplied RGBA) differs from white.
@@ -964,6 +1008,12 @@ protected:
         if (width + 1 <= std::min(120 * u, nameFrame.size.width) + 0.5) {
             EXPECT_EQ(shown[0], name) << where;
             EXPECT_NEAR(nameFrame.size.width, width + 1, 0.5) << where;
+            return;
+        }
+        // Cut to its slot, a name within half a point of it still shows
+        // whole, as any label's text does.
+        if (width <= nameFrame.size.width + 0.5) {
+            EXPECT_EQ(shown[0], name) << where;
             return;
         }
         const std::string what = where + ": \"" + shown[0] + "\" in " + show(nameFrame);

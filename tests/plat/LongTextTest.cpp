@@ -223,7 +223,8 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
         bool runs = false; // every other stretch in a font of its own
     } cases[] = {
         {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2},
-        {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2, true},
+        // The ellipsis does not fit after its last line's words: cut there.
+        {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12, true},
         {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
         {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},
         {"a long name on one line, cut", longName(), 1, LineBreakMode::TruncatingTail, 12},

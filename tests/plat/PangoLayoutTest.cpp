@@ -20,7 +20,7 @@ using plat::ui::TextLine;
 
 // The faces plat names for a text without Hangul, the first that covers a
 // character drawing it.
-constexpr const char* kFamilies = "DejaVu Sans,WenQuanYi Micro Hei,NanumGothic,Loma";
+constexpr const char* kFamilies = "Liberation Sans,DejaVu Sans,WenQuanYi Micro Hei,NanumGothic,Loma";
 
 // Where Pango starts each line of the text laid out in one layout, wrapped
 // at the width, a word wider than the line broken between characters
@@ -34,6 +34,7 @@ std::vector<size_t> pangoLineStarts(const std::string& text, const Font& font, d
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* d = pango_font_description_from_string(kFamilies);
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -158,13 +159,15 @@ TEST(PangoLayoutTest, ShortParagraphsBreakAsPangoWrapsThemWithinTheirWidth)
     }
 }
 
-// The report's own case: the trailing space of "dogs " does not keep "dogs"
-// on a line it does not fit, and no line comes back 124 points wide.
+// The report's case, at a width where "jovial quietly dogs" (102.6 points
+// in the Latin face) just does not fit: the trailing space of "dogs " does
+// not keep "dogs" on a line it does not fit, and no line comes back wider
+// than the width.
 TEST(PangoLayoutTest, ASpaceBeforeALineFeedDoesNotWidenItsLine)
 {
     const std::string text =
         "jumps wizards over quietly jovial lazy over kings jovial brown jovial jovial quietly dogs \nnext line\n";
-    const auto lines = PangoTextMetrics::shared().wrap(text, Font::system(13), 120);
+    const auto lines = PangoTextMetrics::shared().wrap(text, Font::system(13), 102);
     EXPECT_EQ(lines, (std::vector<std::string>{"jumps wizards", "over quietly jovial", "lazy over kings",
                                                "jovial brown jovial", "jovial quietly", "dogs", "next line", ""}));
 }

@@ -16,6 +16,7 @@
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoFonts.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/TextField.h"
@@ -541,6 +542,28 @@ TEST(PangoTextMetricsTest, MeasuresWhatTheFontsDraw)
     EXPECT_EQ(metrics.measure("", font).width, 0.0);
 }
 
+// A text measures its glyphs' own advances, unrounded, in a face of the
+// system face's widths: as wide as it draws at any scale, and in proportion
+// to its size. An Orders row's date and number at 12 points (in boxes of
+// 130 and 146.8) measured 132 and 166 with rounded positions in the wider
+// face.
+TEST(PangoTextMetricsTest, ATextMeasuresItsOwnAdvancesInTheSystemFacesWidths)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    const struct {
+        const char* text;
+        double width; // at 12 points
+    } cases[] = {{"2023-11-14 22:13:20", 110.54}, {"Order number: CV1000001", 144.75}};
+    for (const auto& c : cases) {
+        const double width = metrics.measure(c.text, Font::system(12)).width;
+        EXPECT_NEAR(width, c.width, 0.01) << c.text;
+        for (double size : {5.0, 12.5, 21.0, 30.25}) {
+            EXPECT_NEAR(metrics.measure(c.text, Font::system(size)).width, width * size / 12, 0.01)
+                << c.text << " at " << size;
+        }
+    }
+}
+
 // A text laid out in a frame as wide as the text stays on one line, though
 // the frame's width comes back from the layout's sums a hair narrower.
 TEST(PangoTextMetricsTest, ATextFitsAFrameAsWideAsItself)
@@ -578,7 +601,7 @@ TEST(PangoTextMetricsTest, LinesHoldWholeWordsWithinTheWidthAsWideAsDrawn)
         {"words", "Please check your network and try again.", 80, Font::system(12)},
         {"a long word among words", "Name: " + std::string(300, 'w') + " (guest)", 56, Font::system(12)},
         {"an address", "alice.johnson@example.com", 60, Font::system(12)},
-        {"a kerned pair cut apart", "later.", 30, Font::boldSystem(12)},
+        {"a kerned pair cut apart", "later.", 24, Font::boldSystem(12)}, // 28 wide
         {"Chinese",
          "\xe5\xbd\x93\xe5\x89\x8d\xe7\x99\xbb\xe5\xbd\x95\xe9\x82\xae\xe7\xae\xb1\xe5\xbd\x93\xe5\x89\x8d\xe7\x99\xbb"
          "\xe5\xbd\x95\xe9\x82\xae\xe7\xae\xb1",
@@ -642,7 +665,8 @@ TEST(PangoTextMetricsTest, ALineOfThaiIsAsHighAsALineOfTheFont)
 }
 
 // Each script the SDK's languages use is drawn (and measured) in the face
-// named for it, whatever other fonts the machine has.
+// named for it, whatever other fonts the machine has: Latin text in the
+// face of the system face's widths.
 TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
 {
     const auto& metrics = plat::ui::PangoTextMetrics::shared();
@@ -650,16 +674,56 @@ TEST(PangoTextMetricsTest, EachScriptIsDrawnInItsNamedFace)
         const char* text;
         std::vector<std::string> families;
     } cases[] = {
-        {"Sign in", {"DejaVu Sans"}},
-        {"\xe7\x99\xbb\xe5\xbd\x95", {"WenQuanYi Micro Hei"}},                   // Chinese
-        {"\xeb\xa1\x9c\xea\xb7\xb8\xec\x9d\xb8", {"NanumGothic"}},               // Korean
-        {"\xe0\xb9\x80\xe0\xb8\x82\xe0\xb9\x89\xe0\xb8\xb2", {"Loma"}},          // Thai
-        {"OK \xe7\xa1\xae\xe5\xae\x9a", {"DejaVu Sans", "WenQuanYi Micro Hei"}}, // mixed
-        {"\xed\x99\x95\xec\x9d\xb8 OK", {"NanumGothic", "DejaVu Sans"}},         // Korean first
+        {"Sign in", {"Liberation Sans"}},
+        {"Order number: CV1000001", {"Liberation Sans"}},
+        {"\xe7\x99\xbb\xe5\xbd\x95", {"WenQuanYi Micro Hei"}},                       // Chinese
+        {"\xeb\xa1\x9c\xea\xb7\xb8\xec\x9d\xb8", {"NanumGothic"}},                   // Korean
+        {"\xe0\xb9\x80\xe0\xb8\x82\xe0\xb9\x89\xe0\xb8\xb2", {"Loma"}},              // Thai
+        {"OK \xe7\xa1\xae\xe5\xae\x9a", {"Liberation Sans", "WenQuanYi Micro Hei"}}, // mixed
+        {"\xed\x99\x95\xec\x9d\xb8 OK", {"NanumGothic", "Liberation Sans"}},         // Korean first
     };
     for (const auto& c : cases) {
         for (const Font& font : {Font::system(14.0), Font::boldSystem(14.0)}) {
             EXPECT_EQ(metrics.familiesDrawing(c.text, font), c.families) << c.text << (font.bold ? " bold" : "");
+        }
+    }
+}
+
+// What the Latin face lacks (Arabic, a check mark) is still drawn: in some
+// other face, every glyph found.
+TEST(PangoTextMetricsTest, AScriptTheLatinFaceLacksStillDraws)
+{
+    const auto& metrics = plat::ui::PangoTextMetrics::shared();
+    for (const std::string text :
+         {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85",
+          "\xe2\x9c\x93"}) {
+        for (const Font& font : {Font::system(14.0), Font::boldSystem(14.0)}) {
+            const std::string what = text + (font.bold ? " bold" : "");
+            const std::vector<std::string> families = metrics.familiesDrawing(text, font);
+            EXPECT_FALSE(families.empty()) << what;
+            EXPECT_EQ(std::find(families.begin(), families.end(), "Liberation Sans"), families.end()) << what;
+            // Laid out as the renderer lays it out: no glyph is missing.
+            PangoContext* context = pango_font_map_create_context(plat::ui::detail::fontMap());
+            plat::ui::detail::unhinted(context);
+            PangoLayout* layout = pango_layout_new(context);
+            plat::ui::detail::setLayoutFont(layout, font, text.data(), text.size());
+            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            int glyphs = 0;
+            int missing = 0;
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            do {
+                if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+                    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                        ++glyphs;
+                        missing += (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 ? 1 : 0;
+                    }
+                }
+            } while (pango_layout_iter_next_run(iter));
+            pango_layout_iter_free(iter);
+            g_object_unref(layout);
+            g_object_unref(context);
+            EXPECT_GT(glyphs, 0) << what;
+            EXPECT_EQ(missing, 0) << what;
         }
     }
 }

@@ -1,0 +1,356 @@
+// Every SDK screen a player meets, one after another, as the program draws
+// them (the shipped pictures and texts, measured in the faces the renderer
+// draws with) in English, on phones and tablets either way up: each shows
+// every text of its labels and buttons whole. With FW_SCREEN_PICTURES naming
+// a folder, each screen's picture is written there as it is checked
+// ("phone-en-orders.png"), to look at.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Login/BQLoginView.h"
+#include "Login/BQMemberForgetView.h"
+#include "Login/BQMemberLoginView.h"
+#include "Manager/BQRealManager.h"
+#include "MemberCenter/BQGiftView.h"
+#include "MemberCenter/BQSystemMessageView.h"
+#include "MemberCenterFixture.h"
+#include "Service/BQServiceEmailView.h"
+#include "Service/BQServiceOnlineView.h"
+#include "Service/BQServiceView.h"
+#include "Store/BQOrderInquiryView.h"
+#include "Store/BQStoreHandle.h"
+#include "Store/BQStoreView.h"
+#include "plat/PaymentQueue.h"
+#include "plat/ui/Button.h"
+#include "plat/ui/Label.h"
+#include "plat/ui/PangoTextMetrics.h"
+#include "plat/ui/ViewRenderer.h"
+
+namespace cvtest {
+namespace {
+
+using plat::ui::Label;
+using plat::ui::View;
+
+class ScreenTourTest : public MemberCenterTest {
+protected:
+    void SetUp() override
+    {
+        MemberCenterTest::SetUp();
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(CV_SHIPPED_BUNDLE "/Images")) {
+            fs::copy_file(entry.path(), shippedBundle() + "/Images/" + entry.path().filename().string(),
+                          fs::copy_options::overwrite_existing);
+        }
+        for (const std::string& bundle : {shippedBundle(), downloadedBundle()}) {
+            fs::copy_file(CV_SHIPPED_BUNDLE "/LanguageKit.strings", bundle + "/LanguageKit.strings",
+                          fs::copy_options::overwrite_existing);
+        }
+        plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
+        plat::StoreSimulator::reset();
+    }
+
+    void TearDown() override
+    {
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        cv::BQStoreHandle::destroyInstance();
+        plat::StoreSimulator::reset();
+        plat::ui::TextMetrics::install(nullptr);
+        MemberCenterTest::TearDown();
+    }
+
+    void useScreen(plat::Size bounds, plat::DeviceIdiom idiom)
+    {
+        plat::ScreenSettings::setBounds(bounds);
+        plat::ScreenSettings::setIdiom(idiom);
+        driver->window().followScreen();
+    }
+
+    // The label's text shows whole in the room: no line cut, none wider.
+    void expectWhole(const Label& label, const plat::Rect& room, const std::string& where)
+    {
+        if (label.text().empty()) {
+            return;
+        }
+        const plat::ui::ShownText shown = label.shownText(room.size);
+        std::string lines;
+        bool cut = false;
+        for (const plat::ui::ShownLine& line : shown.lines) {
+            cut = cut || line.ellipsis || line.width > room.size.width + 0.5;
+            lines += "[" + shown.textOf(line) + "]";
+        }
+        EXPECT_FALSE(cut) << where << ": \"" << label.text() << "\" shows " << lines << " in " << room.size.width
+                          << " x " << room.size.height;
+    }
+
+    // Every label and button title in the tree shows its text whole.
+    void expectTextsWhole(View& view, const std::string& where)
+    {
+        if (view.isHidden() || view.alpha() <= 0.0) {
+            return;
+        }
+        if (auto* label = dynamic_cast<Label*>(&view)) {
+            expectWhole(*label, label->drawnTextRect(), where);
+        }
+        if (auto* button = dynamic_cast<plat::ui::Button*>(&view)) {
+            const plat::Rect b = button->bounds();
+            const plat::EdgeInsets c = button->contentEdgeInsets();
+            const plat::EdgeInsets t = button->titleEdgeInsets();
+            expectWhole(button->titleLabel(),
+                        plat::Rect{{0, 0},
+                                   {b.size.width - c.left - c.right - t.left - t.right,
+                                    b.size.height - c.top - c.bottom - t.top - t.bottom}},
+                        where + " button");
+        }
+        for (const auto& child : view.subviews()) {
+            expectTextsWhole(*child, where);
+        }
+    }
+
+    // The screen as it stands: its texts whole, and its picture written
+    // when asked for.
+    void look(const std::string& name)
+    {
+        driver->layout();
+        const std::string where = screenName + "-" + cv::BQLanguage::languageArea() + "-" + name;
+        expectTextsWhole(driver->window(), where);
+        const char* folder = std::getenv("FW_SCREEN_PICTURES");
+        if (folder == nullptr || *folder == '\0') {
+            return;
+        }
+        plat::ui::ViewRenderer renderer;
+        ASSERT_EQ(renderer.update(&driver->window(), 2.0), plat::ui::ViewRenderer::Outcome::Drawn) << where;
+        // Over a light grey, as a picture viewer shows it.
+        plat::ui::Image image(renderer.pixelWidth(), renderer.pixelHeight(), 2.0);
+        std::vector<uint8_t>& out = image.mutablePixels();
+        const std::vector<uint8_t>& in = renderer.premultipliedPixels();
+        for (size_t i = 0; i + 3 < in.size() && i + 3 < out.size(); i += 4) {
+            const int clear = 255 - in[i + 3];
+            for (size_t c = 0; c < 3; ++c) {
+                out[i + c] = static_cast<uint8_t>(std::min(255, in[i + c] + clear * 200 / 255));
+            }
+            out[i + 3] = 255;
+        }
+        EXPECT_TRUE(image.writePNG(std::string(folder) + "/" + where + ".png")) << where;
+    }
+
+    static cv::Value order(const std::string& id, int status)
+    {
+        return cv::Value::dict(
+            {{"cvOrderid", id}, {"createTime", 1700000000000LL}, {"price", 9.9}, {"status", status}});
+    }
+
+    void signInScreens()
+    {
+        auto screen = cv::BQLoginView::initWithEnableFacebook(true);
+        cv::BQViewLayoutConstraint::addWithBlackToSupperView(*screen, &driver->rootView());
+        look("signin");
+        screen->removeFromSuperview();
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+
+        auto form = cv::BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt);
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, &driver->rootView());
+        look("membersignin");
+        form->removeFromSuperview();
+
+        auto forget = cv::BQMemberForgetView::initWithTitle(text("forgetPassword"));
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*forget, &driver->rootView());
+        look("forgot");
+        forget->removeFromSuperview();
+    }
+
+    // The member centre with its gifts, its messages, a gift's code and
+    // the password window.
+    void memberCentre()
+    {
+        auto package = [](int id, const char* name) {
+            return cv::Value::dict({{"id", id},
+                                    {"icon", ""},
+                                    {"packageName", name},
+                                    {"content", "gems x" + std::to_string(id)},
+                                    {"effectiveTime", 1700000000}});
+        };
+        auto message = [](int id, const char* title, const char* content) {
+            return cv::Value::dict(
+                {{"id", id}, {"title", title}, {"content", content}, {"createTime", 1700000000000LL}});
+        };
+        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"currentType", "3"}, {"showname", "amy"}}));
+        publisher->script(
+            kMessages,
+            reply("1000",
+                  cv::Value::dict({{"data", cv::Value::array({message(7, "Maintenance", "Down at noon for an hour."),
+                                                              message(8, "Event", "Double gems")})}})));
+        publisher->script(
+            kPackages,
+            reply("1000",
+                  cv::Value::dict({{"data", cv::Value::array({package(1, "Starter pack"), package(2, "Gold")})}})));
+        facade().corvanelMemberCenterWithSuperView(&driver->rootView(), [] {});
+        auto* center = dynamic_cast<cv::BQMemberCenterView*>(cv::BQRealManager::shareInstance().memberCenterView());
+        ASSERT_NE(center, nullptr);
+        ASSERT_TRUE(waitFor([&] { return center->newsButton()->isEnabled() && !center->giftView()->isHidden(); }));
+        look("centre");
+
+        ASSERT_TRUE(driver->tap(center->newsButton().get())) << driver->lastRefusal();
+        auto* list = driver->find<cv::BQSystemMessageView>();
+        ASSERT_NE(list, nullptr);
+        look("messages");
+        driver->layout();
+        ASSERT_TRUE(driver->tap(list->tableView()->cellForRowAtIndexPath({0, 0}))) << driver->lastRefusal();
+        look("message");
+        list->removeFromSuperview();
+
+        publisher->script(kPackageCode, reply("1000", cv::Value::dict({{"num", 123456}})));
+        driver->layout();
+        const auto gifts = driver->findAll<cv::BQGiftButton>();
+        ASSERT_EQ(gifts.size(), 2u);
+        ASSERT_TRUE(driver->tap(gifts[0])) << driver->lastRefusal();
+        auto* code = driver->find<cv::BQGiftReceiveView>();
+        ASSERT_NE(code, nullptr);
+        ASSERT_TRUE(waitFor([&] { return code->tableView() != nullptr; }));
+        look("giftcode");
+        code->removeFromSuperview();
+
+        ASSERT_NE(center->passwordButton(), nullptr);
+        ASSERT_TRUE(driver->tap(center->passwordButton().get())) << driver->lastRefusal();
+        look("password");
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        driver->layout();
+    }
+
+    // The month's orders with the first one's detail open.
+    void orders()
+    {
+        publisher->script(
+            "/data/getStoreList",
+            reply("1000", cv::Value::dict({{"data", cv::Value::array({order("CV1000001", 1), order("CV1000002", 2),
+                                                                      order("CV1000003", 0)})}})));
+        auto window = cv::BQOrderInquiryView::create();
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
+        window->initSubViews();
+        ASSERT_TRUE(waitFor([] {
+            auto& loading = cv::BQLoading::sharedManager();
+            return loading.superview() == nullptr || loading.isHidden();
+        }));
+        driver->layout();
+        window->orderListView()->listview()->selectRowByUser(plat::ui::IndexPath{0, 0});
+        driver->advance(0.5);
+        look("orders");
+        window->close();
+        driver->layout();
+    }
+
+    void store()
+    {
+        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"userid", "u77"}}));
+        auto item = [](const char* name, const char* description, double amount) {
+            cv::Value record = cv::Value::dict({{"productId", "gem"}, {"amount", amount}, {"description", name}});
+            if (description != nullptr) {
+                record.set("activeDescription", description);
+            }
+            return record;
+        };
+        const cv::Value items =
+            cv::Value::array({item("60 Gems", "First purchase bonus +60", 0.99), item("300 Gems", nullptr, 4.99),
+                              item("980 Gems", "First purchase bonus +980 and a special gift", 14.99)});
+        publisher->script(kList, reply("1000", cv::Value::dict({{"data", items}})));
+        cv::BQRealManager::shareInstance().storeWithSuperView(&driver->rootView(),
+                                                              [](const cv::Value*, const plat::Error*) {});
+        auto* window = dynamic_cast<cv::BQStoreView*>(cv::BQRealManager::shareInstance().storeView());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitFor([&] { return window->listView()->productsAry().arrayItems().size() == 3; }));
+        look("store");
+        window->closeButtonAction();
+        driver->advance(1);
+        cv::BQStoreHandle::destroyInstance();
+    }
+
+    // Customer service: its choice, its e-mail addresses and the player's
+    // questions.
+    void service()
+    {
+        configure(cv::Value::dict(
+            {{"Email",
+              cv::Value::array({cv::Value::dict({{"area", "Asia"}, {"address", "asia@corvanel.example"}}),
+                                cv::Value::dict({{"area", "Europe"}, {"address", "eu@corvanel.example"}})})}}));
+        signInAs("3");
+        facade().corvanelCsWithSuperView(&driver->rootView(), nullptr);
+        auto* window = cv::BQRealManager::shareInstance().serviceView();
+        ASSERT_NE(window, nullptr);
+        look("service");
+        ASSERT_TRUE(driver->tap(window->emailButton().get())) << driver->lastRefusal();
+        auto* emails = driver->find<cv::BQServiceEmailView>();
+        ASSERT_NE(emails, nullptr);
+        look("serviceemail");
+        emails->removeFromSuperview();
+
+        auto question = [](int id, int status, bool replied, const char* title) {
+            cv::Value record = cv::Value::dict({{"gqid", id},
+                                                {"title", title},
+                                                {"anwserNum", replied ? 2 : 0},
+                                                {"createTime", 1700000000000LL},
+                                                {"status", status}});
+            if (replied) {
+                record.set("lastAnserTime", 1700000600000LL);
+            }
+            return record;
+        };
+        publisher->script(
+            kQuestions,
+            reply("1000", cv::Value::dict({{"data", cv::Value::array({question(7, 1, true, "Gems missing"),
+                                                                      question(8, 0, false, "Cannot sign in"),
+                                                                      question(9, 2, false, "Rewards")})}})));
+        driver->layout();
+        ASSERT_TRUE(driver->tap(window->onlineButton().get())) << driver->lastRefusal();
+        auto* questions = driver->find<cv::BQServiceOnlineView>();
+        ASSERT_NE(questions, nullptr);
+        ASSERT_TRUE(waitFor([&] { return questions->tableView() != nullptr; }));
+        look("questions");
+        cv::BQRealManager::shareInstance().removeAllFunctionView();
+        driver->layout();
+    }
+
+    void alertBox()
+    {
+        auto alert = cv::BQAlertView::initWithTitle(text("copySuccess"));
+        alert->showInView(&driver->rootView());
+        look("alert");
+        confirmAlert();
+    }
+
+    std::string screenName;
+};
+
+TEST_F(ScreenTourTest, EveryScreenShowsItsTextsWholeOnPhonesAndTabletsEitherWayUp)
+{
+    struct Screen {
+        plat::Size bounds;
+        plat::DeviceIdiom idiom;
+        const char* name;
+    };
+    cv::BQLanguage::setLanguageArea(std::string("en"));
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone-on-its-side"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
+                                 Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet-upright"}}) {
+        useScreen(screen.bounds, screen.idiom);
+        screenName = screen.name;
+        const std::vector<std::function<void()>> parts{[this] { signInScreens(); }, [this] { memberCentre(); },
+                                                       [this] { orders(); },        [this] { store(); },
+                                                       [this] { service(); },       [this] { alertBox(); }};
+        for (const auto& part : parts) {
+            part();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace cvtest

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "plat/ui/PangoFonts.h"
 
@@ -127,6 +128,64 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
     return sum;
 }
 
+// Where a paragraph laid out in parts may be cut: bytes [from, to) of a
+// valid UTF-8 text, analysed once as Pango analyses the whole paragraph
+// (its words found over whole runs, a carriage return kept with its line
+// feed).
+class PartCuts {
+public:
+    PartCuts(const char* text, size_t from, size_t to, PangoLanguage* language) : _end(to)
+    {
+        const char* begin = text + from;
+        const auto length = static_cast<int>(to - from);
+        const long characters = g_utf8_strlen(begin, length);
+        std::vector<PangoLogAttr> attrs(static_cast<size_t>(characters) + 1);
+        pango_get_log_attrs(begin, length, -1, language, attrs.data(), static_cast<int>(attrs.size()));
+        const char* p = begin;
+        for (long i = 1; i <= characters; ++i) {
+            p = g_utf8_next_char(p);
+            const auto at = from + static_cast<size_t>(p - begin);
+            if (attrs[i].is_line_break) {
+                _lineBreaks.push_back(at);
+            }
+            if (attrs[i].is_char_break) {
+                _charBreaks.push_back(at);
+            }
+        }
+    }
+
+    // Where the part that starts at the byte and holds about size bytes
+    // ends: where a line may break in its second half, else where Pango
+    // breaks a word wider than its line (between characters) before its
+    // end, else at the first such place after it (or the paragraph's end).
+    size_t cut(size_t at, size_t size) const
+    {
+        const size_t limit = at + size;
+        auto last = [limit](const std::vector<size_t>& breaks) {
+            const auto after = std::upper_bound(breaks.begin(), breaks.end(), limit);
+            return after == breaks.begin() ? size_t{0} : *(after - 1);
+        };
+        const size_t line = last(_lineBreaks);
+        if (line > at + size / 2) {
+            return line;
+        }
+        const size_t character = last(_charBreaks);
+        if (character > at) {
+            return character;
+        }
+        const auto next = std::upper_bound(_charBreaks.begin(), _charBreaks.end(), limit);
+        return next != _charBreaks.end() ? *next : _end;
+    }
+
+    // Whether the whole paragraph may break a line before the byte.
+    bool breaksAt(size_t at) const { return std::binary_search(_lineBreaks.begin(), _lineBreaks.end(), at); }
+
+private:
+    size_t _end;
+    std::vector<size_t> _lineBreaks; // byte offsets, in order
+    std::vector<size_t> _charBreaks;
+};
+
 // Breaks a valid UTF-8 text into lines at a width (Pango units) with
 // Pango's wrapping, piece by piece.
 //
@@ -177,7 +236,7 @@ public:
                     // The rest of the paragraph from the line cut shorter;
                     // what follows it is laid out again as a piece.
                     const size_t rest = paragraphEnd(_text, _length, cut);
-                    wrapParagraph(cut, rest, true, direction);
+                    wrapParagraph(cut, rest, _cutInWord, direction);
                     if (rest == _length) {
                         break;
                     }
@@ -209,13 +268,13 @@ private:
     // past the width. So about kPartBytes of the paragraph are laid out,
     // every line but the last (which the part's end may have cut short) is
     // kept, and the next part starts where that last line did; a part that
-    // gives one line is made longer until it gives two. A part ends after
-    // white space where there is some near its end: Pango finds the words of
-    // a run of Thai with a dictionary over the whole run, and a run cut short
-    // may be broken otherwise before the cut. Each part starts a
-    // paragraph of its own for Pango, so the parts after the first are laid
-    // out in the direction Pango found for the paragraph: a paragraph right
-    // to left stays so whatever a part starts with.
+    // gives one line is made longer until it gives two. A part ends where
+    // Pango may break a line in the whole paragraph (PartCuts): Pango finds
+    // the words of a run of Thai with a dictionary over the whole run, and a
+    // carriage return cut from its line feed ends a paragraph of its own.
+    // Each part starts a paragraph of its own for Pango, so the parts after
+    // the first are laid out in the direction Pango found for the paragraph:
+    // a paragraph right to left stays so whatever a part starts with.
     void wrapParagraph(size_t at, size_t end, bool inWord, PangoDirection direction)
     {
         PangoContext* context = pango_layout_get_context(_layout);
@@ -227,29 +286,31 @@ private:
             }
         };
         direct(direction);
+        const PartCuts cuts(_text, at, end, pango_context_get_language(context));
         size_t size = kPartBytes;
         for (;;) {
-            const bool whole = end - at <= size;
-            size_t cut = whole ? end : at + size;
-            while ((static_cast<unsigned char>(_text[cut]) & 0xc0) == 0x80) {
-                --cut; // not inside a character
-            }
-            for (size_t space = cut; !whole && space > at + size / 2; --space) {
-                if (_text[space - 1] == ' ' || _text[space - 1] == '\t') {
-                    cut = space; // after white space, not inside a word
-                    break;
-                }
-            }
+            const size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            const bool whole = cut == end;
             lay(at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
             if (!whole) {
-                const PangoLayoutLine* last =
-                    pango_layout_get_line_readonly(_layout, pango_layout_get_line_count(_layout) - 1);
-                if (last == nullptr || last->start_index <= 0) {
+                // The next part starts where the last line does, or, better,
+                // the last that starts where the whole paragraph may break a
+                // line: from inside a word, Pango finds the rest of its
+                // words anew (in Thai, otherwise).
+                int last = 0;
+                int lastAtBreak = 0;
+                for (GSList* l = pango_layout_get_lines_readonly(_layout); l != nullptr; l = l->next) {
+                    last = static_cast<const PangoLayoutLine*>(l->data)->start_index;
+                    if (last > 0 && cuts.breaksAt(at + static_cast<size_t>(last))) {
+                        lastAtBreak = last;
+                    }
+                }
+                if (last <= 0) {
                     size *= 2;
                     continue;
                 }
-                upTo = last->start_index;
+                upTo = lastAtBreak > 0 ? lastAtBreak : last;
             }
             PangoDirection found = PANGO_DIRECTION_NEUTRAL;
             const size_t shortened = addLines(at, upTo, inWord, &inWord, &found);
@@ -259,7 +320,7 @@ private:
             }
             if (shortened != std::string::npos) {
                 at = shortened;
-                inWord = true;
+                inWord = _cutInWord;
                 continue;
             }
             if (whole) {
@@ -356,7 +417,19 @@ private:
                     }
                     if (kept < whole) {
                         result = offset + static_cast<size_t>(line->start_index + kept);
+                        _cutInWord = true;
                     }
+                }
+            } else if (_width >= 0 && drawn > _width && kept > 0) {
+                // Pango gave a line wider than the width (a word after an
+                // ideographic space kept on it): it ends sooner, and the
+                // paragraph is wrapped again from there.
+                Refit refit;
+                if (refitLine(line, bytes, kept, character, attrs, attrCount, &refit)) {
+                    kept = refit.length;
+                    drawn = refit.width;
+                    result = offset + static_cast<size_t>(line->start_index + refit.next);
+                    _cutInWord = refit.inWord;
                 }
             }
             TextLine out;
@@ -374,6 +447,98 @@ private:
         pango_layout_iter_free(iter);
         *nextInWord = inWord;
         return result;
+    }
+
+    struct Refit {
+        int length = 0; // bytes drawn, from the line's start
+        int next = 0;   // where the next line starts, from the line's start
+        int width = 0;  // Pango units, laid out alone
+        bool inWord = false;
+    };
+
+    // Where a line of the layout that Pango gave wider than the width ends
+    // instead: at the last place before which it fits where Pango may break
+    // a line (the white space before it hanging), else at the last character
+    // that fits, down to the first. The places are found from the advances
+    // Pango gave the line's characters and checked laid out alone, a few at
+    // most. False for a line of one character, which is kept as it is.
+    bool refitLine(PangoLayoutLine* line, const char* bytes, int kept, long character, const PangoLogAttr* attrs,
+                   int attrCount, Refit* out)
+    {
+        const long count = g_utf8_pointer_to_offset(bytes, bytes + kept);
+        long first = 1; // the second character's place
+        while (first < count && (character + first >= attrCount || !attrs[character + first].is_cursor_position)) {
+            ++first;
+        }
+        if (first >= count) {
+            return false;
+        }
+        // Each character's advance on the line, in the text's order.
+        std::vector<int> advances(static_cast<size_t>(count), 0);
+        std::vector<int> widths;
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoLayoutRun*>(r->data);
+            const PangoItem* item = run->item;
+            const char* itemBytes = bytes + (item->offset - line->start_index);
+            widths.assign(static_cast<size_t>(item->num_chars), 0);
+            pango_glyph_string_get_logical_widths(run->glyphs, itemBytes, item->length, item->analysis.level,
+                                                  widths.data());
+            const long from = g_utf8_pointer_to_offset(bytes, itemBytes);
+            for (long i = std::max(0L, -from); i < item->num_chars && from + i < count; ++i) {
+                advances[static_cast<size_t>(from + i)] = widths[static_cast<size_t>(i)];
+            }
+        }
+        // The places where what comes before fits by those advances.
+        struct Place {
+            int next;    // bytes
+            int visible; // bytes, without the white space before the place
+        };
+        std::vector<Place> lineBreaks;
+        std::vector<Place> characters;
+        const char* p = bytes;
+        long sum = 0;
+        long visibleSum = 0;
+        int visible = 0;
+        for (long i = 0; i < count && visibleSum <= _width; ++i) {
+            if (i > 0 && visible > 0 && character + i < attrCount) {
+                const Place place{static_cast<int>(p - bytes), visible};
+                if (attrs[character + i].is_line_break) {
+                    lineBreaks.push_back(place);
+                }
+                if (attrs[character + i].is_cursor_position) {
+                    characters.push_back(place);
+                }
+            }
+            const gunichar c = g_utf8_get_char(p);
+            sum += advances[static_cast<size_t>(i)];
+            p = g_utf8_next_char(p);
+            if (!g_unichar_isspace(c)) {
+                visibleSum = sum;
+                visible = static_cast<int>(p - bytes);
+            }
+        }
+        constexpr int kTries = 4;
+        auto fits = [&](const std::vector<Place>& places, bool inWord) {
+            int tries = 0;
+            for (auto place = places.rbegin(); place != places.rend() && tries < kTries; ++place, ++tries) {
+                const int width = aloneWidth(bytes, place->visible);
+                if (width <= _width) {
+                    *out = Refit{place->visible, place->next, width, inWord};
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (fits(lineBreaks, false) || fits(characters, true)) {
+            if (out->inWord) {
+                const long at = character + g_utf8_pointer_to_offset(bytes, bytes + out->next);
+                out->inWord = at >= attrCount || !attrs[at].is_line_break;
+            }
+            return true;
+        }
+        const int next = static_cast<int>(g_utf8_offset_to_pointer(bytes, first) - bytes);
+        *out = Refit{next, next, aloneWidth(bytes, next), !attrs[character + first].is_line_break};
+        return true;
     }
 
     // The box of the bytes laid out alone, as they are drawn (Pango units):
@@ -405,6 +570,9 @@ private:
     const detail::SpannedFonts* _fonts; // null when the text is in one font
     int _width;
     std::vector<TextLine>& _lines;
+    // Whether the line after one that addLines cut shorter starts inside a
+    // word.
+    bool _cutInWord = false;
 };
 
 // The box of the text laid out in the layout without a width, in the font,

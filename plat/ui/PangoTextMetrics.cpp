@@ -17,6 +17,10 @@ struct PangoTextMetrics::State {
     std::mutex mutex;
     PangoContext* context = nullptr;
     PangoLayout* layout = nullptr;
+    // A long paragraph, or a paragraph's rest, in parts (its own context,
+    // which takes the paragraph's direction).
+    PangoContext* paragraphContext = nullptr;
+    PangoLayout* paragraph = nullptr;
     PangoContext* aloneContext = nullptr;
     PangoLayout* alone = nullptr; // a line on its own, as it is drawn
 };
@@ -27,6 +31,10 @@ PangoTextMetrics::PangoTextMetrics() : _state(std::make_unique<State>())
     detail::unhinted(_state->context);
     _state->layout = pango_layout_new(_state->context);
     pango_layout_set_wrap(_state->layout, PANGO_WRAP_WORD_CHAR);
+    _state->paragraphContext = pango_font_map_create_context(detail::fontMap());
+    detail::unhinted(_state->paragraphContext);
+    _state->paragraph = pango_layout_new(_state->paragraphContext);
+    pango_layout_set_wrap(_state->paragraph, PANGO_WRAP_WORD_CHAR);
     _state->aloneContext = pango_font_map_create_context(detail::fontMap());
     detail::unhinted(_state->aloneContext);
     _state->alone = pango_layout_new(_state->aloneContext);
@@ -36,6 +44,8 @@ PangoTextMetrics::~PangoTextMetrics()
 {
     g_object_unref(_state->alone);
     g_object_unref(_state->aloneContext);
+    g_object_unref(_state->paragraph);
+    g_object_unref(_state->paragraphContext);
     g_object_unref(_state->layout);
     g_object_unref(_state->context);
 }
@@ -209,11 +219,14 @@ private:
 // drawn.
 class Wrapping {
 public:
-    Wrapping(PangoLayout* layout, PangoLayout* alone, const std::string& text, const Font& font,
+    // The layouts for pieces and for paragraphs in parts have the text's
+    // font (or are given the spans' fonts as they are laid out) and the
+    // width.
+    Wrapping(PangoLayout* layout, PangoLayout* paragraph, PangoLayout* alone, const std::string& text, const Font& font,
              const std::vector<FontSpan>& spans, const detail::SpannedFonts* fonts, int width,
              std::vector<TextLine>& lines)
-        : _layout(layout), _alone(alone), _text(text.data()), _length(text.size()), _font(font), _spans(spans),
-          _fonts(fonts), _width(width), _lines(lines)
+        : _layout(layout), _paragraph(paragraph), _alone(alone), _text(text.data()), _length(text.size()), _font(font),
+          _spans(spans), _fonts(fonts), _width(width), _lines(lines)
     {
     }
 
@@ -224,25 +237,14 @@ public:
             if (_width >= 0 && end - begin > kPieceBytes) {
                 wrapParagraph(begin, end, false, PANGO_DIRECTION_NEUTRAL);
             } else {
-                lay(begin, end);
+                lay(_layout, begin, end);
                 // A piece that is not the text's last ends with a paragraph's
                 // end, and the empty line Pango gives after it is the next
                 // piece's.
                 bool inWord = false;
                 PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
-                const size_t cut = addLines(begin, end == _length ? INT_MAX : static_cast<int>(end - begin), false,
-                                            &inWord, &direction);
-                if (cut != std::string::npos) {
-                    // The rest of the paragraph from the line cut shorter;
-                    // what follows it is laid out again as a piece.
-                    const size_t rest = paragraphEnd(_text, _length, cut);
-                    wrapParagraph(cut, rest, _cutInWord, direction);
-                    if (rest == _length) {
-                        break;
-                    }
-                    begin = rest;
-                    continue;
-                }
+                addLines(_layout, begin, end == _length ? INT_MAX : static_cast<int>(end - begin), false, &inWord,
+                         &direction, true);
             }
             if (end == _length) {
                 break;
@@ -253,11 +255,11 @@ public:
 
 private:
     // Gives the layout bytes [from, to) of the text, in their fonts.
-    void lay(size_t from, size_t to)
+    void lay(PangoLayout* layout, size_t from, size_t to)
     {
-        pango_layout_set_text(_layout, _text + from, static_cast<int>(to - from));
+        pango_layout_set_text(layout, _text + from, static_cast<int>(to - from));
         if (_fonts != nullptr) {
-            _fonts->apply(_layout, from, to);
+            _fonts->apply(layout, from, to);
         }
     }
 
@@ -277,12 +279,12 @@ private:
     // a paragraph right to left stays so whatever a part starts with.
     void wrapParagraph(size_t at, size_t end, bool inWord, PangoDirection direction)
     {
-        PangoContext* context = pango_layout_get_context(_layout);
+        PangoContext* context = pango_layout_get_context(_paragraph);
         auto direct = [&](PangoDirection d) {
             if (d != PANGO_DIRECTION_NEUTRAL) {
                 pango_context_set_base_dir(context, d);
-                pango_layout_set_auto_dir(_layout, FALSE);
-                pango_layout_context_changed(_layout);
+                pango_layout_set_auto_dir(_paragraph, FALSE);
+                pango_layout_context_changed(_paragraph);
             }
         };
         direct(direction);
@@ -291,7 +293,7 @@ private:
         for (;;) {
             const size_t cut = end - at <= size ? end : cuts.cut(at, size);
             const bool whole = cut == end;
-            lay(at, cut);
+            lay(_paragraph, at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
             if (!whole) {
                 // The next part starts where the last line does, or, better,
@@ -300,7 +302,7 @@ private:
                 // words anew (in Thai, otherwise).
                 int last = 0;
                 int lastAtBreak = 0;
-                for (GSList* l = pango_layout_get_lines_readonly(_layout); l != nullptr; l = l->next) {
+                for (GSList* l = pango_layout_get_lines_readonly(_paragraph); l != nullptr; l = l->next) {
                     last = static_cast<const PangoLayoutLine*>(l->data)->start_index;
                     if (last > 0 && cuts.breaksAt(at + static_cast<size_t>(last))) {
                         lastAtBreak = last;
@@ -313,7 +315,7 @@ private:
                 upTo = lastAtBreak > 0 ? lastAtBreak : last;
             }
             PangoDirection found = PANGO_DIRECTION_NEUTRAL;
-            const size_t shortened = addLines(at, upTo, inWord, &inWord, &found);
+            const size_t shortened = addLines(_paragraph, at, upTo, inWord, &inWord, &found, false);
             if (direction == PANGO_DIRECTION_NEUTRAL) {
                 direction = found;
                 direct(direction);
@@ -330,8 +332,8 @@ private:
         }
         if (direction != PANGO_DIRECTION_NEUTRAL) {
             pango_context_set_base_dir(context, PANGO_DIRECTION_WEAK_LTR);
-            pango_layout_set_auto_dir(_layout, TRUE);
-            pango_layout_context_changed(_layout);
+            pango_layout_set_auto_dir(_paragraph, TRUE);
+            pango_layout_context_changed(_paragraph);
         }
     }
 
@@ -339,23 +341,32 @@ private:
     // layout holds the text from the byte offset on, and its first line
     // starts inside a word when inWord. Answers npos, or, when a line had to
     // be cut shorter, the byte the next line starts at (the lines after are
-    // not added). *nextInWord tells whether the line after the last added
-    // starts inside a word; *direction is the last added line's paragraph's.
-    size_t addLines(size_t offset, int upTo, bool inWord, bool* nextInWord, PangoDirection* direction)
+    // not added). With rewrapRest the rest of that line's paragraph is
+    // wrapped again from there on its own instead (wrapParagraph), and the
+    // layout's lines go on with the next paragraph: a piece of short
+    // paragraphs is not laid out again for each. *nextInWord tells whether
+    // the line after the last added starts inside a word; *direction is the
+    // last added line's paragraph's.
+    size_t addLines(PangoLayout* layout, size_t offset, int upTo, bool inWord, bool* nextInWord,
+                    PangoDirection* direction, bool rewrapRest)
     {
         int attrCount = 0;
-        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout, &attrCount);
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
         const char* laid = _text + offset;
         size_t result = std::string::npos;
-        PangoLayoutIter* iter = pango_layout_get_iter(_layout);
-        GSList* following = pango_layout_get_lines_readonly(_layout);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        GSList* following = pango_layout_get_lines_readonly(layout);
         long character = 0; // the line's first character in the layout
         const char* counted = laid;
+        int rewrapped = 0; // the lines before it were wrapped again
         do {
             PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
             following = following->next;
             if (line->start_index >= upTo) {
                 break;
+            }
+            if (line->start_index < rewrapped) {
+                continue;
             }
             *direction = static_cast<PangoDirection>(line->resolved_dir);
             const char* bytes = laid + line->start_index;
@@ -443,6 +454,13 @@ private:
             out.height = height / static_cast<double>(PANGO_SCALE);
             _lines.push_back(out);
             inWord = endsInWord;
+            if (rewrapRest && result != std::string::npos) {
+                const size_t rest = paragraphEnd(_text, _length, result);
+                wrapParagraph(result, rest, _cutInWord, *direction);
+                rewrapped = static_cast<int>(rest - offset);
+                result = std::string::npos;
+                inWord = false;
+            }
         } while (result == std::string::npos && pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
         *nextInWord = inWord;
@@ -562,6 +580,7 @@ private:
     int aloneWidth(const char* bytes, int length) { return alone(bytes, length).width; }
 
     PangoLayout* _layout;
+    PangoLayout* _paragraph;
     PangoLayout* _alone;
     const char* _text;
     size_t _length;
@@ -662,11 +681,13 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
 {
     std::lock_guard<std::mutex> lock(_state->mutex);
     PangoLayout* layout = _state->layout;
+    PangoLayout* paragraph = _state->paragraph;
     // The whole text chooses the faces and the line height, whichever piece
     // of it is laid out.
     std::unique_ptr<detail::SpannedFonts> fonts;
     if (spans.empty()) {
         detail::setLayoutFont(layout, font, text.data(), text.size());
+        detail::setLayoutFont(paragraph, font, text.data(), text.size());
     } else {
         fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.data(), text.size());
     }
@@ -676,8 +697,9 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
     // the layout's sums a hair narrower, and must not break the text.
     const int width = bounded ? static_cast<int>(std::lround(pangoWidth)) : -1;
     pango_layout_set_width(layout, width);
+    pango_layout_set_width(paragraph, width);
     std::vector<TextLine> lines;
-    Wrapping(layout, _state->alone, text, font, spans, fonts.get(), width, lines).run();
+    Wrapping(layout, paragraph, _state->alone, text, font, spans, fonts.get(), width, lines).run();
     pango_layout_set_width(layout, -1);
     return lines;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TextWork.h"
 #include "plat/ui/PangoFonts.h"
 #include "plat/ui/PangoTextMetrics.h"
 
@@ -191,6 +192,20 @@ TEST(PangoLayoutTest, ALineOfMoreThanOneCharacterIsNeverWiderThanItsWidth)
             }
         }
     }
+    // Short paragraphs of such lines: each line broken again costs the
+    // rest of its paragraph, not the rest of the paragraphs laid out with
+    // it.
+    auto work = [&](size_t bytes) {
+        std::string text = std::to_string(bytes);
+        while (text.size() < bytes) {
+            text += "\nפה\u3000a";
+        }
+        const size_t before = textwork::characters();
+        metrics.layOut(text, Font::system(17), 37);
+        return textwork::characters() - before;
+    };
+    const size_t small = work(1024);
+    EXPECT_LE(work(16 * 1024), 2 * 16 * small);
     const auto wide = metrics.layOut("W", Font::system(17), 4);
     ASSERT_EQ(wide->lines.size(), 1u);
     EXPECT_EQ(wide->lines[0].length, 1u);

@@ -211,7 +211,8 @@ private:
 // the rest of the word around it (in Arabic its letters keep the forms that
 // join them to it). Such a line is measured alone, and where it is then
 // wider than the width it is cut a character shorter, and the paragraph
-// wrapped again from there.
+// wrapped again from there. So is a line of more than one character that
+// Pango itself gives wider than the width (refitLine).
 //
 // With spans in fonts of their own, a line is as high as the fonts of what
 // it draws: one that leaves out bytes in another font (a space that hangs

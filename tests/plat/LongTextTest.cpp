@@ -306,7 +306,10 @@ class LongTextScreen : public uitest::UiTest {};
 // in its runs' fonts, measured with the fixed metric and with the fonts: its
 // text is laid out once, drawn inside the label and nowhere else, and later
 // frames redraw nothing. A clipped line is measured no more than a wrapped
-// text; one cut at its end adds the few measures of the starts it tries.
+// text; one cut at its end adds the few measures of the starts it tries
+// (a wrapped megabyte's last line shown is cut with an ellipsis, and takes
+// them where the line and the ellipsis are wider than the label, as in
+// some faces).
 TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
 {
     using plat::ui::LineBreakMode;
@@ -321,8 +324,8 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
         int measures;      // at most
         bool runs = false; // every other stretch in a font of its own
     } cases[] = {
-        {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2},
-        {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2, true},
+        {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12},
+        {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12, true},
         {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
         {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},
         {"a long name on one line, cut", longName(), 1, LineBreakMode::TruncatingTail, 12},

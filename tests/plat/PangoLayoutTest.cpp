@@ -161,14 +161,16 @@ TEST(PangoLayoutTest, ShortParagraphsBreakAsPangoWrapsThemWithinTheirWidth)
 }
 
 // The report's own case: the trailing space of "dogs " does not keep "dogs"
-// on a line it does not fit, and no line comes back 124 points wide.
+// on a line it does not fit (the line "jovial quietly" just fits), and no
+// line comes back wider than its width.
 TEST(PangoLayoutTest, ASpaceBeforeALineFeedDoesNotWidenItsLine)
 {
-    const std::string text =
-        "jumps wizards over quietly jovial lazy over kings jovial brown jovial jovial quietly dogs \nnext line\n";
-    const auto lines = PangoTextMetrics::shared().wrap(text, Font::system(13), 120);
-    EXPECT_EQ(lines, (std::vector<std::string>{"jumps wizards", "over quietly jovial", "lazy over kings",
-                                               "jovial brown jovial", "jovial quietly", "dogs", "next line", ""}));
+    const auto& metrics = PangoTextMetrics::shared();
+    const Font font = Font::system(13);
+    const double width = std::ceil(metrics.measure("jovial quietly", font).width);
+    ASSERT_GT(metrics.measure("jovial quietly dogs", font).width, width);
+    const auto lines = metrics.wrap("jovial quietly dogs \nnext line\n", font, width);
+    EXPECT_EQ(lines, (std::vector<std::string>{"jovial quietly", "dogs", "next line", ""}));
 }
 
 // Pango keeps a word after an ideographic space on a line it does not fit

@@ -1,7 +1,8 @@
 // Long unbroken words on the publisher's screens, measured and drawn with the
 // fonts the program uses (Pango): the frame that shows a gift name of one
 // word of 1 to 16 KB in its pill (a wrapped label 56 points wide), or of
-// 16 KB of one-character lines, and the
+// 16 KB of one-character lines, of words, or of one letter followed by
+// combining marks, and the
 // two frames that bring the SDK's message box up with a title of one word
 // of 16,000 bytes (within the text bound) and of 17 KB (cut to the bound
 // with an ellipsis), as a refused sign-in shows the server's message. Each
@@ -48,6 +49,53 @@ std::string shortLines(size_t bytes, int iteration)
     return text;
 }
 
+// Words and spaces, after the iteration's number.
+std::string words(size_t bytes, int iteration)
+{
+    static const char* const kWords[] = {"jumps ", "wizards ", "over ", "quietly ", "jovial ", "lazy ", "kings "};
+    std::string text = std::to_string(iteration) + " ";
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        text += kWords[(i * 5 + i / 3) % (sizeof kWords / sizeof kWords[0])];
+    }
+    text.resize(bytes);
+    return text;
+}
+
+// The iteration's number, then one letter and combining marks (two bytes
+// each): U+0301 (above) and U+0316 (below) in turn, or U+0301 again and
+// again.
+std::string marks(size_t bytes, bool oneMark, int iteration)
+{
+    std::string text = std::to_string(iteration) + " a";
+    for (unsigned i = 0; text.size() + 2 <= bytes; ++i) {
+        const unsigned mark = oneMark || i % 2 == 0 ? 0x301 : 0x316;
+        text += static_cast<char>(0xc0 | (mark >> 6));
+        text += static_cast<char>(0x80 | (mark & 0x3f));
+    }
+    return text;
+}
+
+// What a gift name holds: one word, one-character lines, words, or a
+// letter and combining marks.
+enum class Name { Word, ShortLines, Words, Marks, OneMarkRepeated };
+
+std::string giftName(Name name, size_t bytes, int iteration)
+{
+    switch (name) {
+    case Name::Word:
+        return word(bytes, iteration);
+    case Name::ShortLines:
+        return shortLines(bytes, iteration);
+    case Name::Words:
+        return words(bytes, iteration);
+    case Name::Marks:
+        return marks(bytes, false, iteration);
+    case Name::OneMarkRepeated:
+        return marks(bytes, true, iteration);
+    }
+    return {};
+}
+
 struct Screen {
     Screen()
     {
@@ -69,11 +117,11 @@ struct Screen {
     plat::ui::ViewRenderer renderer;
 };
 
-// One word, or one-character lines when the second argument is 1.
+// The second argument is what the name holds (Name).
 void BM_GiftNameFrame(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
-    const bool lines = state.range(1) != 0;
+    const auto name = static_cast<Name>(state.range(1));
     Screen screen;
     // The pill's name label: right of its picture, 12-point text, as many
     // lines as the text needs, clipped to the pill.
@@ -85,14 +133,17 @@ void BM_GiftNameFrame(benchmark::State& state)
     double slowest = 0;
     int iteration = 0;
     for (auto _ : state) {
-        label->setText(lines ? shortLines(bytes, ++iteration) : word(bytes, ++iteration));
+        label->setText(giftName(name, bytes, ++iteration));
         slowest = std::max(slowest, screen.frame());
     }
     state.counters["slowest_frame_ms"] = slowest;
 }
 BENCHMARK(BM_GiftNameFrame)
     ->ArgsProduct({{1 << 10, 2 << 10, 4 << 10, 8 << 10, 16 << 10}, {0}})
-    ->Args({16 << 10, 1})
+    ->Args({16 << 10, static_cast<int>(Name::ShortLines)})
+    ->Args({16 << 10, static_cast<int>(Name::Words)})
+    ->Args({16 << 10, static_cast<int>(Name::Marks)})
+    ->Args({16 << 10, static_cast<int>(Name::OneMarkRepeated)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MessageBoxFrames(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "plat/ui/PangoFonts.h"
 
@@ -16,6 +17,10 @@ struct PangoTextMetrics::State {
     std::mutex mutex;
     PangoContext* context = nullptr;
     PangoLayout* layout = nullptr;
+    // A long paragraph, or a paragraph's rest, in parts (its own context,
+    // which takes the paragraph's direction).
+    PangoContext* paragraphContext = nullptr;
+    PangoLayout* paragraph = nullptr;
     PangoContext* aloneContext = nullptr;
     PangoLayout* alone = nullptr; // a line on its own, as it is drawn
 };
@@ -26,6 +31,10 @@ PangoTextMetrics::PangoTextMetrics() : _state(std::make_unique<State>())
     detail::unhinted(_state->context);
     _state->layout = pango_layout_new(_state->context);
     pango_layout_set_wrap(_state->layout, PANGO_WRAP_WORD_CHAR);
+    _state->paragraphContext = pango_font_map_create_context(detail::fontMap());
+    detail::unhinted(_state->paragraphContext);
+    _state->paragraph = pango_layout_new(_state->paragraphContext);
+    pango_layout_set_wrap(_state->paragraph, PANGO_WRAP_WORD_CHAR);
     _state->aloneContext = pango_font_map_create_context(detail::fontMap());
     detail::unhinted(_state->aloneContext);
     _state->alone = pango_layout_new(_state->aloneContext);
@@ -35,6 +44,8 @@ PangoTextMetrics::~PangoTextMetrics()
 {
     g_object_unref(_state->alone);
     g_object_unref(_state->aloneContext);
+    g_object_unref(_state->paragraph);
+    g_object_unref(_state->paragraphContext);
     g_object_unref(_state->layout);
     g_object_unref(_state->context);
 }
@@ -127,6 +138,64 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
     return sum;
 }
 
+// Where a paragraph laid out in parts may be cut: bytes [from, to) of a
+// valid UTF-8 text, analysed once as Pango analyses the whole paragraph
+// (its words found over whole runs, a carriage return kept with its line
+// feed).
+class PartCuts {
+public:
+    PartCuts(const char* text, size_t from, size_t to, PangoLanguage* language) : _end(to)
+    {
+        const char* begin = text + from;
+        const auto length = static_cast<int>(to - from);
+        const long characters = g_utf8_strlen(begin, length);
+        std::vector<PangoLogAttr> attrs(static_cast<size_t>(characters) + 1);
+        pango_get_log_attrs(begin, length, -1, language, attrs.data(), static_cast<int>(attrs.size()));
+        const char* p = begin;
+        for (long i = 1; i <= characters; ++i) {
+            p = g_utf8_next_char(p);
+            const auto at = from + static_cast<size_t>(p - begin);
+            if (attrs[i].is_line_break) {
+                _lineBreaks.push_back(at);
+            }
+            if (attrs[i].is_char_break) {
+                _charBreaks.push_back(at);
+            }
+        }
+    }
+
+    // Where the part that starts at the byte and holds about size bytes
+    // ends: where a line may break in its second half, else where Pango
+    // breaks a word wider than its line (between characters) before its
+    // end, else at the first such place after it (or the paragraph's end).
+    size_t cut(size_t at, size_t size) const
+    {
+        const size_t limit = at + size;
+        auto last = [limit](const std::vector<size_t>& breaks) {
+            const auto after = std::upper_bound(breaks.begin(), breaks.end(), limit);
+            return after == breaks.begin() ? size_t{0} : *(after - 1);
+        };
+        const size_t line = last(_lineBreaks);
+        if (line > at + size / 2) {
+            return line;
+        }
+        const size_t character = last(_charBreaks);
+        if (character > at) {
+            return character;
+        }
+        const auto next = std::upper_bound(_charBreaks.begin(), _charBreaks.end(), limit);
+        return next != _charBreaks.end() ? *next : _end;
+    }
+
+    // Whether the whole paragraph may break a line before the byte.
+    bool breaksAt(size_t at) const { return std::binary_search(_lineBreaks.begin(), _lineBreaks.end(), at); }
+
+private:
+    size_t _end;
+    std::vector<size_t> _lineBreaks; // byte offsets, in order
+    std::vector<size_t> _charBreaks;
+};
+
 // Breaks a valid UTF-8 text into lines at a width (Pango units) with
 // Pango's wrapping, piece by piece.
 //
@@ -142,7 +211,8 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
 // the rest of the word around it (in Arabic its letters keep the forms that
 // join them to it). Such a line is measured alone, and where it is then
 // wider than the width it is cut a character shorter, and the paragraph
-// wrapped again from there.
+// wrapped again from there. So is a line of more than one character that
+// Pango itself gives wider than the width (refitLine).
 //
 // With spans in fonts of their own, a line is as high as the fonts of what
 // it draws: one that leaves out bytes in another font (a space that hangs
@@ -150,11 +220,14 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
 // drawn.
 class Wrapping {
 public:
-    Wrapping(PangoLayout* layout, PangoLayout* alone, const std::string& text, const Font& font,
+    // The layouts for pieces and for paragraphs in parts have the text's
+    // font (or are given the spans' fonts as they are laid out) and the
+    // width.
+    Wrapping(PangoLayout* layout, PangoLayout* paragraph, PangoLayout* alone, const std::string& text, const Font& font,
              const std::vector<FontSpan>& spans, const detail::SpannedFonts* fonts, int width,
              std::vector<TextLine>& lines)
-        : _layout(layout), _alone(alone), _text(text.data()), _length(text.size()), _font(font), _spans(spans),
-          _fonts(fonts), _width(width), _lines(lines)
+        : _layout(layout), _paragraph(paragraph), _alone(alone), _text(text.data()), _length(text.size()), _font(font),
+          _spans(spans), _fonts(fonts), _width(width), _lines(lines)
     {
     }
 
@@ -165,25 +238,14 @@ public:
             if (_width >= 0 && end - begin > kPieceBytes) {
                 wrapParagraph(begin, end, false, PANGO_DIRECTION_NEUTRAL);
             } else {
-                lay(begin, end);
+                lay(_layout, begin, end);
                 // A piece that is not the text's last ends with a paragraph's
                 // end, and the empty line Pango gives after it is the next
                 // piece's.
                 bool inWord = false;
                 PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
-                const size_t cut = addLines(begin, end == _length ? INT_MAX : static_cast<int>(end - begin), false,
-                                            &inWord, &direction);
-                if (cut != std::string::npos) {
-                    // The rest of the paragraph from the line cut shorter;
-                    // what follows it is laid out again as a piece.
-                    const size_t rest = paragraphEnd(_text, _length, cut);
-                    wrapParagraph(cut, rest, true, direction);
-                    if (rest == _length) {
-                        break;
-                    }
-                    begin = rest;
-                    continue;
-                }
+                addLines(_layout, begin, end == _length ? INT_MAX : static_cast<int>(end - begin), false, &inWord,
+                         &direction, true);
             }
             if (end == _length) {
                 break;
@@ -194,11 +256,11 @@ public:
 
 private:
     // Gives the layout bytes [from, to) of the text, in their fonts.
-    void lay(size_t from, size_t to)
+    void lay(PangoLayout* layout, size_t from, size_t to)
     {
-        pango_layout_set_text(_layout, _text + from, static_cast<int>(to - from));
+        pango_layout_set_text(layout, _text + from, static_cast<int>(to - from));
         if (_fonts != nullptr) {
-            _fonts->apply(_layout, from, to);
+            _fonts->apply(layout, from, to);
         }
     }
 
@@ -209,57 +271,59 @@ private:
     // past the width. So about kPartBytes of the paragraph are laid out,
     // every line but the last (which the part's end may have cut short) is
     // kept, and the next part starts where that last line did; a part that
-    // gives one line is made longer until it gives two. A part ends after
-    // white space where there is some near its end: Pango finds the words of
-    // a run of Thai with a dictionary over the whole run, and a run cut short
-    // may be broken otherwise before the cut. Each part starts a
-    // paragraph of its own for Pango, so the parts after the first are laid
-    // out in the direction Pango found for the paragraph: a paragraph right
-    // to left stays so whatever a part starts with.
+    // gives one line is made longer until it gives two. A part ends where
+    // Pango may break a line in the whole paragraph (PartCuts): Pango finds
+    // the words of a run of Thai with a dictionary over the whole run, and a
+    // carriage return cut from its line feed ends a paragraph of its own.
+    // Each part starts a paragraph of its own for Pango, so the parts after
+    // the first are laid out in the direction Pango found for the paragraph:
+    // a paragraph right to left stays so whatever a part starts with.
     void wrapParagraph(size_t at, size_t end, bool inWord, PangoDirection direction)
     {
-        PangoContext* context = pango_layout_get_context(_layout);
+        PangoContext* context = pango_layout_get_context(_paragraph);
         auto direct = [&](PangoDirection d) {
             if (d != PANGO_DIRECTION_NEUTRAL) {
                 pango_context_set_base_dir(context, d);
-                pango_layout_set_auto_dir(_layout, FALSE);
-                pango_layout_context_changed(_layout);
+                pango_layout_set_auto_dir(_paragraph, FALSE);
+                pango_layout_context_changed(_paragraph);
             }
         };
         direct(direction);
+        const PartCuts cuts(_text, at, end, pango_context_get_language(context));
         size_t size = kPartBytes;
         for (;;) {
-            const bool whole = end - at <= size;
-            size_t cut = whole ? end : at + size;
-            while ((static_cast<unsigned char>(_text[cut]) & 0xc0) == 0x80) {
-                --cut; // not inside a character
-            }
-            for (size_t space = cut; !whole && space > at + size / 2; --space) {
-                if (_text[space - 1] == ' ' || _text[space - 1] == '\t') {
-                    cut = space; // after white space, not inside a word
-                    break;
-                }
-            }
-            lay(at, cut);
+            const size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            const bool whole = cut == end;
+            lay(_paragraph, at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
             if (!whole) {
-                const PangoLayoutLine* last =
-                    pango_layout_get_line_readonly(_layout, pango_layout_get_line_count(_layout) - 1);
-                if (last == nullptr || last->start_index <= 0) {
+                // The next part starts where the last line does, or, better,
+                // the last that starts where the whole paragraph may break a
+                // line: from inside a word, Pango finds the rest of its
+                // words anew (in Thai, otherwise).
+                int last = 0;
+                int lastAtBreak = 0;
+                for (GSList* l = pango_layout_get_lines_readonly(_paragraph); l != nullptr; l = l->next) {
+                    last = static_cast<const PangoLayoutLine*>(l->data)->start_index;
+                    if (last > 0 && cuts.breaksAt(at + static_cast<size_t>(last))) {
+                        lastAtBreak = last;
+                    }
+                }
+                if (last <= 0) {
                     size *= 2;
                     continue;
                 }
-                upTo = last->start_index;
+                upTo = lastAtBreak > 0 ? lastAtBreak : last;
             }
             PangoDirection found = PANGO_DIRECTION_NEUTRAL;
-            const size_t shortened = addLines(at, upTo, inWord, &inWord, &found);
+            const size_t shortened = addLines(_paragraph, at, upTo, inWord, &inWord, &found, false);
             if (direction == PANGO_DIRECTION_NEUTRAL) {
                 direction = found;
                 direct(direction);
             }
             if (shortened != std::string::npos) {
                 at = shortened;
-                inWord = true;
+                inWord = _cutInWord;
                 continue;
             }
             if (whole) {
@@ -269,8 +333,8 @@ private:
         }
         if (direction != PANGO_DIRECTION_NEUTRAL) {
             pango_context_set_base_dir(context, PANGO_DIRECTION_WEAK_LTR);
-            pango_layout_set_auto_dir(_layout, TRUE);
-            pango_layout_context_changed(_layout);
+            pango_layout_set_auto_dir(_paragraph, TRUE);
+            pango_layout_context_changed(_paragraph);
         }
     }
 
@@ -278,23 +342,32 @@ private:
     // layout holds the text from the byte offset on, and its first line
     // starts inside a word when inWord. Answers npos, or, when a line had to
     // be cut shorter, the byte the next line starts at (the lines after are
-    // not added). *nextInWord tells whether the line after the last added
-    // starts inside a word; *direction is the last added line's paragraph's.
-    size_t addLines(size_t offset, int upTo, bool inWord, bool* nextInWord, PangoDirection* direction)
+    // not added). With rewrapRest the rest of that line's paragraph is
+    // wrapped again from there on its own instead (wrapParagraph), and the
+    // layout's lines go on with the next paragraph: a piece of short
+    // paragraphs is not laid out again for each. *nextInWord tells whether
+    // the line after the last added starts inside a word; *direction is the
+    // last added line's paragraph's.
+    size_t addLines(PangoLayout* layout, size_t offset, int upTo, bool inWord, bool* nextInWord,
+                    PangoDirection* direction, bool rewrapRest)
     {
         int attrCount = 0;
-        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout, &attrCount);
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
         const char* laid = _text + offset;
         size_t result = std::string::npos;
-        PangoLayoutIter* iter = pango_layout_get_iter(_layout);
-        GSList* following = pango_layout_get_lines_readonly(_layout);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        GSList* following = pango_layout_get_lines_readonly(layout);
         long character = 0; // the line's first character in the layout
         const char* counted = laid;
+        int rewrapped = 0; // the lines before it were wrapped again
         do {
             PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
             following = following->next;
             if (line->start_index >= upTo) {
                 break;
+            }
+            if (line->start_index < rewrapped) {
+                continue;
             }
             *direction = static_cast<PangoDirection>(line->resolved_dir);
             const char* bytes = laid + line->start_index;
@@ -356,7 +429,19 @@ private:
                     }
                     if (kept < whole) {
                         result = offset + static_cast<size_t>(line->start_index + kept);
+                        _cutInWord = true;
                     }
+                }
+            } else if (_width >= 0 && drawn > _width && kept > 0) {
+                // Pango gave a line wider than the width (a word after an
+                // ideographic space kept on it): it ends sooner, and the
+                // paragraph is wrapped again from there.
+                Refit refit;
+                if (refitLine(line, bytes, kept, character, attrs, attrCount, &refit)) {
+                    kept = refit.length;
+                    drawn = refit.width;
+                    result = offset + static_cast<size_t>(line->start_index + refit.next);
+                    _cutInWord = refit.inWord;
                 }
             }
             TextLine out;
@@ -370,10 +455,109 @@ private:
             out.height = height / static_cast<double>(PANGO_SCALE);
             _lines.push_back(out);
             inWord = endsInWord;
+            if (rewrapRest && result != std::string::npos) {
+                const size_t rest = paragraphEnd(_text, _length, result);
+                wrapParagraph(result, rest, _cutInWord, *direction);
+                rewrapped = static_cast<int>(rest - offset);
+                result = std::string::npos;
+                inWord = false;
+            }
         } while (result == std::string::npos && pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
         *nextInWord = inWord;
         return result;
+    }
+
+    struct Refit {
+        int length = 0; // bytes drawn, from the line's start
+        int next = 0;   // where the next line starts, from the line's start
+        int width = 0;  // Pango units, laid out alone
+        bool inWord = false;
+    };
+
+    // Where a line of the layout that Pango gave wider than the width ends
+    // instead: at the last place before which it fits where Pango may break
+    // a line (the white space before it hanging), else at the last character
+    // that fits, down to the first. The places are found from the advances
+    // Pango gave the line's characters and checked laid out alone, a few at
+    // most. False for a line of one character, which is kept as it is.
+    bool refitLine(PangoLayoutLine* line, const char* bytes, int kept, long character, const PangoLogAttr* attrs,
+                   int attrCount, Refit* out)
+    {
+        const long count = g_utf8_pointer_to_offset(bytes, bytes + kept);
+        long first = 1; // the second character's place
+        while (first < count && (character + first >= attrCount || !attrs[character + first].is_cursor_position)) {
+            ++first;
+        }
+        if (first >= count) {
+            return false;
+        }
+        // Each character's advance on the line, in the text's order.
+        std::vector<int> advances(static_cast<size_t>(count), 0);
+        std::vector<int> widths;
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoLayoutRun*>(r->data);
+            const PangoItem* item = run->item;
+            const char* itemBytes = bytes + (item->offset - line->start_index);
+            widths.assign(static_cast<size_t>(item->num_chars), 0);
+            pango_glyph_string_get_logical_widths(run->glyphs, itemBytes, item->length, item->analysis.level,
+                                                  widths.data());
+            const long from = g_utf8_pointer_to_offset(bytes, itemBytes);
+            for (long i = std::max(0L, -from); i < item->num_chars && from + i < count; ++i) {
+                advances[static_cast<size_t>(from + i)] = widths[static_cast<size_t>(i)];
+            }
+        }
+        // The places where what comes before fits by those advances.
+        struct Place {
+            int next;    // bytes
+            int visible; // bytes, without the white space before the place
+        };
+        std::vector<Place> lineBreaks;
+        std::vector<Place> characters;
+        const char* p = bytes;
+        long sum = 0;
+        long visibleSum = 0;
+        int visible = 0;
+        for (long i = 0; i < count && visibleSum <= _width; ++i) {
+            if (i > 0 && visible > 0 && character + i < attrCount) {
+                const Place place{static_cast<int>(p - bytes), visible};
+                if (attrs[character + i].is_line_break) {
+                    lineBreaks.push_back(place);
+                }
+                if (attrs[character + i].is_cursor_position) {
+                    characters.push_back(place);
+                }
+            }
+            const gunichar c = g_utf8_get_char(p);
+            sum += advances[static_cast<size_t>(i)];
+            p = g_utf8_next_char(p);
+            if (!g_unichar_isspace(c)) {
+                visibleSum = sum;
+                visible = static_cast<int>(p - bytes);
+            }
+        }
+        constexpr int kTries = 4;
+        auto fits = [&](const std::vector<Place>& places, bool inWord) {
+            int tries = 0;
+            for (auto place = places.rbegin(); place != places.rend() && tries < kTries; ++place, ++tries) {
+                const int width = aloneWidth(bytes, place->visible);
+                if (width <= _width) {
+                    *out = Refit{place->visible, place->next, width, inWord};
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (fits(lineBreaks, false) || fits(characters, true)) {
+            if (out->inWord) {
+                const long at = character + g_utf8_pointer_to_offset(bytes, bytes + out->next);
+                out->inWord = at >= attrCount || !attrs[at].is_line_break;
+            }
+            return true;
+        }
+        const int next = static_cast<int>(g_utf8_offset_to_pointer(bytes, first) - bytes);
+        *out = Refit{next, next, aloneWidth(bytes, next), !attrs[character + first].is_line_break};
+        return true;
     }
 
     // The box of the bytes laid out alone, as they are drawn (Pango units):
@@ -397,6 +581,7 @@ private:
     int aloneWidth(const char* bytes, int length) { return alone(bytes, length).width; }
 
     PangoLayout* _layout;
+    PangoLayout* _paragraph;
     PangoLayout* _alone;
     const char* _text;
     size_t _length;
@@ -405,6 +590,9 @@ private:
     const detail::SpannedFonts* _fonts; // null when the text is in one font
     int _width;
     std::vector<TextLine>& _lines;
+    // Whether the line after one that addLines cut shorter starts inside a
+    // word.
+    bool _cutInWord = false;
 };
 
 // The box of the text laid out in the layout without a width, in the font,
@@ -494,11 +682,13 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
 {
     std::lock_guard<std::mutex> lock(_state->mutex);
     PangoLayout* layout = _state->layout;
+    PangoLayout* paragraph = _state->paragraph;
     // The whole text chooses the faces and the line height, whichever piece
     // of it is laid out.
     std::unique_ptr<detail::SpannedFonts> fonts;
     if (spans.empty()) {
         detail::setLayoutFont(layout, font, text.data(), text.size());
+        detail::setLayoutFont(paragraph, font, text.data(), text.size());
     } else {
         fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.data(), text.size());
     }
@@ -508,8 +698,9 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
     // the layout's sums a hair narrower, and must not break the text.
     const int width = bounded ? static_cast<int>(std::lround(pangoWidth)) : -1;
     pango_layout_set_width(layout, width);
+    pango_layout_set_width(paragraph, width);
     std::vector<TextLine> lines;
-    Wrapping(layout, _state->alone, text, font, spans, fonts.get(), width, lines).run();
+    Wrapping(layout, paragraph, _state->alone, text, font, spans, fonts.get(), width, lines).run();
     pango_layout_set_width(layout, -1);
     return lines;
 }

@@ -29,7 +29,10 @@ protected:
     // characters, in pieces of whole paragraphs (and a long paragraph in
     // parts), so the work grows with the text's length, not its square.
     // White space at a line's end is not part of the line (but for the
-    // text's own end, while it fits), and no line is wider than the width.
+    // text's own end, while it fits), and no line of more than one
+    // character is wider than the width. A long paragraph is cut into parts
+    // only where Pango may break a line in it, so it breaks as Pango breaks
+    // it whole.
     std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const override;
     // The same in the spans' fonts, as the renderer draws them: each line
     // as wide and high as what it draws.

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <glib.h>
+
 #include "plat/Log.h"
 
 namespace plat::ui {
@@ -70,17 +72,137 @@ uint64_t hashSpans(uint64_t hash, const std::vector<FontSpan>& spans)
     return hash;
 }
 
-// The settled spans of the text as it is laid out: itself, or (tooLong) its
-// start cut within the bound with an ellipsis after it, which takes the font
-// of the character before it.
-std::vector<FontSpan> laidSpans(const std::string& text, const std::string& laid, bool tooLong, const Font& font,
-                                const std::vector<FontSpan>& spans)
+// U+034F COMBINING GRAPHEME JOINER, which goes after every 30th of a run of
+// more than 30 non-starters (characters of a non-zero canonical combining
+// class), as the stream-safe form of text puts it. A letter followed by
+// thousands of marks is one cluster, and the shaper's work on a cluster
+// grows with the square of its length: so it sees runs of at most 30.
+constexpr char kJoiner[] = "\xcd\x8f";
+constexpr size_t kJoinerBytes = sizeof kJoiner - 1;
+constexpr int kMostNonStarters = 30;
+
+const std::string kCutEllipsis = "\xe2\x80\xa6";
+
+// The offsets in the text's first bytes before which a joiner goes. Bytes
+// that are not UTF-8 are starters.
+std::vector<size_t> joinerPlaces(const std::string& text, size_t bytes)
+{
+    std::vector<size_t> places;
+    const size_t end = std::min(text.size(), bytes);
+    int run = 0;
+    for (size_t at = 0; at < end;) {
+        // Below U+0300 every character is a starter.
+        if (static_cast<unsigned char>(text[at]) < 0xcc) {
+            run = 0;
+            ++at;
+            continue;
+        }
+        const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+            run = 0;
+            ++at;
+            continue;
+        }
+        if (g_unichar_combining_class(c) == 0) {
+            run = 0;
+        } else {
+            if (run == kMostNonStarters) {
+                places.push_back(at);
+                run = 0;
+            }
+            ++run;
+        }
+        at += static_cast<size_t>(g_unichar_to_utf8(c, nullptr));
+    }
+    return places;
+}
+
+// Where the byte of the text as given lies once joiners went before the
+// places: a joiner goes with what follows it.
+size_t joinedOffset(const std::vector<size_t>& places, size_t at)
+{
+    return at + kJoinerBytes * static_cast<size_t>(std::lower_bound(places.begin(), places.end(), at) - places.begin());
+}
+
+// The text as it is measured and drawn (TextMetrics::bounded): the text
+// itself unless changed; else its joiners' places in the text as given,
+// and whether it is cut.
+struct Laid {
+    bool changed = false;
+    bool cut = false;
+    std::string text; // when changed
+    std::vector<size_t> places;
+};
+
+Laid laidText(const std::string& text)
+{
+    Laid laid;
+    const size_t limit = TextMetrics::maxTextBytes();
+    // No more of the text than the bound can be laid out.
+    laid.places = joinerPlaces(text, limit);
+    if (laid.places.empty() && text.size() <= limit) {
+        return laid;
+    }
+    laid.changed = true;
+    const size_t end = std::min(text.size(), limit);
+    std::string& out = laid.text;
+    out.reserve(std::min(end + kJoinerBytes * laid.places.size(), limit + kJoinerBytes));
+    size_t from = 0;
+    for (size_t place : laid.places) {
+        if (out.size() > limit) {
+            break;
+        }
+        out.append(text, from, place - from);
+        out += kJoiner;
+        from = place;
+    }
+    if (out.size() <= limit) {
+        out.append(text, from, end - from);
+    }
+    laid.cut = text.size() > limit || out.size() > limit;
+    if (!laid.cut) {
+        return laid;
+    }
+    size_t cut = limit - kCutEllipsis.size();
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80) {
+        --cut; // not inside a character
+    }
+    out.resize(cut);
+    out += kCutEllipsis;
+    // Only the joiners before the cut are kept. The log line names the
+    // text's own bytes kept, once for a text laid out again and again.
+    size_t joined = 0;
+    while (joined < laid.places.size() && laid.places[joined] + kJoinerBytes * joined < cut) {
+        ++joined;
+    }
+    laid.places.resize(joined);
+    const size_t kept = cut - kJoinerBytes * joined;
+    const size_t size = text.size();
+    const uint64_t signature =
+        fnv(fnv(fnv(kFnvStart, &size, sizeof size), &kept, sizeof kept), text.data(), std::min<size_t>(size, 64));
+    if (s_lastCutLogged.exchange(signature) != signature) {
+        plat::log("TextMetrics: a text of %zu bytes is cut to its first %zu bytes and an ellipsis", size, kept);
+    }
+    return laid;
+}
+
+// The settled spans of the text as it is laid out (laid: with its joiners
+// at the places, and cut within the bound with an ellipsis after it, which
+// takes the font of the character before it, when cut).
+std::vector<FontSpan> laidSpans(const std::string& text, const std::string& laid, const std::vector<size_t>& places,
+                                bool cut, const Font& font, const std::vector<FontSpan>& spans)
 {
     std::vector<FontSpan> settled = TextMetrics::settledSpans(text, font, spans);
-    if (tooLong && !settled.empty()) {
-        constexpr size_t kEllipsisBytes = 3;
-        settled = TextMetrics::settledSpans(laid, font,
-                                            spansWithin(settled, 0, laid.size() - kEllipsisBytes, kEllipsisBytes));
+    if (!places.empty()) {
+        for (FontSpan& span : settled) {
+            const size_t from = joinedOffset(places, span.location);
+            span.length = joinedOffset(places, span.location + span.length) - from;
+            span.location = from;
+        }
+    }
+    if (cut && !settled.empty()) {
+        settled = TextMetrics::settledSpans(
+            laid, font, spansWithin(settled, 0, laid.size() - kCutEllipsis.size(), kCutEllipsis.size()));
     }
     return settled;
 }
@@ -209,33 +331,14 @@ void TextMetrics::setMaxTextBytes(size_t bytes)
 
 std::string TextMetrics::bounded(const std::string& text)
 {
-    const size_t limit = maxTextBytes();
-    if (text.size() <= limit) {
-        return text;
-    }
-    static const std::string kEllipsis = "\xe2\x80\xa6";
-    size_t cut = limit - kEllipsis.size();
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
-        --cut; // not inside a character
-    }
-    const size_t size = text.size();
-    const uint64_t signature = fnv(fnv(kFnvStart, &size, sizeof size), text.data(), 64);
-    if (s_lastCutLogged.exchange(signature) != signature) {
-        plat::log("TextMetrics: a text of %zu bytes is cut to its first %zu bytes and an ellipsis", size, cut);
-    }
-    std::string out;
-    out.reserve(cut + kEllipsis.size());
-    out.append(text, 0, cut);
-    out += kEllipsis;
-    return out;
+    Laid laid = laidText(text);
+    return laid.changed ? std::move(laid.text) : text;
 }
 
 Size TextMetrics::measure(const std::string& text, const Font& font) const
 {
-    if (text.size() > maxTextBytes()) {
-        return measureText(bounded(text), font);
-    }
-    return measureText(text, font);
+    const Laid laid = laidText(text);
+    return measureText(laid.changed ? laid.text : text, font);
 }
 
 Size TextMetrics::measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const
@@ -243,14 +346,10 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
     if (spans.empty()) {
         return measure(text, font);
     }
-    std::string cut;
-    const bool tooLong = text.size() > maxTextBytes();
-    if (tooLong) {
-        cut = bounded(text);
-    }
-    const std::string& laid = tooLong ? cut : text;
-    const std::vector<FontSpan> settled = laidSpans(text, laid, tooLong, font, spans);
-    return settled.empty() ? measureText(laid, font) : measureSpanned(laid, font, settled);
+    const Laid laid = laidText(text);
+    const std::string& shown = laid.changed ? laid.text : text;
+    const std::vector<FontSpan> settled = laidSpans(text, shown, laid.places, laid.cut, font, spans);
+    return settled.empty() ? measureText(shown, font) : measureSpanned(shown, font, settled);
 }
 
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
@@ -262,20 +361,16 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
                                                       const std::vector<FontSpan>& spans) const
 {
     const double width = boundedWidth(maxWidth);
-    std::string cut;
-    const bool tooLong = text.size() > maxTextBytes();
-    if (tooLong) {
-        cut = bounded(text);
-    }
-    const std::string& laid = tooLong ? cut : text;
-    uint64_t hash = fnv(kFnvStart, laid.data(), laid.size());
+    Laid laid = laidText(text);
+    const std::string& shown = laid.changed ? laid.text : text;
+    uint64_t hash = fnv(kFnvStart, shown.data(), shown.size());
     hash = fnv(hash, &font.pointSize, sizeof font.pointSize);
     hash = fnv(hash, &font.bold, sizeof font.bold);
     hash = fnv(hash, &width, sizeof width);
     hash = hashSpans(hash, spans);
     auto same = [&](const Kept& k) {
         return k.hash == hash && k.layout->maxWidth == width && k.layout->font == font && k.spans == spans &&
-               k.layout->text == laid;
+               k.layout->joiners == laid.places && k.layout->text == shown;
     };
     {
         std::lock_guard<std::mutex> lock(_keptMutex);
@@ -288,10 +383,11 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
         }
     }
     auto layout = std::make_shared<TextLayout>();
-    layout->spans = laidSpans(text, laid, tooLong, font, spans);
+    layout->spans = laidSpans(text, shown, laid.places, laid.cut, font, spans);
     layout->lines =
-        layout->spans.empty() ? breakLines(laid, font, width) : breakSpannedLines(laid, font, layout->spans, width);
-    layout->text = tooLong ? std::move(cut) : text;
+        layout->spans.empty() ? breakLines(shown, font, width) : breakSpannedLines(shown, font, layout->spans, width);
+    layout->text = laid.changed ? std::move(laid.text) : text;
+    layout->joiners = std::move(laid.places);
     layout->font = font;
     layout->maxWidth = width;
     std::lock_guard<std::mutex> lock(_keptMutex);
@@ -300,6 +396,11 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
         _kept.erase(_kept.begin());
     }
     return layout;
+}
+
+size_t laidOffset(const TextLayout& layout, size_t at)
+{
+    return std::min(joinedOffset(layout.joiners, at), layout.text.size());
 }
 
 std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& font, double maxWidth) const

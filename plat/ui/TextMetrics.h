@@ -53,14 +53,22 @@ std::vector<FontSpan> spansWithin(const std::vector<FontSpan>& spans, size_t sta
 // A text broken into lines at a width: the (bounded) text the lines point
 // into, its font and the spans in fonts of their own (in order, apart, each
 // of another font than the text's), the lines, and the box of them all
-// without spacing.
+// without spacing. Where the bounded text has joiners the text given had
+// not (TextMetrics::bounded), joiners holds the offsets of the text given
+// before which they went, in order.
 struct TextLayout {
     std::string text;
     Font font;
     std::vector<FontSpan> spans;
     double maxWidth = 0.0;
     std::vector<TextLine> lines;
+    std::vector<size_t> joiners;
 };
+
+// Where byte `at` of the text given lies in the layout's text (a joiner
+// goes with what follows it), at most at its end: for byte ranges given
+// over the text, such as a label's runs.
+size_t laidOffset(const TextLayout& layout, size_t at);
 
 class TextMetrics {
 public:
@@ -105,9 +113,13 @@ public:
     static constexpr size_t kDefaultMaxTextBytes = 16 * 1024;
     static size_t maxTextBytes();
     static void setMaxTextBytes(size_t bytes);
-    // The text as it is measured and drawn: itself when it is short enough,
-    // else cut at a character's start within maxTextBytes with an ellipsis
-    // after it (and a log line naming the cut).
+    // The text as it is measured and drawn: itself, but that after every
+    // 30th of a run of more than 30 non-starters (characters of a non-zero
+    // canonical combining class, such as combining marks) goes U+034F
+    // COMBINING GRAPHEME JOINER, as in the stream-safe form of text, so no
+    // cluster costs the shaper more than its runs of 30; and when that is
+    // longer than maxTextBytes, cut at a character's start within it with an
+    // ellipsis after it (and a log line naming the cut).
     static std::string bounded(const std::string& text);
 
     // The spans as they are laid out over the text: cut to it, their ends

@@ -1,5 +1,6 @@
 // Texts of any length (a server's messages and names): cut to a bound,
 // broken into lines once per change, and drawn only inside their views.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -172,6 +173,104 @@ TEST(LongText, TextsPastTheBoundAreCutAtACharacterWithAnEllipsis)
     TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes);
 }
 
+// The characters given, as UTF-8.
+std::string utf8(std::initializer_list<unsigned> characters)
+{
+    std::string out;
+    for (unsigned c : characters) {
+        char bytes[6];
+        out.append(bytes, static_cast<size_t>(g_unichar_to_utf8(c, bytes)));
+    }
+    return out;
+}
+
+std::string times(size_t n, const std::string& piece)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// A run of more than 30 non-starters (a non-zero combining class) is laid
+// out with U+034F COMBINING GRAPHEME JOINER after every 30th, as the
+// stream-safe form of text has it; measured and drawn alike.
+TEST(LongText, LongRunsOfMarksGetAJoinerAfterEvery30th)
+{
+    const std::string acute = utf8({0x301});     // class 230
+    const std::string below = utf8({0x316});     // class 220
+    const std::string qamats = utf8({0x5b8});    // class 18
+    const std::string joiner = utf8({0x34f});    // class 0
+    const std::string selector = utf8({0xfe0f}); // a mark of class 0
+    const struct {
+        const char* name;
+        std::string text;
+        std::string laid;
+    } cases[] = {
+        {"30 marks", "a" + times(30, acute), "a" + times(30, acute)},
+        {"31 marks", "a" + times(31, acute) + "b", "a" + times(30, acute) + joiner + acute + "b"},
+        {"61 marks", "a" + times(61, acute), "a" + times(30, acute) + joiner + times(30, acute) + joiner + acute},
+        {"marks of two classes", "a" + times(20, acute + below),
+         "a" + times(15, acute + below) + joiner + times(5, acute + below)},
+        {"Hebrew points", utf8({0x5d0}) + times(31, qamats), utf8({0x5d0}) + times(30, qamats) + joiner + qamats},
+        {"a starter between", "a" + times(30, acute) + "b" + times(30, acute),
+         "a" + times(30, acute) + "b" + times(30, acute)},
+        {"joiners already there", "a" + times(30, acute) + joiner + times(30, acute),
+         "a" + times(30, acute) + joiner + times(30, acute)},
+        {"marks of class 0", "a" + times(40, selector), "a" + times(40, selector)},
+        {"a byte that is not UTF-8 between", "a" + times(20, acute) + "\xff" + times(20, acute),
+         "a" + times(20, acute) + "\xff" + times(20, acute)},
+    };
+    const auto& fonts = plat::ui::PangoTextMetrics::shared();
+    const Font font = Font::system(17);
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextMetrics::bounded(c.text), c.laid) << c.name;
+        EXPECT_EQ(TextMetrics::bounded(c.laid), c.laid) << c.name;
+        // Laid out, measured and drawn as the same text.
+        const auto layout = fonts.layOut(c.text, font, 0);
+        EXPECT_EQ(layout->text, c.laid) << c.name;
+        EXPECT_EQ(fonts.measure(c.text, font).width, fonts.measure(c.laid, font).width) << c.name;
+        ASSERT_EQ(layout->lines.size(), 1u) << c.name;
+        EXPECT_NEAR(layout->lines[0].width, fonts.measure(c.text, font).width, 0.01) << c.name;
+    }
+    // The bound holds the joiners too: 16 KB of marks is cut, once.
+    LogLines log;
+    const std::string marks = "a" + times((TextMetrics::kDefaultMaxTextBytes - 1) / 2, acute);
+    const std::string laid = TextMetrics::bounded(marks);
+    EXPECT_LE(laid.size(), TextMetrics::kDefaultMaxTextBytes);
+    EXPECT_EQ(laid.substr(laid.size() - 3), "\xe2\x80\xa6");
+    EXPECT_EQ(laid.substr(0, 1 + 60 + 2 + 60 + 2), "a" + times(30, acute) + joiner + times(30, acute) + joiner);
+    EXPECT_EQ(TextMetrics::bounded(laid), laid);
+    EXPECT_EQ(log.containing("is cut"), 1);
+}
+
+// Spans and runs given over the text keep to their characters when joiners
+// go in before them, and so do the fonts they give.
+TEST(LongText, SpansKeepToTheirCharactersPastTheJoiners)
+{
+    const std::string acute = utf8({0x301});
+    const std::string joiner = utf8({0x34f});
+    const std::string text = "a" + times(40, acute) + " then a bold word " + times(2, "e" + times(31, acute));
+    const size_t bold = text.find("bold word");
+    const size_t marks = 1 + 2 * 25; // the 26th mark to the 35th
+    const std::vector<plat::ui::FontSpan> spans{{marks, 2 * 10, Font::boldSystem(17)}, {bold, 9, Font::boldSystem(20)}};
+    const auto& fonts = plat::ui::PangoTextMetrics::shared();
+    const Font font = Font::system(17);
+    const auto layout = fonts.layOut(text, font, 0, spans);
+    ASSERT_EQ(layout->spans.size(), 2u);
+    EXPECT_EQ(layout->text.substr(layout->spans[0].location, layout->spans[0].length),
+              times(5, acute) + joiner + times(5, acute));
+    EXPECT_EQ(layout->text.substr(layout->spans[1].location, layout->spans[1].length), "bold word");
+    EXPECT_EQ(layout->text.substr(laidOffset(*layout, bold), 9), "bold word");
+    EXPECT_EQ(laidOffset(*layout, text.size()), layout->text.size());
+    EXPECT_EQ(layout->joiners.size(), 3u);
+    // Measured as laid out.
+    ASSERT_EQ(layout->lines.size(), 1u);
+    EXPECT_NEAR(layout->lines[0].width, fonts.measure(text, font, spans).width, 0.01);
+    EXPECT_NEAR(layout->lines[0].width, fonts.measure(layout->text, font, layout->spans).width, 0.01);
+}
+
 TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontsAndWidth)
 {
     CountingMetrics<plat::ui::FixedTextMetrics> metrics;
@@ -207,7 +306,10 @@ class LongTextScreen : public uitest::UiTest {};
 // in its runs' fonts, measured with the fixed metric and with the fonts: its
 // text is laid out once, drawn inside the label and nowhere else, and later
 // frames redraw nothing. A clipped line is measured no more than a wrapped
-// text; one cut at its end adds the few measures of the starts it tries.
+// text; one cut at its end adds the few measures of the starts it tries
+// (a wrapped megabyte's last line shown is cut with an ellipsis, and takes
+// them where the line and the ellipsis are wider than the label, as in
+// some faces).
 TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
 {
     using plat::ui::LineBreakMode;
@@ -222,8 +324,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
         int measures;      // at most
         bool runs = false; // every other stretch in a font of its own
     } cases[] = {
-        {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 2},
-        // The ellipsis does not fit after its last line's words: cut there.
+        {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12},
         {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12, true},
         {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
         {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TextWork.h"
+#include "plat/ui/PangoFonts.h"
 #include "plat/ui/PangoTextMetrics.h"
 
 namespace {
@@ -19,24 +21,23 @@ using plat::ui::TextLayout;
 using plat::ui::TextLine;
 
 // The faces plat names for a text without Hangul, the first that covers a
-// character drawing it.
-constexpr const char* kFamilies = "Liberation Sans,DejaVu Sans,WenQuanYi Micro Hei,NanumGothic,Loma";
+// character drawing it: its Latin face (the one that draws a Latin letter),
+// then the others.
+std::string families(const Font& font)
+{
+    const std::vector<std::string> latin = PangoTextMetrics::shared().familiesDrawing("a", font);
+    return (latin.empty() ? std::string() : latin.front()) + ",WenQuanYi Micro Hei,NanumGothic,Loma";
+}
 
 // Where Pango starts each line of the text laid out in one layout, wrapped
 // at the width, a word wider than the line broken between characters
-// without a hyphen (none is drawn).
+// without a hyphen (none is drawn), in plat's faces and with its outlines.
 std::vector<size_t> pangoLineStarts(const std::string& text, const Font& font, double width)
 {
-    static PangoFontMap* const map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
+    PangoContext* context = pango_font_map_create_context(plat::ui::detail::fontMap());
+    plat::ui::detail::unhinted(context);
     PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* d = pango_font_description_from_string(kFamilies);
+    PangoFontDescription* d = pango_font_description_from_string(families(font).c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(d, font.pointSize * PANGO_SCALE);
     pango_layout_set_font_description(layout, d);
@@ -159,53 +160,104 @@ TEST(PangoLayoutTest, ShortParagraphsBreakAsPangoWrapsThemWithinTheirWidth)
     }
 }
 
-// The report's case, at a width where "jovial quietly dogs" (102.6 points
-// in the Latin face) just does not fit: the trailing space of "dogs " does
-// not keep "dogs" on a line it does not fit, and no line comes back wider
-// than the width.
+// The report's own case: the trailing space of "dogs " does not keep "dogs"
+// on a line it does not fit (the line "jovial quietly" just fits), and no
+// line comes back wider than its width.
 TEST(PangoLayoutTest, ASpaceBeforeALineFeedDoesNotWidenItsLine)
 {
-    const std::string text =
-        "jumps wizards over quietly jovial lazy over kings jovial brown jovial jovial quietly dogs \nnext line\n";
-    const auto lines = PangoTextMetrics::shared().wrap(text, Font::system(13), 102);
-    EXPECT_EQ(lines, (std::vector<std::string>{"jumps wizards", "over quietly jovial", "lazy over kings",
-                                               "jovial brown jovial", "jovial quietly", "dogs", "next line", ""}));
+    const auto& metrics = PangoTextMetrics::shared();
+    const Font font = Font::system(13);
+    const double width = std::ceil(metrics.measure("jovial quietly", font).width);
+    ASSERT_GT(metrics.measure("jovial quietly dogs", font).width, width);
+    const auto lines = metrics.wrap("jovial quietly dogs \nnext line\n", font, width);
+    EXPECT_EQ(lines, (std::vector<std::string>{"jovial quietly", "dogs", "next line", ""}));
 }
 
-// Texts longer than a piece: a paragraph laid out in parts breaks as the
-// whole paragraph would, in either direction, and a long word fills its
-// lines within the width.
+// Pango keeps a word after an ideographic space on a line it does not fit
+// ("פה\u3000a" at 37 points comes back one line 49 points wide): such a
+// line is broken again, where it fits. Only a line of one character may be
+// wider than its width.
+TEST(PangoLayoutTest, ALineOfMoreThanOneCharacterIsNeverWiderThanItsWidth)
+{
+    const auto& metrics = PangoTextMetrics::shared();
+    const std::string texts[] = {
+        "פה\u3000a",
+        "אנא\u3000בדוק\u3000את\u3000החיבור\u3000OK\u3000ונסה",
+        "abc\u3000def ghi\u3000\u3000jkl",
+        "日本語\u3000テキスト\u3000です",
+    };
+    for (const std::string& text : texts) {
+        for (const Font& font : {Font::system(13), Font::system(17), Font::boldSystem(17)}) {
+            for (double width = 24; width <= 60; width += 1) {
+                const auto layout = metrics.layOut(text, font, width);
+                expectLinesKeepToTheirWidth(text, *layout, what(text.c_str(), font, width));
+            }
+        }
+    }
+    // Short paragraphs of such lines: each line broken again costs the
+    // rest of its paragraph, not the rest of the paragraphs laid out with
+    // it.
+    auto work = [&](size_t bytes) {
+        std::string text = std::to_string(bytes);
+        while (text.size() < bytes) {
+            text += "\nפה\u3000a";
+        }
+        const size_t before = textwork::characters();
+        metrics.layOut(text, Font::system(17), 37);
+        return textwork::characters() - before;
+    };
+    const size_t small = work(1024);
+    EXPECT_LE(work(16 * 1024), 2 * 16 * small);
+    const auto wide = metrics.layOut("W", Font::system(17), 4);
+    ASSERT_EQ(wide->lines.size(), 1u);
+    EXPECT_EQ(wide->lines[0].length, 1u);
+    EXPECT_GT(wide->lines[0].width, 4.0);
+}
+
+// Texts longer than a piece: a paragraph laid out in parts breaks where the
+// whole paragraph would, at every width and in either direction (Thai
+// words, found over a whole run, are not cut where parts meet; a carriage
+// return and its line feed end one line), and a long word fills its lines
+// within the width.
 TEST(PangoLayoutTest, LongTextsBreakAsTheirWholeParagraphsWould)
 {
     const auto& metrics = PangoTextMetrics::shared();
-    auto repeated = [](const std::vector<std::string>& words, const char* between, size_t bytes) {
+    auto repeated = [](const std::vector<std::string>& words, const char* between, size_t bytes, bool tabs = true) {
         std::string text;
         for (size_t i = 0; text.size() < bytes; ++i) {
             text += words[(i * 7 + i / 3) % words.size()];
-            text += i % 5 == 4 ? "\t" : between;
+            text += tabs && i % 5 == 4 ? "\t" : between;
         }
         return text;
     };
     const std::vector<std::string> latin{"jumps", "wizards", "over", "quietly", "jovial", "lazy", "kings", "dogs"};
     const std::vector<std::string> hebrew{"אנא", "בדוק", "את", "החיבור", "לרשת", "OK", "ונסה", "שוב", "2024"};
-    const std::vector<std::string> thai{"ภาษาไทยเป็นภาษาที่มีวรรณยุกต์", "กรุณาตรวจสอบการเชื่อมต่อเครือข่ายของคุณแล้วลองอีกครั้ง"};
+    const std::vector<std::string> thai{"ภาษาไทยเป็นภาษาที่มีวรรณยุกต์", "กรุณาตรวจสอบการเชื่อมต่อเครือข่ายของคุณแล้วลองอีกครั้ง",
+                                        "คุณต้องเข้าสู่ระบบก่อน", "ของขวัญถูกส่งแล้ว"};
     const struct {
         const char* name;
         std::string text;
         Font font;
-        double width;
     } cases[] = {
-        {"words and tabs", repeated(latin, " ", 2560), Font::system(13), 120},
-        {"right to left, with Latin words and numbers", repeated(hebrew, " ", 2560), Font::system(13), 120},
-        {"Thai phrases", repeated(thai, " ", 2560), Font::system(13), 90},
+        {"words and tabs", repeated(latin, " ", 2560), Font::system(13)},
+        {"right to left, with Latin words and numbers", repeated(hebrew, " ", 2560), Font::system(13)},
+        {"Thai phrases", repeated(thai, " ", 2560), Font::system(13)},
+        {"Thai without spaces", repeated(thai, "", 4096, false), Font::system(13)},
         {"paragraphs ended by U+2029", repeated(latin, " ", 2560).replace(700, 1, "\u2029").replace(1900, 1, "\u2029"),
-         Font::boldSystem(17), 90},
+         Font::boldSystem(17)},
+        {"a long word and a line ended by CR LF", std::string(1087, 'x') + "\r\nnext", Font::system(13)},
+        {"long lines of words ended by CR LF",
+         repeated(latin, " ", 1100) + "\r\n" + repeated(latin, " ", 1500, false) + "\r\n\r\n" +
+             repeated(latin, " ", 1030),
+         Font::boldSystem(17)},
     };
     for (const auto& c : cases) {
-        const std::string name = what(c.name, c.font, c.width);
-        const auto layout = metrics.layOut(c.text, c.font, c.width);
-        expectLinesKeepToTheirWidth(c.text, *layout, name);
-        EXPECT_EQ(lineStarts(*layout), pangoLineStarts(c.text, c.font, c.width)) << name;
+        for (double width : {40.0, 90.0, 120.0, 200.0}) {
+            const std::string name = what(c.name, c.font, width);
+            const auto layout = metrics.layOut(c.text, c.font, width);
+            expectLinesKeepToTheirWidth(c.text, *layout, name);
+            EXPECT_EQ(lineStarts(*layout), pangoLineStarts(c.text, c.font, width)) << name;
+        }
     }
     // A word of 16 KB in a gift name's pill: its lines follow one another,
     // each within the width.

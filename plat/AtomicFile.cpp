@@ -61,6 +61,28 @@ pid_t temporaryFileOwner(const char* suffix)
     return static_cast<pid_t>(pid);
 }
 
+// The most a temporary file's name adds to its target's: ".tmp.", the
+// pid and the counter, each of at most ten digits.
+constexpr size_t kTemporarySuffixBytes = 5 + 10 + 1 + 10;
+
+// What a temporary file's name starts with: the target's name, or, when the
+// folder could not take that with the suffix (a name of 248 bytes where 255
+// is the limit), its first bytes, cut where a character starts. Still in the
+// target's folder, still unique by pid and counter, still "<...>.tmp.<pid>.<n>".
+std::string temporaryStem(const std::string& name, long nameMax)
+{
+    const size_t limit = nameMax > 0 ? static_cast<size_t>(nameMax) : size_t{NAME_MAX};
+    const size_t room = limit > kTemporarySuffixBytes ? limit - kTemporarySuffixBytes : 1;
+    if (name.size() <= room) {
+        return name;
+    }
+    size_t cut = room;
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return name.substr(0, cut);
+}
+
 // Writing through a symbolic link must keep the link and replace what it
 // points at, as an in-place write would.
 std::string resolveLink(const std::string& path)
@@ -179,10 +201,11 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
         return failed("cannot write");
     }
 
+    const std::string stem = temporaryStem(name, ::fpathconf(folder, _PC_NAME_MAX));
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
+        tmp = stem + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
         fd = ::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       mode >= 0 ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
@@ -244,11 +267,13 @@ int removeStaleTemporaryFiles(const std::string& requestedPath)
     const std::string path = resolveLink(requestedPath);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
     DIR* listing = ::opendir(dir.c_str());
     if (listing == nullptr) {
         return 0;
     }
+    const std::string prefix = temporaryStem(slash == std::string::npos ? path : path.substr(slash + 1),
+                                             ::fpathconf(::dirfd(listing), _PC_NAME_MAX)) +
+                               ".tmp.";
     int removed = 0;
     while (const dirent* entry = ::readdir(listing)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
@@ -265,6 +290,79 @@ int removeStaleTemporaryFiles(const std::string& requestedPath)
     }
     ::closedir(listing);
     return removed;
+}
+
+std::string describeWhatStandsAt(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        return "nothing";
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        return kindOf(st.st_mode);
+    }
+    if (::stat(path.c_str(), &st) != 0) {
+        return "a link that leads nowhere";
+    }
+    return std::string("a link to ") + kindOf(st.st_mode);
+}
+
+namespace {
+
+// Enough for every set-aside a player could meet; past it something makes
+// damaged files without end, and keeping more would only fill the disk.
+constexpr int kMaxAsideNames = 100;
+
+// Renames without replacing what has the new name (errno EEXIST then).
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system that cannot be asked not to replace: the name is looked
+    // at first.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+bool setAside(const std::string& path, std::string* aside, std::string* error)
+{
+    const std::string first = path + ".damaged";
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        const std::string name = n == 1 ? first : first + "." + std::to_string(n);
+        if (renameWithoutReplacing(path, name)) {
+            if (aside) {
+                *aside = name;
+            }
+            if (ReplacementObserver observer = s_observer.load()) {
+                observer(path);
+            }
+            return true;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            const int saved = errno;
+            if (error) {
+                *error = "cannot move " + path + " aside to " + name + ": " + std::strerror(saved);
+            }
+            errno = saved;
+            return false;
+        }
+    }
+    if (error) {
+        *error = "cannot move " + path + " aside: " + first + " to " + first + "." + std::to_string(kMaxAsideNames) +
+                 " are all taken";
+    }
+    errno = EEXIST;
+    return false;
 }
 
 int openRegularFile(const std::string& path, std::string* error, ReadFailure* failure)

@@ -61,12 +61,29 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
                    size_t maxBytes = kAnyFileSize, ReadFailure* failure = nullptr);
 
 // Removes the temporary files that writes of the path left behind when their
-// process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no
-// longer runs). Returns how many were removed.
+// process was killed mid-write ("<name>.tmp.<pid>.<n>" beside the file, of a
+// process that no longer runs; a name too long for the folder to take that
+// suffix is cut short in front of it). Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& path);
 
-// Called on the writing thread after each replacement is in place, with the
-// path written; null for none. For tests that kill a process at each moment
+// What stands at the path, in words for a log line, looked at without
+// following a link: "nothing", "a file", "a folder", "a FIFO", "a character
+// device", "a block device", "a socket", "a link to a folder" (or to what
+// else its end is) or "a link that leads nowhere".
+std::string describeWhatStandsAt(const std::string& path);
+
+// Moves whatever stands at the path, as it is, to "<path>.damaged": a file
+// that cannot be read or is past its bound, a folder with what it holds, a
+// FIFO, a device, a link (the link itself: where it leads is not touched).
+// A store or record that cannot use what it found thus starts a fresh file
+// without deleting anything of the player's. A name already taken is never
+// replaced: "<path>.damaged.2", ".3" and so on are tried instead. The name
+// used in *aside; false, with the reason (naming the path) in *error, when
+// nothing was moved.
+bool setAside(const std::string& path, std::string* aside, std::string* error = nullptr);
+
+// Called on the writing thread after each replacement is in place, and after
+// each setAside, with the path written or moved; null for none. For tests that kill a process at each moment
 // its saving leaves something new on disk.
 using ReplacementObserver = void (*)(const std::string& path);
 void setReplacementObserver(ReplacementObserver observer);

@@ -320,6 +320,7 @@ void DefaultsStore::retargetLocked(const std::string& path)
     _entries.clear();
     _loaded = false;
     _dirty = false;
+    _unsaveable.clear();
 }
 
 void DefaultsStore::loadLocked() const
@@ -333,18 +334,23 @@ void DefaultsStore::loadLocked() const
         log("UserDefault: removed %d unfinished saves of %s", removed, _path.c_str());
     }
     // A file that cannot be read is kept aside for inspection rather than
-    // overwritten by the next save.
-    // Nothing but a regular file is read: a FIFO in its place would hold the
-    // program, a device would never end.
-    std::string aside = _path + ".damaged";
+    // overwritten by the next save. Nothing but a regular file within the
+    // bound is read, and a larger one is refused by its size: a FIFO in its
+    // place would hold the program, a device would never end, and a file of
+    // gigabytes would take as much memory. A link that leads nowhere goes
+    // aside too, or every save would be refused.
     std::string text;
     std::string why;
     ReadFailure failure = ReadFailure::None;
-    if (!readWholeFile(_path, &text, &why, kAnyFileSize, &failure)) {
-        if (failure != ReadFailure::Missing) {
-            log("UserDefault: %s; moved to %s, starting empty", why.c_str(), aside.c_str());
-            std::rename(_path.c_str(), aside.c_str());
+    if (!readWholeFile(_path, &text, &why, kMaxFileBytes, &failure)) {
+        struct stat st;
+        if (failure == ReadFailure::Missing && ::lstat(_path.c_str(), &st) != 0) {
+            return;
         }
+        if (failure == ReadFailure::Missing || failure == ReadFailure::NotAFile) {
+            why = _path + " is not a file (it is " + describeWhatStandsAt(_path) + ")";
+        }
+        setAsideLocked(why);
         return;
     }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -354,8 +360,7 @@ void DefaultsStore::loadLocked() const
     const tinyxml2::XMLError error = plausible ? doc.Parse(text.data(), text.size()) : tinyxml2::XML_ERROR_PARSING;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (error != tinyxml2::XML_SUCCESS || root == nullptr || std::strcmp(root->Name(), kRootName) != 0) {
-        std::rename(_path.c_str(), aside.c_str());
-        log("UserDefault: %s is not a defaults file; moved to %s, starting empty", _path.c_str(), aside.c_str());
+        setAsideLocked(_path + " is not a defaults file");
         return;
     }
     int skipped = 0;
@@ -373,13 +378,35 @@ void DefaultsStore::loadLocked() const
     }
 }
 
+void DefaultsStore::setAsideLocked(const std::string& why) const
+{
+    std::string aside;
+    std::string error;
+    if (setAside(_path, &aside, &error)) {
+        log("UserDefault: %s; moved to %s, starting empty", why.c_str(), aside.c_str());
+    } else {
+        _unsaveable = why + ", and " + error;
+        log("UserDefault: %s; starting empty, and nothing is saved while it stands", _unsaveable.c_str());
+    }
+}
+
 bool DefaultsStore::writeLocked()
 {
+    if (!_unsaveable.empty()) {
+        log("UserDefault: cannot save: %s", _unsaveable.c_str());
+        return false;
+    }
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<defaults>\n";
     for (const auto& item : _entries) {
         writeElement(&item.first, item.second.value, item.second.singlePrecision, 1, &out);
     }
     out += "</defaults>\n";
+    if (out.size() > kMaxFileBytes) {
+        // It would be set aside unread at the next start.
+        log("UserDefault: cannot save %s: it would hold %zu bytes, more than the %zu it may hold", _path.c_str(),
+            out.size(), kMaxFileBytes);
+        return false;
+    }
     if (std::string why; !writeFileAtomically(_path, out.data(), out.size(), -1, &why)) {
         log("UserDefault: cannot save: %s", why.c_str());
         return false;

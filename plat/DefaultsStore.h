@@ -15,6 +15,11 @@ namespace plat {
 
 class DefaultsStore {
 public:
+    // The most the store's file may hold: settings take kilobytes. A larger
+    // file is set aside unread, by its size, like a damaged one, and a
+    // change that would make the file larger is not saved.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+
     // The application's store: "Preferences.xml" in the documents folder.
     // When the documents folder is moved (a test's fresh sandbox), the store
     // first saves what it holds and then follows it.
@@ -66,6 +71,8 @@ private:
 
     void retargetLocked(const std::string& path);
     void loadLocked() const;
+    // Moves what stands at the path aside, in one line giving why.
+    void setAsideLocked(const std::string& why) const;
     void putLocked(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key) const;
     bool writeLocked();
@@ -79,6 +86,9 @@ private:
     mutable bool _loaded = false;
     mutable std::map<std::string, Entry> _entries;
     bool _dirty = false;
+    // Set when what stood at the path could be neither read nor moved
+    // aside: a save would replace the player's file, so none is made.
+    mutable std::string _unsaveable;
     unsigned _folderGeneration = 0;
 };
 

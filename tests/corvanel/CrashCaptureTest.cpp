@@ -3,23 +3,26 @@
 // the next launch, turns what the child wrote into crash-log records.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "CorvanelTest.h"
 #include "FreshProcess.h"
+#include "HostileEntries.h"
 #include "Log/BQCatchCrashHandle.h"
 #include "Log/BQLogHandle.h"
 #include "RequestFixture.h"
+#include "SettingsFileStandIns.h"
 #include "plat/DeviceDirectories.h"
 
 namespace cvtest {
@@ -122,53 +125,136 @@ TEST_F(CrashCaptureTest, PendingRecordsCutShortOrHostileAreReadSafely)
         {"stray text\n\x1e"
          "END\n",
          0},
-        {std::string(2 << 20, 'x'), 0}, // over the limit: dropped
     };
     for (const Case& c : cases) {
         fwtest::SandboxRoot::write(path, c.content);
         BQLogHandle::deleteLogFile(BQLogHandle::kOstrelCrashLogFile);
+        LogCapture log;
         EXPECT_EQ(BQCatchCrashHandle::collectPendingRecords(), c.records);
         EXPECT_FALSE(BQLogHandle::isExistFile(BQCatchCrashHandle::kPendingFile));
+        EXPECT_EQ(log.lines.size(), 0u) << log.all();
     }
 }
 
-// The pending file is opened only as a regular file: a FIFO in its place,
-// behind a link, would hold the start waiting for a reader, and a link to a
-// device would take the records. It is left as it stands, named in one line.
+// A pending file past its bound is dropped, named in one line with its
+// size: it is refused by that size, so the sparse file's gigabytes are
+// never read, at the next launch's collection and at an install alike.
+TEST_F(CrashCaptureTest, APendingFilePastItsBoundIsDroppedInOneLine)
+{
+    ASSERT_TRUE(BQLogHandle::createLogDirectory());
+    const std::string path = BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
+    const struct {
+        const char* what;
+        int64_t size;
+        bool sparse;
+        bool install;
+    } cases[] = {
+        {"a byte past the bound", (1 << 20) + 1, false, false},
+        {"a sparse file of gigabytes", fwtest::kHugeSparseFileBytes, true, false},
+        {"a sparse file of gigabytes at an install", fwtest::kHugeSparseFileBytes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sparse) {
+            ASSERT_TRUE(fwtest::makeSparseFile(path, c.size));
+        } else {
+            fwtest::SandboxRoot::write(path, std::string(static_cast<size_t>(c.size), '\n'));
+        }
+        BQLogHandle::deleteLogFile(BQLogHandle::kOstrelCrashLogFile);
+        LogCapture log;
+        if (c.install) {
+            cv::BQInstallUncaughtExceptionHandler();
+            BQCatchCrashHandle::restore();
+            EXPECT_EQ(std::filesystem::file_size(path), 0u); // emptied for this run's records
+        } else {
+            EXPECT_EQ(BQCatchCrashHandle::collectPendingRecords(), 0u);
+            EXPECT_FALSE(BQLogHandle::isExistFile(BQCatchCrashHandle::kPendingFile));
+        }
+        EXPECT_FALSE(BQLogHandle::isExistFile(BQLogHandle::kOstrelCrashLogFile));
+        ASSERT_EQ(log.lines.size(), 1u) << log.all();
+        EXPECT_EQ(log.lines.countContaining(path + " holds " + std::to_string(c.size) +
+                                            " bytes, more than the 1048576 a pending crash file may hold; its "
+                                            "records are dropped"),
+                  1u)
+            << log.all();
+        std::filesystem::remove(path);
+    }
+}
+
+// The pending file is opened only as a regular file and never through a
+// link: a FIFO in its place would hold the start waiting for a reader, a
+// link to a device or a folder would take the records, and a link that
+// leads nowhere would have its end made wherever it points. Whatever stands
+// there is left as it stands, named in one line, at an install and at a
+// collection alike. The device rows make a node in the test's own folder
+// (as the null device's), which needs root.
 TEST_F(CrashCaptureTest, APendingFileThatIsNoFileIsLeftAsItStands)
 {
     ASSERT_TRUE(BQLogHandle::createLogDirectory());
     const std::string path = BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
-    const std::string fifo = sandbox.path() + "/pending.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(::symlink(fifo.c_str(), path.c_str()), 0);
-    // An install that waits for a reader is let go by one after the bound,
-    // and fails rather than hangs.
-    std::atomic<bool> installed{false};
-    std::atomic<bool> released{false};
-    std::thread breaker([&] {
-        for (int polls = 0; polls < 3000 && !installed; ++polls) {
-            ::usleep(10000);
+    const std::string standIns = sandbox.path() + "/stand-ins";
+    std::filesystem::create_directories(standIns + "/folder");
+    ASSERT_TRUE(fwtest::makeFifo(standIns + "/fifo"));
+    fwtest::SandboxRoot::write(standIns + "/file", "\x1e"
+                                                   "BQCRASH\nname\nreason\n");
+    const bool device = fwtest::makeDeviceNode(standIns + "/device");
+    const std::string noDevice = std::strerror(errno);
+    const auto linkTo = [&path](const std::string& end) { return ::symlink(end.c_str(), path.c_str()) == 0; };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::string end; // what a link leads to, left as it was
+        const char* kind;
+        bool needsDevice = false;
+    } cases[] = {
+        {"a link to a FIFO", [&] { return linkTo(standIns + "/fifo"); }, standIns + "/fifo", "a link to a FIFO"},
+        {"a FIFO", [&] { return fwtest::makeFifo(path); }, "", "a FIFO"},
+        {"an empty folder", [&] { return std::filesystem::create_directory(path); }, "", "a folder"},
+        {"a link to a folder", [&] { return linkTo(standIns + "/folder"); }, standIns + "/folder",
+         "a link to a folder"},
+        {"a link that leads nowhere", [&] { return linkTo(standIns + "/gone"); }, standIns + "/gone",
+         "a link that leads nowhere"},
+        {"a link to a file", [&] { return linkTo(standIns + "/file"); }, standIns + "/file", "a link to a file"},
+        {"a device node", [&] { return fwtest::makeDeviceNode(path); }, "", "a character device", true},
+        {"a link to a device node", [&] { return linkTo(standIns + "/device"); }, standIns + "/device",
+         "a link to a character device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsDevice && !device) {
+            continue;
         }
-        if (!installed) {
-            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            released = true;
-            while (!installed) {
-                ::usleep(10000);
+        for (const bool install : {true, false}) {
+            SCOPED_TRACE(install ? "at an install" : "at a collection");
+            std::filesystem::remove(path);
+            ASSERT_TRUE(c.make());
+            const fwtest::EntryAt before(path);
+            const fwtest::EntryAt endBefore(c.end);
+            fwtest::FifoWaitBreaker breaker(path);
+            LogCapture log;
+            if (install) {
+                cv::BQInstallUncaughtExceptionHandler();
+                BQCatchCrashHandle::restore();
+            } else {
+                EXPECT_EQ(BQCatchCrashHandle::collectPendingRecords(), 0u);
             }
-            ::close(reader);
+            EXPECT_FALSE(breaker.released()) << "waited on the FIFO";
+            EXPECT_TRUE(fwtest::EntryAt(path) == before) << "not left as it stood";
+            if (!c.end.empty()) {
+                EXPECT_TRUE(fwtest::EntryAt(c.end) == endBefore) << "where the link leads was changed";
+            }
+            EXPECT_FALSE(BQLogHandle::isExistFile(BQLogHandle::kOstrelCrashLogFile));
+            ASSERT_EQ(log.lines.size(), 1u) << log.all();
+            EXPECT_EQ(log.lines.countContaining(path + " is not a regular file (it is " + c.kind +
+                                                "); it is left as it stands"),
+                      1u)
+                << log.all();
         }
-    });
-    LogCapture log;
-    cv::BQInstallUncaughtExceptionHandler();
-    installed = true;
-    breaker.join();
-    BQCatchCrashHandle::restore();
-    EXPECT_FALSE(released) << "the install waited on the FIFO";
-    EXPECT_TRUE(std::filesystem::is_symlink(path));
-    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
-    EXPECT_EQ(log.lines.size(), 1u) << log.all();
-    EXPECT_EQ(log.lines.countContaining(path + " is not a file"), 1u) << log.all();
+        std::filesystem::remove(path);
+    }
+    if (!device) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    }
 }
 
 } // namespace

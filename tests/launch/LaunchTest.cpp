@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileEntries.h"
 #include "ProgramRun.h"
 #include "SettingsFileStandIns.h"
 #include "platform/Image.h"
@@ -394,16 +395,18 @@ TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
 
 // A first script that is no regular file: a FIFO would hold the program
 // before its first frame waiting for a writer, a device would be read
-// without end (or, as /dev/zero's size is 0, as an empty script). Each is
-// refused in one line naming it, and the game does not start.
+// without end (or, as the zero device's size is 0, as an empty script). Each
+// is refused in one line naming it, and the game does not start. The device
+// node is made in the test's own folder (with the zero device's numbers),
+// which needs root.
 struct FirstScriptStandIn {
     const char* id;
-    const char* leadsTo; // a link to this; null: a FIFO
+    bool device; // a link to a device node; else a FIFO
 };
 
 const FirstScriptStandIn kFirstScriptStandIns[] = {
-    {"Fifo", nullptr},
-    {"LinkToADevice", "/dev/zero"},
+    {"Fifo", false},
+    {"LinkToADevice", true},
 };
 
 class FirstScriptStandInTest : public LaunchTest, public ::testing::WithParamInterface<FirstScriptStandIn> {};
@@ -413,7 +416,15 @@ TEST_P(FirstScriptStandInTest, AFirstScriptThatIsNoFileIsRefusedWithoutWaiting)
     const FirstScriptStandIn& c = GetParam();
     const fs::path script = game / "src" / "main.lua";
     fs::create_directories(script.parent_path());
-    ASSERT_TRUE(c.leadsTo ? ::symlink(c.leadsTo, script.c_str()) == 0 : fwtest::makeFifo(script.string()));
+    if (c.device) {
+        const fs::path node = root / "nodes" / "zero";
+        if (!fwtest::makeDeviceNode(node.string(), makedev(1, 5))) {
+            GTEST_SKIP() << "making a device node needs root (mknod: " << std::strerror(errno) << ")";
+        }
+        ASSERT_EQ(::symlink(node.c_str(), script.c_str()), 0);
+    } else {
+        ASSERT_TRUE(fwtest::makeFifo(script.string()));
+    }
     const pid_t pid = start({game.string(), "--frames", "3"});
     ASSERT_GT(pid, 0);
     // A minute is far past a launch here; a program that waits on the FIFO
@@ -430,34 +441,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstScriptStandInTest, ::testing::ValuesIn(kFir
                              return std::string(info.param.id);
                          });
 
-// The smallest sample run with the writable folder's version record a link
-// to a device node: the record's read is refused in one line, the record is
-// not written back, and the node stays the device it was. The node is made
-// in the test's own folder (as the null device's), which needs root.
-TEST_F(LaunchTest, AVersionRecordLinkedToADeviceLeavesTheDeviceAsItWas)
-{
-    const fs::path node = root / "nodes" / "null";
-    fs::create_directories(node.parent_path());
-    if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-        GTEST_SKIP() << "making a device node needs root (mknod: " << std::strerror(errno) << ")";
-    }
-    const fs::path record = root / "writable" / "ClientVersionInfo.txt";
-    fs::create_directories(record.parent_path());
-    ASSERT_EQ(::symlink(node.c_str(), record.c_str()), 0);
+// The smallest sample run twice with something in the writable folder's
+// version record's place that is no record: the first run moves it aside as
+// it stands (a link itself, where it leads left as it was), names it in one
+// line and writes a record; the second finds its version there and keeps the
+// downloads and the player's data. The device node is made in the test's own
+// folder (as the null device's), which needs root.
+struct VersionRecordStandIn {
+    const char* id;
+    const char* said;
+};
 
-    const Outcome outcome = run({(fs::path(FW_SAMPLES_DIR) / "hello").string(), "--frames", "1"});
+const VersionRecordStandIn kVersionRecordStandIns[] = {
+    {"LinkToADeviceNode", "is not a file (it is a link to a character device)"},
+    {"Fifo", "is not a file (it is a FIFO)"},
+    {"Folder", "is not a file (it is a folder)"},
+    {"LinkThatLeadsNowhere", "is not a file (it is a link that leads nowhere)"},
+    {"SparseFileOfGigabytes", "holds 3221225472 bytes, more than the 4194304 it may hold"},
+};
+
+class VersionRecordStandInTest : public LaunchTest, public ::testing::WithParamInterface<VersionRecordStandIn> {};
+
+TEST_P(VersionRecordStandInTest, IsSetAsideOnceAndTheNextLaunchKeepsThePlayersData)
+{
+    const VersionRecordStandIn& c = GetParam();
+    const fs::path writable = root / "writable";
+    const fs::path record = writable / "ClientVersionInfo.txt";
+    const fs::path end = root / "stand-ins" / "end";
+    fs::create_directories(end.parent_path());
+    fs::create_directories(writable);
+    const std::string id = c.id;
+    if (id == "LinkToADeviceNode") {
+        if (!fwtest::makeDeviceNode(end.string())) {
+            GTEST_SKIP() << "making a device node needs root (mknod: " << std::strerror(errno) << ")";
+        }
+        ASSERT_EQ(::symlink(end.c_str(), record.c_str()), 0);
+    } else if (id == "Fifo") {
+        ASSERT_TRUE(fwtest::makeFifo(record.string()));
+    } else if (id == "Folder") {
+        fs::create_directories(record / "inside");
+    } else if (id == "LinkThatLeadsNowhere") {
+        ASSERT_EQ(::symlink(end.c_str(), record.c_str()), 0);
+    } else {
+        ASSERT_TRUE(fwtest::makeSparseFile(record.string(), fwtest::kHugeSparseFileBytes));
+    }
+    const fwtest::EntryAt found(record.string());
+    const fwtest::EntryAt endBefore(end.string());
+    const std::string sample = (fs::path(FW_SAMPLES_DIR) / "hello").string();
+
+    // A FIFO that a launch waited on would hold it past the bound.
+    const pid_t first = start({sample, "--frames", "1"});
+    ASSERT_GT(first, 0);
+    const Outcome outcome = finish(first, 6000);
+    ASSERT_NE(outcome.status, -2) << "still running after a minute:\n" << outcome.out << outcome.err;
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("hello from src/main.lua"), std::string::npos) << outcome.out;
-    struct stat st {};
-    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the node became " << std::oct << st.st_mode;
-    EXPECT_EQ(st.st_rdev, makedev(1, 3));
-    ASSERT_EQ(::lstat(record.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
-    const std::string said = outcome.out + outcome.err;
-    EXPECT_EQ(occurrences(said, "ClientVersionInfo.txt"), 1) << said;
-    EXPECT_EQ(occurrences(said, "ClientVersionInfo.txt is not a file"), 1) << said;
+    std::vector<std::string> named;
+    for (const std::string& line : lines(outcome.out + outcome.err)) {
+        if (line.find("ClientVersionInfo.txt") != std::string::npos) {
+            named.push_back(line);
+        }
+    }
+    ASSERT_EQ(named.size(), 1u) << outcome.out << outcome.err;
+    EXPECT_NE(named[0].find(record.string() + " " + c.said + "; moved to " + record.string() +
+                            ".damaged, and a new record is written"),
+              std::string::npos)
+        << named[0];
+    EXPECT_TRUE(fwtest::EntryAt(record.string() + ".damaged") == found) << "not set aside as it stood";
+    EXPECT_TRUE(fwtest::EntryAt(end.string()) == endBefore) << "where the link leads was changed";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+
+    fs::create_directories(writable / "Download" / "src");
+    std::ofstream(writable / "Download" / "src" / "kept.lua") << "return 1";
+    std::ofstream(writable / "UserData.txt") << "player";
+    const Outcome again = run({sample, "--frames", "1"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ((again.out + again.err).find("ClientVersionInfo.txt"), std::string::npos) << again.out << again.err;
+    EXPECT_TRUE(fs::exists(writable / "Download" / "src" / "kept.lua"));
+    EXPECT_EQ(readText(writable / "UserData.txt"), "player");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionRecordStandInTest, ::testing::ValuesIn(kVersionRecordStandIns),
+                         [](const ::testing::TestParamInfo<VersionRecordStandIn>& info) {
+                             return std::string(info.param.id);
+                         });
 
 TEST_F(LaunchTest, AGameFolderThatIsNotThereIsRefusedBeforeAnyWindow)
 {

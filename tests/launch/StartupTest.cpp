@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +18,7 @@
 
 #include "AppBuildSettings.h"
 #include "AppDelegate.h"
+#include "HostileEntries.h"
 #include "LaunchFolders.h"
 #include "ScriptKey.h"
 #include "SettingsFileStandIns.h"
@@ -398,36 +401,57 @@ TEST_F(VersionCheckTest, AnotherVersionsDownloadsAndUserDataGo)
     }
 }
 
-// A record whose read was refused is not written back: what stands there
-// stays as it was, and the one line is the reader's. A link that leads
-// nowhere reads as no record; the writer refuses it, in its one line. The
-// downloads go in every case, as the version is not known.
-TEST_F(VersionCheckTest, ARecordThatIsNoFileStaysAsItStands)
+// What stands in the record's place that cannot be read as a record is
+// moved aside as it stands, named in one line, and a record is written: the
+// launch counts a new version once (the version is not known), and the next
+// one finds its version and keeps the downloads and the player's data. A
+// link goes aside itself; where it leads is left as it was, and a link that
+// leads nowhere has no end made. A file past the bound is refused by its
+// size, never read. The device rows make a node in the test's own folder
+// (as the null device's), which needs root.
+TEST_F(VersionCheckTest, ARecordThatIsNoFileIsSetAsideAndWrittenAfresh)
 {
     const std::string file = game.writable() + "ClientVersionInfo.txt";
-    const std::string fifo = game.writable() + "stand-in.fifo";
+    const std::string standIns = game.writable() + "stand-ins/";
+    fs::create_directories(standIns + "folder");
+    ASSERT_TRUE(fwtest::makeFifo(standIns + "fifo"));
+    const bool device = fwtest::makeDeviceNode(standIns + "device");
+    const std::string noDevice = std::strerror(errno);
+    const auto linkTo = [&file](const std::string& end) { return ::symlink(end.c_str(), file.c_str()) == 0; };
     const struct {
         const char* what;
         std::function<bool()> make;
-        const char* said;
+        std::string end; // what a link leads to, left as it was
+        std::string said;
+        bool needsDevice = false;
     } cases[] = {
-        {"a FIFO", [&] { return fwtest::makeFifo(file); }, "ClientVersionInfo.txt is not a file"},
-        {"a link to a FIFO", [&] { return fwtest::makeFifo(fifo) && ::symlink(fifo.c_str(), file.c_str()) == 0; },
-         "ClientVersionInfo.txt is not a file"},
-        {"a folder", [&] { return fs::create_directory(file); }, "ClientVersionInfo.txt is not a file"},
-        {"a sparse file past the bound", [&] { return fwtest::makeSparseFile(file, fwtest::kHugeSparseFileBytes); },
-         "ClientVersionInfo.txt holds 3221225472 bytes"},
-        {"a link that leads nowhere", [&] { return ::symlink((file + ".gone").c_str(), file.c_str()) == 0; },
-         "ClientVersionInfo.txt is not written: it is a link that leads to nothing"},
+        {"a FIFO", [&] { return fwtest::makeFifo(file); }, "", "is not a file (it is a FIFO)"},
+        {"a link to a FIFO", [&] { return linkTo(standIns + "fifo"); }, standIns + "fifo",
+         "is not a file (it is a link to a FIFO)"},
+        {"a device node", [&] { return fwtest::makeDeviceNode(file); }, "", "is not a file (it is a character device)",
+         true},
+        {"a link to a device node", [&] { return linkTo(standIns + "device"); }, standIns + "device",
+         "is not a file (it is a link to a character device)", true},
+        {"a folder", [&] { return fs::create_directories(file + "/inside"); }, "", "is not a file (it is a folder)"},
+        {"a link to a folder", [&] { return linkTo(standIns + "folder"); }, standIns + "folder",
+         "is not a file (it is a link to a folder)"},
+        {"a link that leads nowhere", [&] { return linkTo(standIns + "gone"); }, standIns + "gone",
+         "is not a file (it is a link that leads nowhere)"},
+        {"a sparse file past the bound", [&] { return fwtest::makeSparseFile(file, fwtest::kHugeSparseFileBytes); }, "",
+         "holds 3221225472 bytes, more than the 4194304 it may hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsDevice && !device) {
+            continue;
+        }
         SetUp();
         fs::remove_all(file);
-        fs::remove(fifo);
+        fs::remove_all(file + ".damaged");
         ASSERT_TRUE(c.make());
-        struct stat before {};
-        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        const fwtest::EntryAt found(file);
+        const fwtest::EntryAt endBefore(c.end);
+        fwtest::FifoWaitBreaker breaker(file);
         std::vector<std::string> said;
         std::mutex saidMutex;
         plat::setLogSink([&](const std::string& line) {
@@ -437,20 +461,31 @@ TEST_F(VersionCheckTest, ARecordThatIsNoFileStaysAsItStands)
         {
             LogLines log;
             EXPECT_TRUE(checkClientVersion("1.2"));
+            EXPECT_FALSE(downloadsKept());
+            EXPECT_FALSE(userDataKept());
+            SetUp();
+            EXPECT_FALSE(checkClientVersion("1.2"));
+            EXPECT_TRUE(downloadsKept());
+            EXPECT_TRUE(userDataKept());
             said.insert(said.end(), LogLines::lines().begin(), LogLines::lines().end());
         }
         plat::setLogSink(nullptr);
-        EXPECT_FALSE(downloadsKept());
-        EXPECT_FALSE(userDataKept());
-        struct stat after {};
-        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_FALSE(breaker.released()) << "the check waited on the FIFO";
+        EXPECT_EQ(storedVersion(), "1.2");
+        EXPECT_TRUE(fwtest::EntryAt(file + ".damaged") == found) << "not set aside as it stood";
+        if (!c.end.empty()) {
+            EXPECT_TRUE(fwtest::EntryAt(c.end) == endBefore) << "where the link leads was changed";
+        }
         ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(file + " " + c.said + "; moved to " + file + ".damaged, and a new record is written"),
+                  std::string::npos)
+            << said[0];
     }
     fs::remove_all(file);
+    fs::remove_all(file + ".damaged");
+    if (!device) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    }
 }
 
 TEST_F(VersionCheckTest, ALaunchOfANewBundleRunsTheBundlesScripts)

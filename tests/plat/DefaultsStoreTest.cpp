@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "HostileEntries.h"
 #include "SandboxRoot.h"
 #include "SettingsFileStandIns.h"
 #include "plat/DefaultsStore.h"
@@ -89,24 +92,55 @@ TEST(DefaultsStore, BadContainersAreSkippedWhole)
     EXPECT_EQ(store.get("ok"), Value::dict({{"n", 2}}));
 }
 
-// A FIFO or a device in the file's place is read without waiting: it is
-// set aside, named in one line, and the store starts empty; the next save
-// makes a file of its own.
-TEST(DefaultsStore, WhatIsNoFileIsSetAsideWithoutWaiting)
+// What cannot be read as the store's file is set aside as it stands,
+// without waiting on it or reading it: no regular file, a link to none or to
+// nothing, a file past the bound (refused by its size: the sparse file's
+// gigabytes are never read). One line names it and where it went; the store
+// starts empty and its next save makes a file of its own, where a link's end
+// is left as it was. The device rows make a node in the test's own folder
+// (as the null device's), which needs root.
+TEST(DefaultsStore, WhatCannotBeReadIsSetAsideAsItStands)
 {
     SandboxRoot sandbox;
     const std::string path = sandbox.documents() + "/Preferences.xml";
+    const std::string standIns = sandbox.path() + "/stand-ins";
+    std::filesystem::create_directories(standIns + "/folder/inside");
+    ASSERT_TRUE(fwtest::makeFifo(standIns + "/fifo"));
+    const bool device = fwtest::makeDeviceNode(standIns + "/device");
+    const std::string noDevice = std::strerror(errno);
+    const auto linkTo = [&path](const std::string& end) { return ::symlink(end.c_str(), path.c_str()) == 0; };
     const struct {
         const char* what;
         std::function<bool()> make;
+        std::string end; // what a link leads to, left as it was
+        std::string said;
+        bool needsDevice = false;
     } cases[] = {
-        {"a FIFO", [&] { return fwtest::makeFifo(path); }},
-        {"a link to a device", [&] { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+        {"a FIFO", [&] { return fwtest::makeFifo(path); }, "", "is not a file (it is a FIFO)"},
+        {"a device node", [&] { return fwtest::makeDeviceNode(path); }, "", "is not a file (it is a character device)",
+         true},
+        {"a link to a device node", [&] { return linkTo(standIns + "/device"); }, standIns + "/device",
+         "is not a file (it is a link to a character device)", true},
+        {"a link to a FIFO", [&] { return linkTo(standIns + "/fifo"); }, standIns + "/fifo",
+         "is not a file (it is a link to a FIFO)"},
+        {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, "",
+         "is not a file (it is a folder)"},
+        {"a link to a folder", [&] { return linkTo(standIns + "/folder"); }, standIns + "/folder",
+         "is not a file (it is a link to a folder)"},
+        {"a link that leads nowhere", [&] { return linkTo(standIns + "/gone"); }, standIns + "/gone",
+         "is not a file (it is a link that leads nowhere)"},
+        {"a sparse file of gigabytes", [&] { return fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes); }, "",
+         "holds 3221225472 bytes, more than the 4194304 it may hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(path + ".damaged");
+        if (c.needsDevice && !device) {
+            continue;
+        }
+        std::filesystem::remove_all(path + ".damaged");
         ASSERT_TRUE(c.make());
+        const fwtest::EntryAt found(path);
+        const fwtest::EntryAt endBefore(c.end);
         fwtest::FifoWaitBreaker breaker(path);
         std::vector<std::string> lines;
         plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
@@ -119,10 +153,45 @@ TEST(DefaultsStore, WhatIsNoFileIsSetAsideWithoutWaiting)
         plat::setLogSink(nullptr);
         EXPECT_FALSE(breaker.released()) << "the store waited on the FIFO";
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-        EXPECT_NE(lines[0].find(path + " is not a file; moved to " + path + ".damaged"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(path + " " + c.said + "; moved to " + path + ".damaged, starting empty"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_TRUE(fwtest::EntryAt(path + ".damaged") == found) << "not set aside as it stood";
+        if (!c.end.empty()) {
+            EXPECT_TRUE(fwtest::EntryAt(c.end) == endBefore) << "where the link leads was changed";
+        }
         EXPECT_EQ(DefaultsStore(path).get("k"), Value("v"));
         std::filesystem::remove(path);
     }
+    std::filesystem::remove_all(path + ".damaged");
+    if (!device) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    }
+}
+
+// A save that would pass the bound is refused in one line: the next start
+// would set such a file aside unread. The file on disk keeps what it held,
+// and the values stay pending for a save that fits.
+TEST(DefaultsStore, ASaveThatWouldPassTheBoundKeepsTheFileAsItWas)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.documents() + "/Preferences.xml";
+    DefaultsStore store(path);
+    store.setInt("kept", 1);
+    ASSERT_TRUE(store.synchronize());
+    const std::string saved = SandboxRoot::read(path);
+    store.setString("huge", std::string(DefaultsStore::kMaxFileBytes, 'x'));
+    std::vector<std::string> lines;
+    plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(store.synchronize());
+    plat::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("cannot save " + path + ": it would hold"), std::string::npos) << lines[0];
+    EXPECT_EQ(SandboxRoot::read(path), saved);
+    store.remove("huge");
+    store.setInt("kept", 2);
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_EQ(DefaultsStore(path).get("kept"), Value(2));
 }
 
 TEST(DefaultsStore, TheApplicationStoreFollowsTheDocumentsFolder)

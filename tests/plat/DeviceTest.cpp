@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "SandboxRoot.h"
 #include "SettingsFileStandIns.h"
 #include "plat/AtomicFile.h"
@@ -17,6 +20,7 @@
 #include "plat/DeviceIdentifier.h"
 #include "plat/DeviceInfo.h"
 #include "plat/Log.h"
+#include "plat/Text.h"
 
 using fwtest::SandboxRoot;
 
@@ -185,6 +189,98 @@ TEST(AtomicFile, ARefusalGoesToTheCallersLineWhenAsked)
     plat::setLogSink(nullptr);
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     EXPECT_EQ(why, link + " is not written: it is a link to a FIFO (" + sandbox.path() + "/fifo)");
+}
+
+// A target's name may take the folder's whole limit: the temporary file's
+// name is then the target's cut short (where a character starts) before
+// ".tmp.<pid>.<n>", so it stays within the limit, and the stale files of a
+// writer killed mid-write are still found by that name. The child is killed
+// by the file size limit in the middle of its write.
+TEST(AtomicFile, ANameAtTheFoldersLimitIsWrittenAndItsStaleFilesFound)
+{
+    SandboxRoot sandbox;
+    std::string twoByteCharacters;
+    for (int i = 0; i < 124; ++i) {
+        twoByteCharacters += "\xc3\xa9";
+    }
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"248 bytes", std::string(248, 'a')},
+        {"255 bytes, the limit", std::string(255, 'b')},
+        {"124 two-byte characters", twoByteCharacters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = sandbox.path() + "/" + std::to_string(c.name.size()) + c.name.substr(0, 1);
+        std::filesystem::create_directories(dir);
+        const std::string path = dir + "/" + c.name;
+        const std::vector<std::string> child = {"FW_TEST_FOLDER=" + dir, "FW_TEST_NAME=" + c.name};
+        EXPECT_EQ(fw::test::runInFreshProcess("AtomicFileChild.DISABLED_KilledMidWrite", child), -1);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            left.push_back(entry.path().filename().string());
+        }
+        ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+        const std::string stale = left[0];
+        EXPECT_LE(stale.size(), 255u);
+        const size_t suffix = stale.find(".tmp.");
+        ASSERT_NE(suffix, std::string::npos) << stale;
+        EXPECT_EQ(c.name.compare(0, suffix, stale, 0, suffix), 0) << stale;
+        EXPECT_TRUE(plat::isValidUtf8(stale)) << "cut inside a character";
+        EXPECT_EQ(plat::removeStaleTemporaryFiles(path), 1);
+
+        std::string why;
+        ASSERT_TRUE(plat::writeFileAtomically(path, "kept", 4, -1, &why)) << why;
+        EXPECT_EQ(SandboxRoot::read(path), "kept");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
+}
+
+TEST(AtomicFileChild, DISABLED_KilledMidWrite)
+{
+    const char* folder = std::getenv("FW_TEST_FOLDER");
+    const char* name = std::getenv("FW_TEST_NAME");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(name, nullptr);
+    // Past four bytes a write raises SIGXFSZ, whose default ends the process
+    // with its temporary file half written.
+    struct rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    struct rlimit four = {4, 4};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &four), 0);
+    const std::string bytes(64, 'x');
+    plat::writeFileAtomically(std::string(folder) + "/" + name, bytes.data(), bytes.size());
+    ADD_FAILURE() << "the write was not cut short";
+}
+
+// A set-aside never replaces an earlier one: each gets the next free name,
+// whatever it is (a file, a folder, a link, whose end stays as it was).
+TEST(AtomicFile, SettingAsideKeepsEveryEarlierOne)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.path() + "/record.txt";
+    SandboxRoot::write(path, "first");
+    std::string aside;
+    ASSERT_TRUE(plat::setAside(path, &aside));
+    EXPECT_EQ(aside, path + ".damaged");
+    std::filesystem::create_directories(path + "/inside");
+    ASSERT_TRUE(plat::setAside(path, &aside));
+    EXPECT_EQ(aside, path + ".damaged.2");
+    ASSERT_EQ(::symlink((sandbox.path() + "/gone").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(plat::setAside(path, &aside));
+    EXPECT_EQ(aside, path + ".damaged.3");
+
+    EXPECT_EQ(SandboxRoot::read(path + ".damaged"), "first");
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged.2/inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".damaged.3"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.path() + "/gone"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+
+    std::string why;
+    EXPECT_FALSE(plat::setAside(path, &aside, &why));
+    EXPECT_NE(why.find("cannot move " + path + " aside"), std::string::npos) << why;
 }
 
 // A whole file is read only when it is a regular file within the bound:

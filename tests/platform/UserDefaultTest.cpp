@@ -3,12 +3,16 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "FreshProcess.h"
+#include "HostileEntries.h"
+#include "SettingsFileStandIns.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "plat/DefaultsStore.h"
@@ -286,6 +290,60 @@ TEST_F(UserDefaultTest, UnusableFilesAreLoggedAndTheStoreAnswers)
     fwtest::writeFile(UserDefault::getXMLFilePath(), "no xml here <");
     EXPECT_EQ(ud->getIntegerForKey("unusable.key", 0), 8);
     EXPECT_EQ(g_lines, (std::vector<std::string>{"can not read xml file", "read root node error"}));
+}
+
+// A legacy file that cannot be read is set aside once, in one line, and the
+// store answers from then on: no regular file (a FIFO is never waited on),
+// or a file past the store's bound, refused by its size before a byte is
+// read (the sparse file's gigabytes would take as many bytes, at every
+// lookup). The player's file is kept under the aside name, as it stood. The
+// device row makes a node in the test's own folder, which needs root.
+TEST_F(UserDefaultTest, ALegacyFileThatCannotBeReadIsSetAsideOnce)
+{
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string standIns = fwtest::makeTempDir();
+    std::filesystem::create_directories(standIns + "/folder");
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::string said;
+        bool needsDevice = false;
+    } cases[] = {
+        {"a sparse file of gigabytes", [&] { return fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes); },
+         path + " holds 3221225472 bytes, more than the 4194304 it may hold"},
+        {"a FIFO", [&] { return fwtest::makeFifo(path); }, path + " is not a file (it is a FIFO)"},
+        {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); },
+         path + " is not a file (it is a folder)"},
+        {"a link to a folder", [&] { return ::symlink((standIns + "/folder").c_str(), path.c_str()) == 0; },
+         path + " is not a file (it is a link to a folder)"},
+        {"a device node", [&] { return fwtest::makeDeviceNode(path); },
+         path + " is not a file (it is a character device)", true},
+    };
+    ud->setIntegerForKey("aside.key", 3);
+    ud->flush();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsDevice && ::geteuid() != 0) {
+            continue;
+        }
+        ASSERT_TRUE(c.make());
+        const fwtest::EntryAt found(path);
+        fwtest::FifoWaitBreaker breaker(path);
+        g_lines.clear();
+        EXPECT_EQ(ud->getIntegerForKey("aside.key", 0), 3);
+        EXPECT_EQ(ud->getIntegerForKey("aside.key", 0), 3);
+        ud->setIntegerForKey("aside.other", 4);
+        ud->flush();
+        EXPECT_FALSE(breaker.released()) << "the lookup waited on the FIFO";
+        ASSERT_EQ(g_lines.size(), 1u) << ::testing::PrintToString(g_lines);
+        EXPECT_EQ(g_lines[0], "UserDefault: " + c.said + "; moved to " + path + ".damaged, its values are not read");
+        EXPECT_TRUE(fwtest::EntryAt(path + ".damaged") == found) << "not set aside as it stood";
+        EXPECT_FALSE(UserDefault::isXMLFileExist());
+        std::filesystem::remove_all(path + ".damaged");
+    }
+    ud->deleteValueForKey("aside.key");
+    ud->deleteValueForKey("aside.other");
+    fwtest::removeTree(standIns);
 }
 
 // -------------------------------------------------------- the store's file

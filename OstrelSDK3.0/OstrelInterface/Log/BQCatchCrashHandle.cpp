@@ -7,17 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
 
 #include "Foundation/BQDeviceInfo.h"
 #include "Log/BQLogHandle.h"
+#include "plat/AtomicFile.h"
 #include "plat/Log.h"
 
 namespace cv {
@@ -55,35 +56,95 @@ std::string pendingPath()
     return BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
 }
 
-// The pending file, opened to append to (made when missing), or -1. The
-// handlers write into it as the process dies, so it is opened ahead, and
-// only as a regular file: the log folder lies in the writable folder, and
-// a FIFO there would hold the start waiting for a reader, a link to a
-// device would take the records. What stands there is looked at before the
-// open and what was opened again after, without waiting; anything else is
-// named in one line and no crash is recorded.
-int openPendingFile()
+// The pending file, opened to read and append to, or -1. The handlers write
+// into it as the process dies, so it is opened ahead, made when missing,
+// and only as a regular file, never through a link: the log folder lies in
+// the writable folder, and a FIFO there would hold the start waiting for a
+// reader, a link to a device or a folder would take the records, and a link
+// that leads nowhere would have its end made wherever it points. What stands
+// there is looked at before the open, which follows no link, and what was
+// opened again after, without waiting; anything else is left as it stands,
+// named in one line, and no crash is recorded.
+int openPendingFile(bool create)
+{
+    const std::string path = pendingPath();
+    const auto refuse = [&path] {
+        plat::log("BQCatchCrashHandle: crashes are not recorded: %s is not a regular file (it is %s); it is left as it "
+                  "stands",
+                  path.c_str(), plat::describeWhatStandsAt(path).c_str());
+        return -1;
+    };
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            return refuse();
+        }
+    } else if (errno == ENOENT && !create) {
+        return -1;
+    }
+    const int fd =
+        ::open(path.c_str(),
+               O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            return refuse(); // a link put there meanwhile
+        }
+        if (errno != ENOENT || create) {
+            plat::log("BQCatchCrashHandle: crashes are not recorded: cannot open %s: %s", path.c_str(),
+                      std::strerror(errno));
+        }
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The whole pending file, read through its descriptor from the start. False,
+// with the reason in *why, when it holds more than kPendingLimit bytes
+// (refused by its size before a byte is read) or cannot be read.
+bool readPending(int fd, std::string* text, std::string* why)
 {
     const std::string path = pendingPath();
     struct stat info {};
-    bool notAFile = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-    int fd = -1;
-    if (!notAFile) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd);
-            fd = -1;
-            notAFile = true;
+    if (::fstat(fd, &info) != 0) {
+        *why = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const auto tooLarge = [&](long long size) {
+        *why = path + " holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kPendingLimit) +
+               " a pending crash file may hold";
+        return false;
+    };
+    if (info.st_size > kPendingLimit) {
+        return tooLarge(info.st_size);
+    }
+    // A handler of another process may still be adding to it: at most a
+    // byte past the bound is read.
+    char buffer[16 * 1024];
+    off_t at = 0;
+    while (text->size() <= static_cast<size_t>(kPendingLimit)) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got == 0) {
+            break;
         }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            *why = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        text->append(buffer, static_cast<size_t>(got));
+        at += got;
     }
-    if (notAFile) {
-        plat::log("BQCatchCrashHandle: crashes are not recorded: %s is not a file", path.c_str());
-        return -1;
+    if (text->size() > static_cast<size_t>(kPendingLimit)) {
+        return tooLarge(static_cast<long long>(text->size()));
     }
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    return fd;
+    return true;
 }
 
 // Async-signal-safe writing.
@@ -212,12 +273,16 @@ std::string typeName(const std::type_info* type)
 
 void BQInstallUncaughtExceptionHandler()
 {
-    BQCatchCrashHandle::collectPendingRecords();
     if (!BQLogHandle::checkLogDirectory()) {
         BQLogHandle::createLogDirectory();
     }
     if (pendingFd.load() < 0) {
-        pendingFd = openPendingFile();
+        pendingFd = openPendingFile(true);
+    }
+    // What an earlier process's handlers left, read through the file just
+    // opened: what stands there is looked at once, and named once.
+    if (pendingFd.load() >= 0) {
+        BQCatchCrashHandle::collectPendingRecords();
     }
     // The first stack capture loads the unwinder: done here, not in a handler.
     void* warm[4];
@@ -261,45 +326,61 @@ void BQCatchCrashHandle::handleCatch()
 
 size_t BQCatchCrashHandle::collectPendingRecords()
 {
-    const std::string path = pendingPath();
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+    // Read through the handlers' own descriptor when the handlers are
+    // installed (it is emptied after), else opened for the read and removed.
+    int fd = pendingFd.load();
+    const bool own = fd < 0;
+    if (own && (fd = openPendingFile(false)) < 0) {
         return 0;
     }
-    size_t moved = 0;
-    if (info.st_size <= kPendingLimit) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        bool open = false;
-        std::vector<std::string> fields;
-        auto flush = [&] {
-            if (open && fields.size() >= 2) {
-                const std::vector<std::string> stack(fields.begin() + 2, fields.end());
-                BQLogHandle::recordCrashLogComplete(crashRecord(fields[0], fields[1], stack), nullptr);
-                ++moved;
-            }
-            open = false;
-            fields.clear();
-        };
-        while (std::getline(in, line)) {
-            if (line == kBegin) {
-                flush(); // a record cut short by the end of its process still counts
-                open = true;
-            } else if (line == kEnd) {
-                flush();
-            } else if (open) {
-                fields.push_back(line);
-            }
+    std::string text;
+    std::string why;
+    const bool read = readPending(fd, &text, &why);
+    if (read && text.empty()) {
+        if (own) {
+            ::close(fd);
         }
-        flush();
+        return 0;
     }
-    const int fd = pendingFd.load();
-    if (fd >= 0) {
-        if (::ftruncate(fd, 0) != 0) {
-            std::remove(path.c_str());
+    if (!read) {
+        plat::log("BQCatchCrashHandle: %s; its records are dropped", why.c_str());
+    }
+    size_t moved = 0;
+    std::istringstream in(text);
+    std::string line;
+    bool open = false;
+    std::vector<std::string> fields;
+    auto flush = [&] {
+        if (open && fields.size() >= 2) {
+            const std::vector<std::string> stack(fields.begin() + 2, fields.end());
+            BQLogHandle::recordCrashLogComplete(crashRecord(fields[0], fields[1], stack), nullptr);
+            ++moved;
         }
-    } else {
-        std::remove(path.c_str());
+        open = false;
+        fields.clear();
+    };
+    while (read && std::getline(in, line)) {
+        if (line == kBegin) {
+            flush(); // a record cut short by the end of its process still counts
+            open = true;
+        } else if (line == kEnd) {
+            flush();
+        } else if (open) {
+            fields.push_back(line);
+        }
+    }
+    flush();
+    if (own) {
+        // Removed only while the name still holds the file that was read.
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::lstat(pendingPath().c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            ::unlink(pendingPath().c_str());
+        }
+        ::close(fd);
+    } else if (::ftruncate(fd, 0) != 0) {
+        plat::log("BQCatchCrashHandle: cannot empty %s: %s", pendingPath().c_str(), std::strerror(errno));
     }
     return moved;
 }

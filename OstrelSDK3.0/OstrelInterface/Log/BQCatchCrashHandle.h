@@ -52,7 +52,10 @@ public:
     // record file, for tests that install in their own process.
     static void restore();
     // Moves the records the handlers wrote into the crash log; answers how
-    // many were moved.
+    // many were moved. The pending file is read only as a regular file,
+    // never through a link (anything else there is left as it stands, in
+    // one line), and one past its bound (1 MiB) is dropped unread, named in
+    // one line.
     static size_t collectPendingRecords();
     // The crash record of a name, reason and stack.
     static BQLogMessage crashRecord(const std::string& name, const std::string& reason,

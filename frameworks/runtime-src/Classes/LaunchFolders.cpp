@@ -1,12 +1,45 @@
 #include "LaunchFolders.h"
 
+#include <sys/stat.h>
+
 #include "base/Value.h"
+#include "base/fwLog.h"
+#include "plat/AtomicFile.h"
 #include "platform/FileUtils.h"
 
 namespace {
 const char* const kVersionFile = "ClientVersionInfo.txt";
 const char* const kVersionKey = "versionID";
 const char* const kUserDataFile = "UserData.txt";
+
+// Reads the record's version into *stored (none when it holds none). False
+// when something stands at the path that is no record to read: no regular
+// file (a folder, a FIFO, a device, a link to one or a link that leads
+// nowhere), a file past the settings files' bound (refused by its size
+// before it is read) or one that cannot be opened; *why then names it.
+bool readVersionRecord(const std::string& path, fw::Value* stored, std::string* why)
+{
+    std::string text;
+    plat::ReadFailure failure = plat::ReadFailure::None;
+    if (!plat::readWholeFile(path, &text, why, plat::kMaxSettingsFileBytes, &failure)) {
+        struct stat st;
+        if (failure == plat::ReadFailure::Missing && ::lstat(path.c_str(), &st) != 0) {
+            return true; // no record yet
+        }
+        if (failure == plat::ReadFailure::Missing || failure == plat::ReadFailure::NotAFile) {
+            *why = path + " is not a file (it is " + plat::describeWhatStandsAt(path) + ")";
+        }
+        return false;
+    }
+    // Within the bound, so its size fits the reader's.
+    const fw::ValueMap map =
+        fw::FileUtils::getInstance()->getValueMapFromData(text.data(), static_cast<int>(text.size()));
+    auto found = map.find(kVersionKey);
+    if (found != map.end()) {
+        *stored = found->second;
+    }
+    return true;
+}
 } // namespace
 
 std::string hotUpdateFolder()
@@ -21,13 +54,25 @@ bool checkClientVersion(const std::string& currentVersion)
     const fw::Value current(currentVersion.empty() ? std::string(kFallbackClientVersion) : currentVersion);
     const std::string versionFile = writable + kVersionFile;
 
-    bool unchanged = false;
-    bool refused = false;
-    if (files->isFileExist(versionFile)) {
-        const fw::ValueMap stored = files->getValueMapFromSettingsFile(versionFile, &refused);
-        auto found = stored.find(kVersionKey);
-        unchanged = found != stored.end() && found->second == current;
+    fw::Value stored;
+    std::string why;
+    bool writeRecord = true;
+    if (!readVersionRecord(versionFile, &stored, &why)) {
+        // What cannot be read as the record is moved aside as it stands, and
+        // a record is written in its place: left there, it would count as a
+        // new version at every launch, and each would delete the downloads
+        // and the player's data again. A link goes aside itself, so nothing
+        // is written where it leads.
+        std::string aside;
+        std::string error;
+        if (plat::setAside(versionFile, &aside, &error)) {
+            fw::log("%s; moved to %s, and a new record is written", why.c_str(), aside.c_str());
+        } else {
+            fw::log("%s; it stays as it stands, and no record is written: %s", why.c_str(), error.c_str());
+            writeRecord = false;
+        }
     }
+    const bool unchanged = stored == current;
     if (!unchanged) {
         const std::string downloads = hotUpdateFolder();
         if (files->isDirectoryExist(downloads)) {
@@ -38,11 +83,8 @@ bool checkClientVersion(const std::string& currentVersion)
             files->removeFile(userData);
         }
     }
-    // What the removals and the write answer does not stop the launch. A
-    // record whose read was refused (a device, a FIFO or a folder in its
-    // place, or a file past the bound) is left as it stands: it was named
-    // in the log, and what is there is not the launch's to replace.
-    if (!refused) {
+    // What the removals and the write answer does not stop the launch.
+    if (writeRecord) {
         fw::ValueMap record;
         record[kVersionKey] = current;
         files->writeToFile(record, versionFile);

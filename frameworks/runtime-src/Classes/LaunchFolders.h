@@ -15,10 +15,12 @@ std::string hotUpdateFolder();
 // "ClientVersionInfo.txt" in the writable folder. A different version (also
 // no file, an unreadable one or one without "versionID") removes the
 // hot-update folder and "UserData.txt", as what was downloaded for another
-// version must not run. The file is then written with the current version,
-// unless its read was refused (no regular file, or one past the settings
-// files' bound stands there: that is left as it is). Answers whether the
-// version was new.
+// version must not run. The file is then written with the current version.
+// What stands there that cannot be read as the record (no regular file, a
+// link to none or to nothing, a file past the settings files' bound) is
+// first moved aside to "ClientVersionInfo.txt.damaged" in one log line, so
+// the next launch finds its version; when it cannot be moved, it stays and
+// no record is written. Answers whether the version was new.
 bool checkClientVersion(const std::string& currentVersion);
 
 // Adds "res" and "src" after the bundle's root and puts the hot-update

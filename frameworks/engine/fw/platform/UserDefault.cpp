@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include "base/fwLog.h"
+#include "plat/AtomicFile.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/XmlScan.h"
@@ -32,21 +33,54 @@ plat::DefaultsStore& store()
     return plat::DefaultsStore::standard();
 }
 
+// Moves the legacy file out of the way, in one line saying why.
+void setLegacyFileAside(const std::string& path, const std::string& why)
+{
+    std::string aside;
+    std::string error;
+    if (plat::setAside(path, &aside, &error)) {
+        log("UserDefault: %s; moved to %s, its values are not read", why.c_str(), aside.c_str());
+    } else {
+        log("UserDefault: %s; its values are not read, and %s", why.c_str(), error.c_str());
+    }
+}
+
 // The legacy file's element for the key, with the parsed document handed out
 // through doc so the caller can drop the element and save. Null when there is
 // no file, no such key or the file cannot be used.
 tinyxml2::XMLElement* getXMLNodeForKey(const char* key, std::unique_ptr<tinyxml2::XMLDocument>* doc)
 {
     const std::string& path = UserDefault::getXMLFilePath();
-    FileUtils* fileUtils = FileUtils::getInstance();
-    if (key == nullptr || fileUtils == nullptr || !fileUtils->isFileExist(path)) {
+    if (key == nullptr || path.empty()) {
         return nullptr;
+    }
+    // Read by the system's reader, which looks before it reads: only a
+    // regular file is opened (a FIFO would hold the game, a device never
+    // end), and one past the store's bound is refused by its size, as its
+    // values could not move into the store anyway and a file of gigabytes
+    // would be read whole at every lookup. Either is set aside once, kept for
+    // the player under another name, and the store answers from then on.
+    std::string content;
+    std::string why;
+    plat::ReadFailure failure = plat::ReadFailure::None;
+    if (!plat::readWholeFile(path, &content, &why, plat::DefaultsStore::kMaxFileBytes, &failure)) {
+        if (failure == plat::ReadFailure::Missing) {
+            return nullptr;
+        }
+        if (failure == plat::ReadFailure::NotAFile) {
+            setLegacyFileAside(path, path + " is not a file (it is " + plat::describeWhatStandsAt(path) + ")");
+            return nullptr;
+        }
+        if (failure == plat::ReadFailure::TooLarge) {
+            setLegacyFileAside(path, why);
+            return nullptr;
+        }
+        content.clear();
     }
     doc->reset(new (std::nothrow) tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE));
     if (!*doc) {
         return nullptr;
     }
-    std::string content = fileUtils->getStringFromFile(path);
     if (content.empty()) {
         log("can not read xml file");
         return nullptr;

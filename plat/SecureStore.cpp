@@ -81,11 +81,16 @@ void SecureStore::loadLocked()
         return;
     }
     if (!readPropertyListFile(_path, &root, &error, kMaxFileBytes) || !root.isArray()) {
-        // Kept aside for inspection rather than overwritten by the next add.
-        std::string aside = _path + ".damaged";
-        std::rename(_path.c_str(), aside.c_str());
-        log("SecureStore: %s cannot be read (%s); moved to %s, starting empty", _path.c_str(),
-            error.empty() ? "not a list of items" : error.c_str(), aside.c_str());
+        // Kept aside for inspection rather than overwritten by the next add
+        // (an earlier damaged file is kept too).
+        std::string aside;
+        std::string asideError;
+        const char* why = error.empty() ? "not a list of items" : error.c_str();
+        if (setAside(_path, &aside, &asideError)) {
+            log("SecureStore: %s cannot be read (%s); moved to %s, starting empty", _path.c_str(), why, aside.c_str());
+        } else {
+            log("SecureStore: %s cannot be read (%s), and %s; starting empty", _path.c_str(), why, asideError.c_str());
+        }
         return;
     }
     size_t skipped = 0;

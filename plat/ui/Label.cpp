@@ -67,15 +67,17 @@ struct LabelCut {
     Size size;         // of the kept bytes and the ellipsis
 };
 
-// The longest start of bytes [start, start + length) of the text that fits
-// the width with an ellipsis after it (only the ellipsis when none does),
-// cut where a cursor may stand and before the spaces that would end it. The
-// longest such start is tried first when the line may fit; then starts of
-// 1, 2, 4, ... cuts until one is too wide, and the gap is halved: a few
-// measures, each of about as much text as fits.
-LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, const Font& font,
-                       const std::vector<FontSpan>& spans, double width, bool wholeMayFit)
+// The longest start of bytes [start, start + length) of the laid-out text
+// that fits the width with an ellipsis after it (only the ellipsis when
+// none does), cut where a cursor may stand and before the spaces that would
+// end it. Each start is measured with its ellipsis in the faces the whole
+// text chose, as it is drawn. The longest such start is tried first when
+// the line may fit; then starts of 1, 2, 4, ... cuts until one is too wide,
+// and the gap is halved: a few measures, each of about as much text as
+// fits.
+LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit)
 {
+    const std::string& text = laid.text;
     const std::vector<size_t> cuts = labelCursorPositions(text, start, length); // shortest first
     const TextMetrics& metrics = TextMetrics::current();
     auto measured = [&](size_t index) {
@@ -84,11 +86,9 @@ LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, con
             --keep;
         }
         const std::string candidate = text.substr(start, keep) + kLabelEllipsis;
-        if (spans.empty()) {
-            return LabelCut{keep, metrics.measure(candidate, font)};
-        }
         return LabelCut{keep,
-                        metrics.measure(candidate, font, spansWithin(spans, start, keep, sizeof kLabelEllipsis - 1))};
+                        metrics.measure(candidate, laid.font,
+                                        spansWithin(laid.spans, start, keep, sizeof kLabelEllipsis - 1), laid.faces)};
     };
     auto fits = [width](const LabelCut& cut) { return cut.size.width <= width + 0.5; };
     size_t fitting = 0; // the longest cut known to fit (the empty one is shown whatever its width)
@@ -155,7 +155,7 @@ std::string tailCutLine(const std::string& text, const Font& font, double width,
     if (!tooWide && !labelHoldsText(lines.begin() + 1, lines.end())) {
         return layout->text.substr(first.start, first.length);
     }
-    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, layout->spans, width, !tooWide);
+    const LabelCut cut = labelCutAtEnd(*layout, first.start, first.length, width, !tooWide);
     return layout->text.substr(first.start, cut.length) + kLabelEllipsis;
 }
 
@@ -264,8 +264,7 @@ ShownText Label::shownText(Size size) const
         ShownLine& last = all.back();
         const bool tooWide = last.width > size.width + 0.5;
         if (labelHoldsText(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()) || tooWide) {
-            const LabelCut cut = labelCutAtEnd(shown.layout->text, last.start, last.length, font(), shown.layout->spans,
-                                               size.width, !tooWide);
+            const LabelCut cut = labelCutAtEnd(*shown.layout, last.start, last.length, size.width, !tooWide);
             last.length = cut.length;
             last.width = cut.size.width;
             last.height = cut.size.height;

@@ -278,18 +278,18 @@ PangoLayout* makeLayout(cairo_t* cr)
 }
 
 // Draws the line of the laid-out text with its top-left corner at (x, y), in
-// the fonts it was laid out in; runs (byte ranges of the text) colour and
-// underline it.
+// the fonts it was laid out in, with the faces its whole text chose; runs
+// (byte ranges of the text) colour and underline it.
 void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double x, double y, const Color& color,
               const std::vector<TextRun>* runs)
 {
     const char* bytes = text.text.data() + line.start;
     PangoLayout* layout = makeLayout(cr);
     if (text.spans.empty()) {
-        detail::setLayoutFont(layout, text.font, bytes, line.length);
+        detail::setLayoutFont(layout, text.font, text.faces);
     } else {
         const size_t end = line.start + line.length;
-        detail::SpannedFonts(text.font, text.spans, bytes, line.length, line.start, end).apply(layout, line.start, end);
+        detail::SpannedFonts(text.font, text.spans, text.faces, line.start, end).apply(layout, line.start, end);
     }
     pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
     if (runs != nullptr && !runs->empty()) {
@@ -426,11 +426,12 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
             continue;
         }
         // The cut line on its own, its runs and fonts moved with it, the
-        // ellipsis in the font of the character before it, as it was
-        // measured.
+        // ellipsis in the font of the character before it, in the faces
+        // the whole text chose, as it was measured.
         TextLayout cut;
         cut.text = shown.textOf(line);
         cut.font = shown.layout->font;
+        cut.faces = shown.layout->faces;
         cut.spans = spansWithin(shown.layout->spans, line.start, line.length, cut.text.size() - line.length);
         std::vector<TextRun> runs;
         for (const TextRun& run : label.runs()) {

@@ -37,16 +37,25 @@ public:
 protected:
     Size measureText(const std::string& text, const Font& font) const override
     {
-        ++measures;
-        measured += text.size();
+        count(text);
         return Base::measureText(text, font);
     }
     Size measureSpanned(const std::string& text, const Font& font,
                         const std::vector<plat::ui::FontSpan>& spans) const override
     {
-        ++measures;
-        measured += text.size();
+        count(text);
         return Base::measureSpanned(text, font, spans);
+    }
+    // A measure in faces chosen for another text (a cut line's) may be
+    // answered through the two above: it counts once.
+    Size measureChosen(const std::string& text, const Font& font, const std::vector<plat::ui::FontSpan>& spans,
+                       const plat::ui::FaceChoice& faces) const override
+    {
+        count(text);
+        ++_chosen;
+        const Size size = Base::measureChosen(text, font, spans, faces);
+        --_chosen;
+        return size;
     }
     double advance(const std::string& text, size_t start, size_t length, const Font& font) const override
     {
@@ -65,6 +74,17 @@ protected:
         ++layouts;
         return Base::breakSpannedLines(text, font, spans, maxWidth);
     }
+
+private:
+    void count(const std::string& text) const
+    {
+        if (_chosen == 0) {
+            ++measures;
+            measured += text.size();
+        }
+    }
+
+    mutable int _chosen = 0;
 };
 
 struct LogLines {

@@ -423,15 +423,34 @@ std::vector<TextRun> runsOfCutLine(const std::vector<TextRun>& runs, const Shown
     return moved;
 }
 
+// The runs, given over a text, placed over its laid-out text, which may hold
+// joiners the text had not.
+std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLayout& layout)
+{
+    std::vector<TextRun> placed = runs;
+    for (TextRun& run : placed) {
+        const size_t from = laidOffset(layout, run.location);
+        run.length = laidOffset(layout, run.location + run.length) - from;
+        run.location = from;
+    }
+    return placed;
+}
+
 // Draws the lines shown of a text in the rectangle, aligned, in the colour,
 // those that fall inside the clip; a cut line on its own, with its
-// ellipsis, its runs and fonts moved with it, as it was measured.
-void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, const std::vector<TextRun>& runs,
+// ellipsis, its runs (given over the text) and fonts moved with it, as it
+// was measured.
+void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, const std::vector<TextRun>& given,
                const Rect& rect, const Rect& clip, const Color& color)
 {
     if (!shown.layout) {
         return;
     }
+    std::vector<TextRun> placed;
+    if (!shown.layout->joiners.empty() && !given.empty()) {
+        placed = runsInLayout(given, *shown.layout);
+    }
+    const std::vector<TextRun>& runs = placed.empty() ? given : placed;
     const ClipExtents in = saveAndClip(cr, clip);
     for (const ShownLine& line : shown.lines) {
         const double y = rect.origin.y + line.top;

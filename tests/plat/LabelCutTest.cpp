@@ -335,6 +335,56 @@ TEST(LabelCutTest, RunsMoveWithTheCutText)
     }
 }
 
+// A run given over a label's text colours its own characters, though the
+// text is laid out with a joiner it had not (after the 30th of 40 marks on
+// one letter): the red last word ends the line in red.
+TEST(LabelCutTest, RunsColourTheirOwnCharactersAfterJoinedMarks)
+{
+    uitest::InstalledMetrics installed(plat::ui::PangoTextMetrics::shared());
+    std::string text = "a";
+    for (int i = 0; i < 40; ++i) {
+        text += "\xcc\x81"; // U+0301
+    }
+    text += " word";
+    const Color red{1.0, 0.0, 0.0, 1.0};
+    auto root = std::make_shared<plat::ui::View>();
+    root->setFrame(Rect{{0, 0}, {200, 40}});
+    root->setBackgroundColor(Color::white());
+    auto label = std::make_shared<Label>();
+    label->setFont(Font::system(15));
+    label->setTextColor(Color::black());
+    label->setAttributedText(text, textRuns({{text.size() - 4, 4, red, false}}, Font::system(15)));
+    label->setFrame(Rect{{0, 0}, {200, 40}});
+    root->addSubview(label);
+    const plat::ui::Image picture = plat::ui::ViewRenderer::renderView(*root, 2.0).value_or(plat::ui::Image());
+    ASSERT_FALSE(picture.empty());
+    // The rightmost column with ink, and whether what is inked there is red.
+    int right = -1;
+    for (int x = picture.pixelWidth() - 1; x >= 0 && right < 0; --x) {
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            if (picture.pixelAt(x, y) != 0xffffffffu) {
+                right = x;
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    int inked = 0;
+    int reddish = 0;
+    for (int x = std::max(0, right - 3); x <= right; ++x) {
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            const uint32_t p = picture.pixelAt(x, y);
+            const int r = static_cast<int>(p >> 24);
+            const int g = static_cast<int>((p >> 16) & 0xff);
+            if (g < 200) {
+                ++inked;
+                reddish += r > g + 60 ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(inked, 0);
+    EXPECT_EQ(reddish, inked);
+}
+
 // A label whose text is drawn in a rectangle narrower than itself: what a
 // line draws past the width it was measured at is not clipped away.
 class RoomyLabel : public Label {

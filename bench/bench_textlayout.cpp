@@ -7,9 +7,11 @@
 // of 16,000 bytes (within the text bound) and of 17 KB (cut to the bound
 // with an ellipsis), as a refused sign-in shows the server's message. Each
 // iteration shows a text not laid out before (the metrics keep layouts).
-// The counters give the slowest frame in milliseconds. Last, 256 KB of
-// short paragraphs of words broken into lines, the paragraphs ended by line
-// feeds or by U+2029 (the text bound raised to hold them).
+// The counters give the slowest frame in milliseconds. Then a two-line
+// label of 16 KB of words or of one word, its last line cut at its end or
+// in its middle. Last, 256 KB of short paragraphs of words broken into
+// lines, the paragraphs ended by line feeds or by U+2029 (the text bound
+// raised to hold them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -167,6 +169,34 @@ void BM_MessageBoxFrames(benchmark::State& state)
     state.counters["slowest_frame_ms"] = slowest;
 }
 BENCHMARK(BM_MessageBoxFrames)->Arg(16000)->Arg(17 << 10)->Unit(benchmark::kMillisecond);
+
+// The frame that shows a two-line label (260 points wide, 15-point text)
+// of 16 KB of words (second argument 0) or of one word (1), its last line
+// holding the rest of the paragraph cut at its end (first argument 0) or
+// in its middle (1).
+void BM_CutLabelFrame(benchmark::State& state)
+{
+    const auto mode =
+        state.range(0) != 0 ? plat::ui::LineBreakMode::TruncatingMiddle : plat::ui::LineBreakMode::TruncatingTail;
+    const bool oneWord = state.range(1) != 0;
+    constexpr size_t kBytes = 16 << 10;
+    Screen screen;
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setFont(plat::ui::Font::system(15));
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(mode);
+    label->setFrame(plat::Rect{{40, 300}, {260, 40}});
+    screen.driver.rootView().addSubview(label);
+    double slowest = 0;
+    // Counted across runs, so a repeated run meets no text laid out before.
+    static int iteration = 0;
+    for (auto _ : state) {
+        label->setText(oneWord ? word(kBytes, ++iteration) : words(kBytes, ++iteration));
+        slowest = std::max(slowest, screen.frame());
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+}
+BENCHMARK(BM_CutLabelFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Paragraphs of 10 to 70 bytes of words, each ended by U+2029 (the
 // paragraph separator) or by a line feed, after the iteration's number.

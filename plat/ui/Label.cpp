@@ -62,68 +62,233 @@ std::vector<size_t> labelCursorPositions(const std::string& text, size_t start, 
     return cuts;
 }
 
+constexpr size_t kLabelEllipsisBytes = sizeof kLabelEllipsis - 1;
+
+bool labelBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Bytes [start, start + head) of a laid-out text, an ellipsis, then bytes
+// [tailStart, tailStart + tail) (none when tail is 0), as a text of their
+// own: the spans moved with their bytes, the ellipsis in the font of the
+// last byte of the head (of the first one cut away when it is empty), and
+// the faces the whole text chose.
+TextLayout labelCutLayout(const TextLayout& laid, size_t start, size_t head, size_t tailStart, size_t tail)
+{
+    TextLayout cut;
+    cut.text.reserve(head + kLabelEllipsisBytes + tail);
+    cut.text.append(laid.text, start, head);
+    cut.text += kLabelEllipsis;
+    cut.text.append(laid.text, tailStart, tail);
+    cut.font = laid.font;
+    cut.faces = laid.faces;
+    if (!laid.spans.empty()) {
+        cut.spans = spansWithin(laid.spans, start, head, kLabelEllipsisBytes);
+        for (FontSpan span : spansWithin(laid.spans, tailStart, tail)) {
+            span.location += head + kLabelEllipsisBytes;
+            cut.spans.push_back(std::move(span));
+        }
+    }
+    return cut;
+}
+
+// The size of such a cut line, as it is drawn.
+Size labelMeasureCut(const TextLayout& laid, size_t start, size_t head, size_t tailStart, size_t tail)
+{
+    const TextLayout cut = labelCutLayout(laid, start, head, tailStart, tail);
+    return TextMetrics::current().measure(cut.text, cut.font, cut.spans, cut.faces);
+}
+
+bool labelFits(const Size& size, double width)
+{
+    return size.width <= width + 0.5;
+}
+
+// The largest index in [0, limit] that fits (0 is taken to fit), where the
+// indices that fit are the first ones: tried 1, 2, 4, ... until one does
+// not fit, then the gap halved. Asks fits(index) about twice the logarithm
+// of the answer times, each of about as much text as fits, however long the
+// line.
+template <class Fits>
+size_t labelLongest(size_t limit, Fits&& fits)
+{
+    size_t fitting = 0;
+    size_t tooWide = limit + 1;
+    for (size_t probe = 1; probe < tooWide; probe *= 2) {
+        if (!fits(probe)) {
+            tooWide = probe;
+            break;
+        }
+        fitting = probe;
+    }
+    while (tooWide - fitting > 1) {
+        const size_t middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle)) {
+            fitting = middle;
+        } else {
+            tooWide = middle;
+        }
+    }
+    return fitting;
+}
+
 struct LabelCut {
     size_t length = 0; // bytes kept before the ellipsis
     Size size;         // of the kept bytes and the ellipsis
 };
 
-// The longest start of bytes [start, start + length) of the text that fits
-// the width with an ellipsis after it (only the ellipsis when none does),
-// cut where a cursor may stand and before the spaces that would end it. The
-// longest such start is tried first when the line may fit; then starts of
-// 1, 2, 4, ... cuts until one is too wide, and the gap is halved: a few
-// measures, each of about as much text as fits.
-LabelCut labelCutAtEnd(const std::string& text, size_t start, size_t length, const Font& font,
-                       const std::vector<FontSpan>& spans, double width, bool wholeMayFit)
+// The longest start of bytes [start, start + length) of the laid-out text
+// that fits the width with an ellipsis after it (only the ellipsis when
+// none does), cut where a cursor may stand and before the spaces that
+// would end it. The whole is tried first when it may fit; then the starts
+// as labelLongest tries them: a few measures, each of about as much text
+// as fits.
+LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit)
 {
-    const std::vector<size_t> cuts = labelCursorPositions(text, start, length); // shortest first
-    const TextMetrics& metrics = TextMetrics::current();
-    auto measured = [&](size_t index) {
+    const std::vector<size_t> cuts = labelCursorPositions(laid.text, start, length); // shortest first
+    auto kept = [&](size_t index) {
         size_t keep = cuts[index];
-        while (keep > 0 && (text[start + keep - 1] == ' ' || text[start + keep - 1] == '\t')) {
+        while (keep > 0 && labelBlank(laid.text[start + keep - 1])) {
             --keep;
         }
-        const std::string candidate = text.substr(start, keep) + kLabelEllipsis;
-        if (spans.empty()) {
-            return LabelCut{keep, metrics.measure(candidate, font)};
-        }
-        return LabelCut{keep,
-                        metrics.measure(candidate, font, spansWithin(spans, start, keep, sizeof kLabelEllipsis - 1))};
+        return keep;
     };
-    auto fits = [width](const LabelCut& cut) { return cut.size.width <= width + 0.5; };
-    size_t fitting = 0; // the longest cut known to fit (the empty one is shown whatever its width)
-    size_t tooWide = cuts.size();
-    LabelCut best;
-    bool measuredBest = false;
+    auto measured = [&](size_t index) {
+        const size_t keep = kept(index);
+        return LabelCut{keep, labelMeasureCut(laid, start, keep, 0, 0)};
+    };
+    size_t limit = cuts.size() - 1;
     if (wholeMayFit) {
-        const LabelCut whole = measured(cuts.size() - 1);
-        if (fits(whole)) {
+        // An empty line keeps its ellipsis whatever its width.
+        const LabelCut whole = measured(limit);
+        if (labelFits(whole.size, width) || limit == 0) {
             return whole;
         }
-        tooWide = cuts.size() - 1;
+        --limit;
     }
-    for (size_t probe = 1; probe < tooWide; probe *= 2) {
-        const LabelCut cut = measured(probe);
-        if (!fits(cut)) {
-            tooWide = probe;
-            break;
+    LabelCut best; // the longest measured that fits
+    bool measuredBest = false;
+    const size_t index = labelLongest(limit, [&](size_t i) {
+        const LabelCut cut = measured(i);
+        if (!labelFits(cut.size, width)) {
+            return false;
         }
-        fitting = probe;
-        best = cut;
-        measuredBest = true;
-    }
-    while (tooWide - fitting > 1) {
-        const size_t middle = fitting + (tooWide - fitting) / 2;
-        const LabelCut cut = measured(middle);
-        if (fits(cut)) {
-            fitting = middle;
+        if (!measuredBest || cut.length >= best.length) {
             best = cut;
             measuredBest = true;
-        } else {
-            tooWide = middle;
+        }
+        return true;
+    });
+    return index > 0 && measuredBest ? best : measured(0);
+}
+
+struct LabelMiddleCut {
+    size_t head = 0;      // bytes kept before the ellipsis
+    size_t tailStart = 0; // where the bytes kept after it start
+    size_t tail = 0;      // how many
+    Size size;            // of the three
+};
+
+// Bytes [start, start + length) of the laid-out text, too wide for the
+// width, cut in their middle: a start and an end of them around an
+// ellipsis, both cut where a cursor may stand, without the spaces that
+// would end the start or begin the end. The start is the longest that
+// takes, with the ellipsis, no more than half the width and half the
+// ellipsis; the end then the longest that fits the rest, so the two are
+// about as wide as each other. Each is found as labelCutAtEnd finds its
+// cut: a few measures, however long the line, never of all of it.
+LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t length, double width)
+{
+    const std::vector<size_t> cuts = labelCursorPositions(laid.text, start, length); // shortest first
+    const size_t characters = cuts.size() - 1;
+    if (characters == 0) {
+        return LabelMiddleCut{0, start, 0, labelMeasureCut(laid, start, 0, 0, 0)};
+    }
+    auto headBytes = [&](size_t index) {
+        size_t keep = cuts[index];
+        while (keep > 0 && labelBlank(laid.text[start + keep - 1])) {
+            --keep;
+        }
+        return keep;
+    };
+    // The end that keeps the last count characters.
+    auto tailFrom = [&](size_t count) {
+        size_t from = cuts[characters - count];
+        while (from < length && labelBlank(laid.text[start + from])) {
+            ++from;
+        }
+        return from;
+    };
+    auto measured = [&](size_t headIndex, size_t tailCount) {
+        const size_t head = headBytes(headIndex);
+        const size_t from = tailCount > 0 ? tailFrom(tailCount) : length;
+        return LabelMiddleCut{head, start + from, length - from,
+                              labelMeasureCut(laid, start, head, start + from, length - from)};
+    };
+    LabelMiddleCut best = measured(0, 0); // the ellipsis alone
+    const double half = (width + best.size.width) / 2;
+    // At least one character is left out between the two.
+    const size_t headIndex = labelLongest(characters - 1, [&](size_t i) {
+        const LabelMiddleCut cut = measured(i, 0);
+        if (!labelFits(cut.size, half)) {
+            return false;
+        }
+        if (cut.head >= best.head) {
+            best = cut;
+        }
+        return true;
+    });
+    const LabelMiddleCut head = best;
+    const size_t tailCount = labelLongest(characters - 1 - headIndex, [&](size_t n) {
+        const LabelMiddleCut cut = measured(headIndex, n);
+        if (!labelFits(cut.size, width)) {
+            return false;
+        }
+        if (cut.tail >= best.tail) {
+            best = cut;
+        }
+        return true;
+    });
+    return tailCount > 0 ? best : head;
+}
+
+// Whether the bytes between two lines of a layout end a line that no wrap
+// ended: a line feed, a carriage return, a form feed, a vertical tab,
+// U+0085, U+2028 or U+2029 (anything else there is white space hanging at
+// the first line's end).
+bool labelEndsLineBetween(const std::string& text, size_t from, size_t to)
+{
+    for (size_t at = from; at < to; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            return true;
+        }
+        if (c == 0xc2 && at + 1 < to && static_cast<unsigned char>(text[at + 1]) == 0x85) {
+            return true;
+        }
+        if (c == 0xe2 && at + 2 < to && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[at + 2]) == 0xa8 || static_cast<unsigned char>(text[at + 2]) == 0xa9)) {
+            return true;
         }
     }
-    return measuredBest ? best : measured(0);
+    return false;
+}
+
+// The last of the lines that go on with the paragraph of the line at the
+// index: wrapped from it, with nothing but hanging white space between.
+size_t labelParagraphsLastLine(const TextLayout& laid, size_t index)
+{
+    const std::vector<TextLine>& lines = laid.lines;
+    while (index + 1 < lines.size()) {
+        const size_t end = lines[index].start + lines[index].length;
+        const size_t next = lines[index + 1].start;
+        if (next < end || labelEndsLineBetween(laid.text, end, next)) {
+            break;
+        }
+        ++index;
+    }
+    return index;
 }
 
 // Whether any of the lines holds text: empty lines (a text that ends in a
@@ -133,7 +298,56 @@ bool labelHoldsText(std::vector<TextLine>::const_iterator from, std::vector<Text
     return std::any_of(from, to, [](const TextLine& line) { return line.length > 0; });
 }
 
+// Cuts the line, the last a label shows of its laid-out text (the one at
+// the index), as the mode says: it holds the rest of its paragraph, and,
+// when text is left over or it is too wide, it is cut at its end or in its
+// middle.
+void labelCutLastLine(const TextLayout& laid, size_t index, ShownLine& last, double width, LineBreakMode mode)
+{
+    const size_t lastOfParagraph = labelParagraphsLastLine(laid, index);
+    const TextLine& paragraphEnd = laid.lines[lastOfParagraph];
+    const size_t rest = paragraphEnd.start + paragraphEnd.length - last.start;
+    const bool longer = rest > last.length;
+    const bool tooWide = last.width > width + 0.5;
+    const auto after = laid.lines.begin() + static_cast<std::ptrdiff_t>(lastOfParagraph + 1);
+    if (!longer && !tooWide && !labelHoldsText(after, laid.lines.end())) {
+        return;
+    }
+    last.ellipsis = true;
+    if (mode == LineBreakMode::TruncatingMiddle && (longer || tooWide)) {
+        const LabelMiddleCut cut = labelCutInMiddle(laid, last.start, rest, width);
+        last.length = cut.head;
+        last.tailStart = cut.tailStart;
+        last.tailLength = cut.tail;
+        last.width = cut.size.width;
+        last.height = cut.size.height;
+        return;
+    }
+    const LabelCut cut = labelCutAtEnd(laid, last.start, rest, width, !longer && !tooWide);
+    last.length = cut.length;
+    last.width = cut.size.width;
+    last.height = cut.size.height;
+}
+
 } // namespace
+
+ShownText tailCutText(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans)
+{
+    ShownText shown;
+    if (text.empty()) {
+        return shown;
+    }
+    shown.layout = TextMetrics::current().layOut(text, font, 0.0, spans);
+    const std::vector<TextLine>& lines = shown.layout->lines;
+    if (lines.empty()) {
+        return shown;
+    }
+    const TextLine& first = lines.front();
+    ShownLine line{first.start, first.length, false, 0.0, first.width, first.height};
+    labelCutLastLine(*shown.layout, 0, line, width, LineBreakMode::TruncatingTail);
+    shown.lines.push_back(line);
+    return shown;
+}
 
 std::string tailCutLine(const std::string& text, const Font& font, double width)
 {
@@ -142,21 +356,8 @@ std::string tailCutLine(const std::string& text, const Font& font, double width)
 
 std::string tailCutLine(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans)
 {
-    if (text.empty()) {
-        return text;
-    }
-    const auto layout = TextMetrics::current().layOut(text, font, 0.0, spans);
-    const std::vector<TextLine>& lines = layout->lines;
-    if (lines.empty()) {
-        return std::string();
-    }
-    const TextLine& first = lines.front();
-    const bool tooWide = first.width > width + 0.5;
-    if (!tooWide && !labelHoldsText(lines.begin() + 1, lines.end())) {
-        return layout->text.substr(first.start, first.length);
-    }
-    const LabelCut cut = labelCutAtEnd(layout->text, first.start, first.length, font, layout->spans, width, !tooWide);
-    return layout->text.substr(first.start, cut.length) + kLabelEllipsis;
+    const ShownText shown = tailCutText(text, font, width, spans);
+    return shown.lines.empty() ? std::string() : shown.textOf(shown.lines.front());
 }
 
 std::string ShownText::textOf(const ShownLine& line) const
@@ -164,11 +365,18 @@ std::string ShownText::textOf(const ShownLine& line) const
     if (!layout) {
         return std::string();
     }
-    std::string text = layout->text.substr(line.start, line.length);
     if (line.ellipsis) {
-        text += kLabelEllipsis;
+        return labelCutLayout(*layout, line.start, line.length, line.tailStart, line.tailLength).text;
     }
-    return text;
+    return layout->text.substr(line.start, line.length);
+}
+
+TextLayout ShownText::cutLine(const ShownLine& line) const
+{
+    if (!layout) {
+        return TextLayout();
+    }
+    return labelCutLayout(*layout, line.start, line.length, line.tailStart, line.tailLength);
 }
 
 Label::Label() : TextHolder(17.0)
@@ -235,14 +443,14 @@ ShownText Label::shownText(Size size) const
     if (_text.empty()) {
         return shown;
     }
-    const bool tail = _lineBreakMode == LineBreakMode::TruncatingTail;
+    const bool cuts = _lineBreakMode != LineBreakMode::Clip;
     shown.layout = TextMetrics::current().layOut(_text, font(), _numberOfLines != 1 ? size.width : 0.0, _fontSpans);
     const std::vector<TextLine>& lines = shown.layout->lines;
     size_t count = lines.size();
     if (_numberOfLines > 0) {
         count = std::min(count, static_cast<size_t>(_numberOfLines));
     }
-    if (tail) {
+    if (cuts) {
         // The lines that fit the height, and the first in any case.
         double used = 0.0;
         for (size_t i = 0; i < count; ++i) {
@@ -259,18 +467,8 @@ ShownText Label::shownText(Size size) const
         const TextLine& line = lines[i];
         all.push_back(ShownLine{line.start, line.length, false, 0.0, line.width, line.height});
     }
-    if (tail && count > 0) {
-        // The last line shown is cut where text is left over or it is too wide.
-        ShownLine& last = all.back();
-        const bool tooWide = last.width > size.width + 0.5;
-        if (labelHoldsText(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end()) || tooWide) {
-            const LabelCut cut = labelCutAtEnd(shown.layout->text, last.start, last.length, font(), shown.layout->spans,
-                                               size.width, !tooWide);
-            last.length = cut.length;
-            last.width = cut.size.width;
-            last.height = cut.size.height;
-            last.ellipsis = true;
-        }
+    if (cuts && count > 0) {
+        labelCutLastLine(*shown.layout, count - 1, all.back(), size.width, _lineBreakMode);
     }
     // Centred on the rectangle's middle; lines wholly above or below it are
     // not drawn.

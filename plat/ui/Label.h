@@ -21,17 +21,25 @@ enum class LineBreakMode {
     // Every line is drawn, centred on the label's middle, and clipped at
     // its edges.
     Clip,
-    // The first lines that fit are drawn (at least one); the last of them
-    // is cut at its end, with an ellipsis, when text is left over (empty
-    // lines are none) or the line is wider than the label. The cut falls
-    // where a cursor may stand, never inside a character made of several
-    // code points. A label cuts so unless told otherwise.
+    // The first lines that fit are drawn (at least one). The last of them
+    // holds the rest of its paragraph, as one line; when text is left over
+    // (empty lines are none) or that line is wider than the label, it is
+    // cut at its end, where it and an ellipsis fill the width. The cut
+    // falls where a cursor may stand, never inside a character made of
+    // several code points. A label cuts so unless told otherwise.
     TruncatingTail,
+    // As TruncatingTail, but the rest of the last line's paragraph, when it
+    // is wider than the label, is cut in its middle: its start and its end
+    // show, about as wide as each other, around one ellipsis (an address
+    // keeps its domain). A paragraph that fits shows whole, followed by an
+    // ellipsis when text is left over after it.
+    TruncatingMiddle,
 };
 
 // A line as a label draws it: bytes [start, start + length) of its laid-out
-// text, then an ellipsis when the line is cut; its top (in the text's
-// rectangle) and its box, ellipsis included.
+// text, then an ellipsis when the line is cut, and, after the ellipsis of a
+// line cut in its middle, bytes [tailStart, tailStart + tailLength); its
+// top (in the text's rectangle) and its box, ellipsis included.
 struct ShownLine {
     size_t start = 0;
     size_t length = 0;
@@ -39,6 +47,8 @@ struct ShownLine {
     double top = 0.0;
     double width = 0.0;
     double height = 0.0;
+    size_t tailStart = 0;
+    size_t tailLength = 0;
 };
 
 // What a label draws of its text in a rectangle: the lines, top first, that
@@ -49,12 +59,20 @@ struct ShownText {
 
     // One of the lines' text as drawn, with its ellipsis.
     std::string textOf(const ShownLine& line) const;
+    // A cut line (one with an ellipsis) as it is measured and drawn on its
+    // own: its text, the layout's font, the spans of its fonts (the
+    // ellipsis in the font of the character before it) and the faces the
+    // whole text chose; it holds no lines.
+    TextLayout cutLine(const ShownLine& line) const;
 };
 
 // The first line of a text as a one-line view shows it in the width: the
 // line itself when it fits and no text follows it, else its start cut as a
 // label cuts its tail, with an ellipsis (in the font of the character
-// before it). Spans of the text may be in fonts of their own.
+// before it). Spans of the text may be in fonts of their own. The line's
+// top is 0.
+ShownText tailCutText(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans = {});
+// Its text.
 std::string tailCutLine(const std::string& text, const Font& font, double width);
 std::string tailCutLine(const std::string& text, const Font& font, double width, const std::vector<FontSpan>& spans);
 

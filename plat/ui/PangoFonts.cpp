@@ -24,35 +24,6 @@ constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
 constexpr const char* kKoreanFamily = "NanumGothic";
 constexpr const char* kThaiFamily = "Loma";
 
-bool hasHangul(const char* text, size_t length)
-{
-    for (size_t i = 0; i + 2 < length; ++i) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if ((b0 & 0xf0) != 0xe0) {
-            continue;
-        }
-        const unsigned cp = ((b0 & 0x0fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3fu) << 6) |
-                            (static_cast<unsigned char>(text[i + 2]) & 0x3fu);
-        if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x3130 && cp <= 0x318f)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool hasThai(const char* text, size_t length)
-{
-    // U+0E00 to U+0E7F: E0 B8 80 to E0 B9 BF.
-    for (size_t i = 0; i + 2 < length; ++i) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b0 == 0xe0 && (b1 == 0xb8 || b1 == 0xb9)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The Latin face's line height, as a share of the font's size.
 double latinLineHeight()
 {
@@ -109,16 +80,21 @@ void unhinted(PangoContext* context)
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
-PangoFontDescription* describe(const Font& font, const char* text, size_t length)
+PangoFontDescription* describe(const Font& font, const FaceChoice& faces)
 {
     static const std::string latin = std::string(kLatinFamily) + "," + kLatinFallbackFamily;
     static const std::string latinFirst = latin + "," + kChineseFamily + "," + kKoreanFamily + "," + kThaiFamily;
     static const std::string koreanFirst = latin + "," + kKoreanFamily + "," + kChineseFamily + "," + kThaiFamily;
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, hasHangul(text, length) ? koreanFirst.c_str() : latinFirst.c_str());
+    pango_font_description_set_family(d, faces.hangul ? koreanFirst.c_str() : latinFirst.c_str());
     pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(d, describedSize(font) * PANGO_SCALE);
     return d;
+}
+
+PangoFontDescription* describe(const Font& font, const char* text, size_t length)
+{
+    return describe(font, FaceChoice::of(text, length));
 }
 
 // Thai faces are far taller than the others, to hold the marks stacked above
@@ -126,25 +102,36 @@ PangoFontDescription* describe(const Font& font, const char* text, size_t length
 // font (its Latin face), as on the device: the marks reach into the room
 // around the line, and the screens, laid out for the font's line height,
 // keep their rows. Other texts keep their faces' own heights.
-void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length)
+void setLayoutFont(PangoLayout* layout, const Font& font, const FaceChoice& faces)
 {
-    PangoFontDescription* d = describe(font, text, length);
+    PangoFontDescription* d = describe(font, faces);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     PangoAttrList* list = pango_attr_list_new();
     pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
-    if (hasThai(text, length)) {
+    if (faces.thai) {
         pango_attr_list_insert(list, pango_attr_line_height_new_absolute(latinLine(describedSize(font))));
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 }
 
+void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length)
+{
+    setLayoutFont(layout, font, FaceChoice::of(text, length));
+}
+
 SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length,
                            size_t from, size_t to)
-    : _font(describe(font, text, length))
+    : SpannedFonts(font, spans, FaceChoice::of(text, length), from, to)
 {
-    const bool thai = hasThai(text, length);
+}
+
+SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const FaceChoice& faces, size_t from,
+                           size_t to)
+    : _font(describe(font, faces))
+{
+    const bool thai = faces.thai;
     _lineHeight = thai ? latinLine(describedSize(font)) : 0;
     // One description a font, however many spans it has.
     std::vector<Font> described;
@@ -156,7 +143,7 @@ SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans,
         const size_t index = static_cast<size_t>(found - described.begin());
         if (found == described.end()) {
             described.push_back(span.font);
-            _descriptions.push_back(describe(span.font, text, length));
+            _descriptions.push_back(describe(span.font, faces));
         }
         _parts.push_back(Part{span.location, span.location + span.length, _descriptions[index],
                               thai ? latinLine(describedSize(span.font)) : 0});

@@ -21,25 +21,36 @@ PangoFontMap* fontMap();
 // positions, so a text is as wide at every scale and measures what it draws.
 void unhinted(PangoContext* context);
 
-// The description of the font for the text (which chooses the order of the
-// named faces); the caller frees it.
+// The faces of a text are chosen once, from the whole text (FaceChoice),
+// and every part of it laid out on its own (a line, a cut line with its
+// ellipsis) takes that choice: chosen from its own bytes, a line of Chinese
+// in a text that also holds Hangul would be drawn in other faces than it
+// was measured in. The overloads that take the text's bytes choose from
+// them, for a text laid out whole.
+
+// The description of the font with the faces of the choice (the order of
+// the named faces); the caller frees it.
+PangoFontDescription* describe(const Font& font, const FaceChoice& faces);
 PangoFontDescription* describe(const Font& font, const char* text, size_t length);
 
-// Gives the layout the font for the text: its faces, and a line of Thai the
-// height of a line of the font's Latin face. A word broken between
-// characters is given no room for a hyphen: lines are drawn on their own,
-// and none is drawn.
+// Gives the layout the font with the faces of the choice, and, for a text
+// that holds Thai, every line the height of a line of the font's Latin
+// face. A word broken between characters is given no room for a hyphen:
+// lines are drawn on their own, and none is drawn.
+void setLayoutFont(PangoLayout* layout, const Font& font, const FaceChoice& faces);
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length);
 
 // The fonts of a text with spans in fonts of their own, as setLayoutFont
 // gives them, for a layout that holds any part of the text: the font's,
-// and each span's over its bytes, a line of Thai as high as a line of each
-// font's Latin face. The bytes given choose the faces (and whether the
-// text holds Thai), as they do for setLayoutFont; the spans are settled
-// ones, in the bytes of the whole text. Only the spans that meet bytes
-// [from, to) of it are kept, for the parts of those bytes laid out.
+// and each span's over its bytes, with the faces of the choice (a line of
+// a text that holds Thai as high as a line of each font's Latin face). The
+// spans are settled ones, in the bytes of the whole text. Only the spans
+// that meet bytes [from, to) of it are kept, for the parts of those bytes
+// laid out.
 class SpannedFonts {
 public:
+    SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const FaceChoice& faces, size_t from = 0,
+                 size_t to = SIZE_MAX);
     SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length, size_t from = 0,
                  size_t to = SIZE_MAX);
     ~SpannedFonts();

@@ -227,7 +227,7 @@ public:
              const std::vector<FontSpan>& spans, const detail::SpannedFonts* fonts, int width,
              std::vector<TextLine>& lines)
         : _layout(layout), _paragraph(paragraph), _alone(alone), _text(text.data()), _length(text.size()), _font(font),
-          _spans(spans), _fonts(fonts), _width(width), _lines(lines)
+          _spans(spans), _faces(FaceChoice::of(text)), _fonts(fonts), _width(width), _lines(lines)
     {
     }
 
@@ -561,15 +561,15 @@ private:
     }
 
     // The box of the bytes laid out alone, as they are drawn (Pango units):
-    // the bytes choose the faces.
+    // in the faces the whole text chose.
     PangoRectangle alone(const char* bytes, int length)
     {
         const auto n = static_cast<size_t>(length);
         if (_fonts != nullptr) {
             const auto from = static_cast<size_t>(bytes - _text);
-            detail::SpannedFonts(_font, _spans, bytes, n, from, from + n).apply(_alone, from, from + n);
+            _fonts->apply(_alone, from, from + n);
         } else {
-            detail::setLayoutFont(_alone, _font, bytes, n);
+            detail::setLayoutFont(_alone, _font, _faces);
         }
         pango_layout_set_text(_alone, bytes, length);
         PangoRectangle logical;
@@ -587,6 +587,7 @@ private:
     size_t _length;
     const Font& _font;
     const std::vector<FontSpan>& _spans;
+    const FaceChoice _faces;
     const detail::SpannedFonts* _fonts; // null when the text is in one font
     int _width;
     std::vector<TextLine>& _lines;
@@ -596,16 +597,19 @@ private:
 };
 
 // The box of the text laid out in the layout without a width, in the font,
-// or with the spans' fonts when there are any.
-Size measureLaid(PangoLayout* layout, const std::string& text, const Font& font, const std::vector<FontSpan>& spans)
+// or with the spans' fonts when there are any, with the faces of the
+// choice (the text's own when none is given).
+Size measureLaid(PangoLayout* layout, const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                 const FaceChoice* chosen = nullptr)
 {
     // Pango stops at a NUL byte; what follows one is not drawn either.
     const size_t length = std::strlen(text.c_str());
+    const FaceChoice faces = chosen != nullptr ? *chosen : FaceChoice::of(text.c_str(), length);
     std::unique_ptr<detail::SpannedFonts> fonts;
     if (spans.empty()) {
-        detail::setLayoutFont(layout, font, text.c_str(), length);
+        detail::setLayoutFont(layout, font, faces);
     } else {
-        fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.c_str(), length);
+        fonts = std::make_unique<detail::SpannedFonts>(font, spans, faces);
     }
     auto lay = [&](size_t from, size_t to) {
         pango_layout_set_text(layout, text.c_str() + from, static_cast<int>(to - from));
@@ -656,6 +660,13 @@ Size PangoTextMetrics::measureSpanned(const std::string& text, const Font& font,
 {
     std::lock_guard<std::mutex> lock(_state->mutex);
     return measureLaid(_state->layout, text, font, spans);
+}
+
+Size PangoTextMetrics::measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                                     const FaceChoice& faces) const
+{
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return measureLaid(_state->layout, text, font, spans, &faces);
 }
 
 std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const

@@ -25,6 +25,8 @@ public:
 protected:
     Size measureText(const std::string& text, const Font& font) const override;
     Size measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const override;
+    Size measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                       const FaceChoice& faces) const override;
     // Pango wraps the text at the width, a word wider than the line between
     // characters, in pieces of whole paragraphs (and a long paragraph in
     // parts), so the work grows with the text's length, not its square.

@@ -214,7 +214,34 @@ std::vector<FontSpan>::const_iterator spanEndingAfter(const std::vector<FontSpan
                             [](size_t byte, const FontSpan& span) { return byte < span.location + span.length; });
 }
 
+// The code point of the three-byte UTF-8 sequence at the byte, or 0.
+unsigned threeByteCodePoint(const char* text, size_t length, size_t at)
+{
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if ((b0 & 0xf0) != 0xe0 || at + 2 >= length) {
+        return 0;
+    }
+    return ((b0 & 0x0fu) << 12) | ((static_cast<unsigned char>(text[at + 1]) & 0x3fu) << 6) |
+           (static_cast<unsigned char>(text[at + 2]) & 0x3fu);
+}
+
 } // namespace
+
+FaceChoice FaceChoice::of(const char* text, size_t length)
+{
+    // Hangul syllables and jamo, and Thai (U+0E00 to U+0E7F), are all
+    // three-byte sequences.
+    FaceChoice choice;
+    for (size_t i = 0; i + 2 < length && !(choice.hangul && choice.thai); ++i) {
+        const unsigned cp = threeByteCodePoint(text, length, i);
+        if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x3130 && cp <= 0x318f)) {
+            choice.hangul = true;
+        } else if (cp >= 0x0e00 && cp <= 0x0e7f) {
+            choice.thai = true;
+        }
+    }
+    return choice;
+}
 
 std::vector<FontSpan> spansWithin(const std::vector<FontSpan>& spans, size_t start, size_t length, size_t extra)
 {
@@ -352,6 +379,14 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
     return settled.empty() ? measureText(shown, font) : measureSpanned(shown, font, settled);
 }
 
+Size TextMetrics::measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                          const FaceChoice& faces) const
+{
+    const Laid laid = laidText(text);
+    const std::string& shown = laid.changed ? laid.text : text;
+    return measureChosen(shown, font, laidSpans(text, shown, laid.places, laid.cut, font, spans), faces);
+}
+
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
 {
     return layOut(text, font, maxWidth, s_noSpans);
@@ -388,6 +423,7 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
         layout->spans.empty() ? breakLines(shown, font, width) : breakSpannedLines(shown, font, layout->spans, width);
     layout->text = laid.changed ? std::move(laid.text) : text;
     layout->joiners = std::move(laid.places);
+    layout->faces = FaceChoice::of(layout->text);
     layout->font = font;
     layout->maxWidth = width;
     std::lock_guard<std::mutex> lock(_keptMutex);
@@ -458,6 +494,12 @@ Size TextMetrics::measureSpanned(const std::string& text, const Font& font, cons
         size.height += line.height;
     }
     return size;
+}
+
+Size TextMetrics::measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                                const FaceChoice&) const
+{
+    return spans.empty() ? measureText(text, font) : measureSpanned(text, font, spans);
 }
 
 std::vector<TextLine> TextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const

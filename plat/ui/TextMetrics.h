@@ -50,16 +50,37 @@ inline bool operator==(const FontSpan& a, const FontSpan& b)
 // (of the first one cut away when none is kept).
 std::vector<FontSpan> spansWithin(const std::vector<FontSpan>& spans, size_t start, size_t length, size_t extra = 0);
 
+// What of a text the choice of its faces turns on: whether it holds Hangul
+// (its ideographs are then drawn in the Korean faces, which have them too)
+// and whether it holds Thai (every line is then as high as a line of the
+// font's Latin face). A text is chosen for once, as a whole, and every part
+// of it (a line, a line cut short, its ellipsis) is broken, measured and
+// drawn with that choice, so a part is as wide drawn as measured.
+struct FaceChoice {
+    bool hangul = false;
+    bool thai = false;
+
+    static FaceChoice of(const char* text, size_t length);
+    static FaceChoice of(const std::string& text) { return of(text.data(), text.size()); }
+};
+
+inline bool operator==(const FaceChoice& a, const FaceChoice& b)
+{
+    return a.hangul == b.hangul && a.thai == b.thai;
+}
+
 // A text broken into lines at a width: the (bounded) text the lines point
 // into, its font and the spans in fonts of their own (in order, apart, each
-// of another font than the text's), the lines, and the box of them all
-// without spacing. Where the bounded text has joiners the text given had
-// not (TextMetrics::bounded), joiners holds the offsets of the text given
-// before which they went, in order.
+// of another font than the text's), the choice of faces the whole text
+// made, the lines, and the box of them all without spacing. Where the
+// bounded text has joiners the text given had not (TextMetrics::bounded),
+// joiners holds the offsets of the text given before which they went, in
+// order.
 struct TextLayout {
     std::string text;
     Font font;
     std::vector<FontSpan> spans;
+    FaceChoice faces;
     double maxWidth = 0.0;
     std::vector<TextLine> lines;
     std::vector<size_t> joiners;
@@ -86,6 +107,11 @@ public:
     // The size of the text's box; lines break at "\n".
     Size measure(const std::string& text, const Font& font) const;
     Size measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const;
+    // The same with the faces of another choice than the text's own: a part
+    // of a laid-out text (a cut line with its ellipsis) measured as its
+    // whole text chose.
+    Size measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                 const FaceChoice& faces) const;
 
     // The text's lines within the width: broken at line feeds, then between
     // words (and between any two ideographs), and inside a word only when it
@@ -134,6 +160,10 @@ protected:
     // The same with settled spans (never none); by default the box of the
     // text's lines broken at line feeds alone.
     virtual Size measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const;
+    // The same with the choice of faces given (the spans settled, perhaps
+    // none); by default the choice is not looked at.
+    virtual Size measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
+                               const FaceChoice& faces) const;
     // The lines of a bounded text. By default each word (or ideograph) is
     // measured once and a line is as wide as its words together.
     virtual std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const;

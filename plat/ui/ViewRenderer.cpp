@@ -278,18 +278,18 @@ PangoLayout* makeLayout(cairo_t* cr)
 }
 
 // Draws the line of the laid-out text with its top-left corner at (x, y), in
-// the fonts it was laid out in; runs (byte ranges of the text) colour and
-// underline it.
+// the fonts it was laid out in, with the faces its whole text chose; runs
+// (byte ranges of the text) colour and underline it.
 void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double x, double y, const Color& color,
               const std::vector<TextRun>* runs)
 {
     const char* bytes = text.text.data() + line.start;
     PangoLayout* layout = makeLayout(cr);
     if (text.spans.empty()) {
-        detail::setLayoutFont(layout, text.font, bytes, line.length);
+        detail::setLayoutFont(layout, text.font, text.faces);
     } else {
         const size_t end = line.start + line.length;
-        detail::SpannedFonts(text.font, text.spans, bytes, line.length, line.start, end).apply(layout, line.start, end);
+        detail::SpannedFonts(text.font, text.spans, text.faces, line.start, end).apply(layout, line.start, end);
     }
     pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
     if (runs != nullptr && !runs->empty()) {
@@ -400,14 +400,57 @@ Point drawText(cairo_t* cr, const TextBox& box, const Rect& rect, const Rect& cl
     return end;
 }
 
-// Draws the lines the label shows of its text in the rectangle, in the
-// colour, those that fall inside the clip; a cut line with its ellipsis.
-void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect& clip, const Color& color)
+// The runs over the bytes of a cut line, moved to where those bytes are in
+// its text: its start's at the start, its end's after the ellipsis.
+std::vector<TextRun> runsOfCutLine(const std::vector<TextRun>& runs, const ShownLine& line)
 {
-    const ShownText shown = label.shownText(rect.size);
+    std::vector<TextRun> moved;
+    auto keep = [&](const TextRun& run, size_t start, size_t length, size_t at) {
+        const size_t from = std::max(run.location, start);
+        const size_t to = std::min(run.location + run.length, start + length);
+        if (from < to) {
+            TextRun part = run;
+            part.location = at + (from - start);
+            part.length = to - from;
+            moved.push_back(std::move(part));
+        }
+    };
+    const size_t ellipsisBytes = 3;
+    for (const TextRun& run : runs) {
+        keep(run, line.start, line.length, 0);
+        keep(run, line.tailStart, line.tailLength, line.length + ellipsisBytes);
+    }
+    return moved;
+}
+
+// The runs, given over a text, placed over its laid-out text, which may hold
+// joiners the text had not.
+std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLayout& layout)
+{
+    std::vector<TextRun> placed = runs;
+    for (TextRun& run : placed) {
+        const size_t from = laidOffset(layout, run.location);
+        run.length = laidOffset(layout, run.location + run.length) - from;
+        run.location = from;
+    }
+    return placed;
+}
+
+// Draws the lines shown of a text in the rectangle, aligned, in the colour,
+// those that fall inside the clip; a cut line on its own, with its
+// ellipsis, its runs (given over the text) and fonts moved with it, as it
+// was measured.
+void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, const std::vector<TextRun>& given,
+               const Rect& rect, const Rect& clip, const Color& color)
+{
     if (!shown.layout) {
         return;
     }
+    std::vector<TextRun> placed;
+    if (!shown.layout->joiners.empty() && !given.empty()) {
+        placed = runsInLayout(given, *shown.layout);
+    }
+    const std::vector<TextRun>& runs = placed.empty() ? given : placed;
     const ClipExtents in = saveAndClip(cr, clip);
     for (const ShownLine& line : shown.lines) {
         const double y = rect.origin.y + line.top;
@@ -415,37 +458,27 @@ void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect
             continue;
         }
         double x = rect.origin.x;
-        if (label.textAlignment() == TextAlignment::Center) {
+        if (alignment == TextAlignment::Center) {
             x += (rect.size.width - line.width) / 2;
-        } else if (label.textAlignment() == TextAlignment::Right) {
+        } else if (alignment == TextAlignment::Right) {
             x += rect.size.width - line.width;
         }
         if (!line.ellipsis) {
-            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y, color,
-                     &label.runs());
+            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y, color, &runs);
             continue;
         }
-        // The cut line on its own, its runs and fonts moved with it, the
-        // ellipsis in the font of the character before it, as it was
-        // measured.
-        TextLayout cut;
-        cut.text = shown.textOf(line);
-        cut.font = shown.layout->font;
-        cut.spans = spansWithin(shown.layout->spans, line.start, line.length, cut.text.size() - line.length);
-        std::vector<TextRun> runs;
-        for (const TextRun& run : label.runs()) {
-            const size_t from = std::max(run.location, line.start);
-            const size_t to = std::min(run.location + run.length, line.start + line.length);
-            if (from < to) {
-                TextRun moved = run;
-                moved.location = from - line.start;
-                moved.length = to - from;
-                runs.push_back(std::move(moved));
-            }
-        }
-        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, color, &runs);
+        const TextLayout cut = shown.cutLine(line);
+        const std::vector<TextRun> moved = runsOfCutLine(runs, line);
+        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, color, &moved);
     }
     cairo_restore(cr);
+}
+
+// Draws the lines the label shows of its text in the rectangle, in the
+// colour, those that fall inside the clip.
+void drawShownText(cairo_t* cr, const Label& label, const Rect& rect, const Rect& clip, const Color& color)
+{
+    drawShown(cr, label.shownText(rect.size), label.textAlignment(), label.runs(), rect, clip, color);
 }
 
 // The picture's pixels as a Cairo surface (premultiplied), or null.
@@ -651,22 +684,30 @@ void drawOwnContent(cairo_t* cr, View& v, const Size& size)
         box.alignment = field->textAlignment();
         box.wraps = false;
         const Rect r{{4.0, 0.0}, {std::max(0.0, size.width - 8.0), size.height}};
-        if (empty || !field->isEditing()) {
-            // The placeholder, and a text not being typed into, end in an
-            // ellipsis where the field is too narrow; typing shows the text
-            // as it is.
-            box.text = tailCutLine(box.text, box.font, r.size.width);
-        }
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_clip(cr);
-        Point end = drawText(cr, box, r, local);
-        if (field->isEditing()) {
-            if (empty) {
-                end.x = box.alignment == TextAlignment::Center  ? r.origin.x + r.size.width / 2
-                        : box.alignment == TextAlignment::Right ? r.origin.x + r.size.width
-                                                                : r.origin.x;
+        if (empty || !field->isEditing()) {
+            // The placeholder, and a text not being typed into, end in an
+            // ellipsis where the field is too narrow, centred on the
+            // field's middle; typing shows the text as it is.
+            ShownText shown = tailCutText(box.text, box.font, r.size.width);
+            for (ShownLine& line : shown.lines) {
+                line.top = (r.size.height - line.height) / 2;
             }
+            drawShown(cr, shown, box.alignment, {}, r, local, box.color);
+            if (field->isEditing()) {
+                const double x = box.alignment == TextAlignment::Center  ? r.origin.x + r.size.width / 2
+                                 : box.alignment == TextAlignment::Right ? r.origin.x + r.size.width
+                                                                         : r.origin.x;
+                // At the placeholder's top, or where an empty line's would be.
+                const double top = !shown.lines.empty()
+                                       ? shown.lines.front().top
+                                       : (r.size.height - TextMetrics::current().measure(" ", box.font).height) / 2;
+                drawCaret(cr, Point{std::min(x + 1.0, size.width - 2.0), r.origin.y + top}, box.font);
+            }
+        } else {
+            const Point end = drawText(cr, box, r, local);
             drawCaret(cr, Point{std::min(end.x + 1.0, size.width - 2.0), end.y}, box.font);
         }
         cairo_restore(cr);

@@ -15,7 +15,9 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "plat/Pasteboard.h"
+#include "plat/ScreenSettings.h"
 #include "plat/ui/ActivityIndicatorView.h"
+#include "plat/ui/PangoTextMetrics.h"
 
 using cv::BQRealManager;
 using cv::BQServiceEmailCell;
@@ -236,6 +238,60 @@ TEST_F(ServiceViewTest, TheEmailListShowsTheConfiguredAddressesAndCopiesOne)
             auto* alert = driver->find<cv::BQAlertView>();
             ASSERT_NE(alert, nullptr);
             EXPECT_EQ(alert->titleLabel()->text(), "copySuccess");
+        }
+        BQRealManager::shareInstance().removeAllFunctionView();
+        driver->advance(1);
+    }
+}
+
+// On a phone and on a tablet, a row's address too long for its line shows
+// its start and its end (where its domain ends) around an ellipsis, under
+// its area, within the row's title; a short one shows whole.
+TEST_F(ServiceViewTest, AnEmailRowShowsBothEndsOfALongAddress)
+{
+    struct Metrics {
+        Metrics() { plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared()); }
+        ~Metrics() { plat::ui::TextMetrics::install(nullptr); }
+    } metrics;
+    const std::string address = "help-sea-oceania-region@games.example.co.th";
+    const std::string domain = ".co.th"; // shows at least this much of the end
+    for (const auto& [bounds, idiom] : {std::pair{plat::Size{375, 667}, plat::DeviceIdiom::Phone},
+                                        std::pair{plat::Size{1024, 768}, plat::DeviceIdiom::Pad}}) {
+        const std::string where = idiom == plat::DeviceIdiom::Pad ? "tablet" : "phone";
+        plat::ScreenSettings::setBounds(bounds);
+        plat::ScreenSettings::setIdiom(idiom);
+        driver->window().followScreen();
+        configure(Value::dict({{"Email", Value::array({Value::dict({{"area", "Oceania"}, {"address", address}}),
+                                                       Value::dict({{"area", "Asia"}, {"address", "a@x.test"}})})}}));
+        BQServiceView* window = openFromGame();
+        ASSERT_NE(window, nullptr) << where;
+        ASSERT_TRUE(driver->tap(window->emailButton().get())) << driver->lastRefusal();
+        auto* list = driver->find<BQServiceEmailView>();
+        ASSERT_NE(list, nullptr) << where;
+        driver->layout();
+        for (const int row : {0, 1}) {
+            auto* cell = dynamic_cast<BQServiceEmailCell*>(
+                list->tableView()->cellForRowAtIndexPath(plat::ui::IndexPath{0, row}));
+            ASSERT_NE(cell, nullptr) << where;
+            plat::ui::Label& title = *cell->titleLabel();
+            const plat::ui::ShownText shown = title.shownText(title.drawnTextRect().size);
+            ASSERT_EQ(shown.lines.size(), 2u) << where;
+            EXPECT_EQ(shown.textOf(shown.lines[0]), row == 0 ? "Oceania:" : "Asia:") << where;
+            const std::string line = shown.textOf(shown.lines[1]);
+            if (row == 1) {
+                EXPECT_EQ(line, "a@x.test") << where;
+                continue;
+            }
+            const size_t ellipsis = line.find("\xe2\x80\xa6");
+            ASSERT_NE(ellipsis, std::string::npos) << where << ": \"" << line << "\"";
+            const std::string head = line.substr(0, ellipsis);
+            const std::string tail = line.substr(ellipsis + 3);
+            EXPECT_EQ(address.compare(0, head.size(), head), 0) << where << ": \"" << line << "\"";
+            EXPECT_GE(head.size(), 4u) << where << ": \"" << line << "\"";
+            ASSERT_GE(tail.size(), domain.size()) << where << ": \"" << line << "\"";
+            EXPECT_EQ(address.compare(address.size() - tail.size(), tail.size(), tail), 0)
+                << where << ": \"" << line << "\"";
+            EXPECT_LE(shown.lines[1].width, title.drawnTextRect().size.width + 0.5) << where;
         }
         BQRealManager::shareInstance().removeAllFunctionView();
         driver->advance(1);

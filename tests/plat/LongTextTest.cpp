@@ -37,16 +37,25 @@ public:
 protected:
     Size measureText(const std::string& text, const Font& font) const override
     {
-        ++measures;
-        measured += text.size();
+        count(text);
         return Base::measureText(text, font);
     }
     Size measureSpanned(const std::string& text, const Font& font,
                         const std::vector<plat::ui::FontSpan>& spans) const override
     {
-        ++measures;
-        measured += text.size();
+        count(text);
         return Base::measureSpanned(text, font, spans);
+    }
+    // A measure in faces chosen for another text (a cut line's) may be
+    // answered through the two above: it counts once.
+    Size measureChosen(const std::string& text, const Font& font, const std::vector<plat::ui::FontSpan>& spans,
+                       const plat::ui::FaceChoice& faces) const override
+    {
+        count(text);
+        ++_chosen;
+        const Size size = Base::measureChosen(text, font, spans, faces);
+        --_chosen;
+        return size;
     }
     double advance(const std::string& text, size_t start, size_t length, const Font& font) const override
     {
@@ -65,6 +74,17 @@ protected:
         ++layouts;
         return Base::breakSpannedLines(text, font, spans, maxWidth);
     }
+
+private:
+    void count(const std::string& text) const
+    {
+        if (_chosen == 0) {
+            ++measures;
+            measured += text.size();
+        }
+    }
+
+    mutable int _chosen = 0;
 };
 
 struct LogLines {
@@ -305,17 +325,17 @@ class LongTextScreen : public uitest::UiTest {};
 // A label of each kind of long text, wrapped or on one line, in one font or
 // in its runs' fonts, measured with the fixed metric and with the fonts: its
 // text is laid out once, drawn inside the label and nowhere else, and later
-// frames redraw nothing. A clipped line is measured no more than a wrapped
-// text; one cut at its end adds the few measures of the starts it tries
-// (a wrapped megabyte's last line shown is cut with an ellipsis, and takes
-// them where the line and the ellipsis are wider than the label, as in
-// some faces).
+// frames redraw nothing. A clipped line is measured no more than a text
+// that fits; one cut at its end (the last line of a wrapped text too, which
+// holds the rest of its paragraph) adds the few measures of the starts it
+// tries.
 TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
 {
     using plat::ui::LineBreakMode;
     CountingMetrics<plat::ui::FixedTextMetrics> fixed;
     CountingMetrics<plat::ui::PangoTextMetrics> fonts;
     const std::string clippedName = "Clipped" + longName(); // another text: laid out afresh
+    const std::string middleMessage = "Cut in the middle: " + megabyteMessage();
     const struct {
         const char* name;
         const std::string& text;
@@ -326,6 +346,7 @@ TEST_F(LongTextScreen, ALabelsTextStaysInsideItAndIsLaidOutOnce)
     } cases[] = {
         {"a megabyte wrapped", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12},
         {"a megabyte wrapped in runs' fonts", megabyteMessage(), 0, LineBreakMode::TruncatingTail, 12, true},
+        {"a megabyte wrapped, cut in the middle", middleMessage, 0, LineBreakMode::TruncatingMiddle, 24},
         {"zero-width characters wrapped", zeroWidthText(), 0, LineBreakMode::TruncatingTail, 2},
         {"a long name on one line, clipped", clippedName, 1, LineBreakMode::Clip, 2},
         {"a long name on one line, cut", longName(), 1, LineBreakMode::TruncatingTail, 12},
@@ -427,20 +448,21 @@ TEST_F(LongTextScreen, AnAlertsLongMessageStaysInItsPlaceInTheBox)
     }
 }
 
-// A word with no place to break (in a gift name's wrapped label, as a
-// message box's message past the bound, cut with an ellipsis, and on one
-// line), a text of one-character lines and one of short paragraphs ended by
-// U+2029 (wrapped, and measured): laying it out and drawing it costs work
-// in proportion to its length, with the fixed metric and with the fonts.
-// The work is every character the metrics measure and the fonts' layouts
-// shape or count over, each time: a word is not shaped again for every line
-// cut from it, and a line or paragraph is not laid out again for each one
-// before it.
+// A word with no place to break (in a gift name's wrapped label, in a
+// two-line label cut in its middle, as a message box's message past the
+// bound, cut with an ellipsis, and on one line), a text of one-character
+// lines and one of short paragraphs ended by U+2029 (wrapped, and
+// measured): laying it out and drawing it costs work in proportion to its
+// length, with the fixed metric and with the fonts. The work is every
+// character the metrics measure and the fonts' layouts shape or count over,
+// each time: a word is not shaped again for every line cut from it, a line
+// or paragraph is not laid out again for each one before it, and a cut
+// measures a few candidates about as long as what fits.
 TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
 {
     CountingMetrics<plat::ui::FixedTextMetrics> fixed;
     CountingMetrics<plat::ui::PangoTextMetrics> fonts;
-    enum class Shown { WrappedLabel, WrappedLabelInRuns, MessageBox, OneLineLabel, Measured };
+    enum class Shown { WrappedLabel, WrappedLabelInRuns, TwoLinesCutInTheMiddle, MessageBox, OneLineLabel, Measured };
     const struct {
         const char* name;
         Shown shown;
@@ -450,6 +472,8 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
         {"a word in a gift name's wrapped label", Shown::WrappedLabel, "a", 16 * 1024},
         {"a word in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "a", 16 * 1024},
         {"words in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "gift ", 16 * 1024},
+        {"a word in two lines cut in the middle", Shown::TwoLinesCutInTheMiddle, "a", 16 * 1024},
+        {"words in two lines cut in the middle", Shown::TwoLinesCutInTheMiddle, "gift ", 16 * 1024},
         {"a word in a message box past the bound", Shown::MessageBox, "a", 17 * 1024},
         {"a word in a one-line label", Shown::OneLineLabel, "a", 16 * 1024},
         {"short lines in a wrapped label", Shown::WrappedLabel, "a\n", 16 * 1024},
@@ -486,8 +510,12 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
                     label = add<plat::ui::Label>(root());
                     label->setFont(Font::system(12));
                     label->setTextColor(plat::ui::Color::black());
-                    const bool wraps = c.shown == Shown::WrappedLabel || c.shown == Shown::WrappedLabelInRuns;
-                    label->setNumberOfLines(wraps ? 0 : 1);
+                    const bool middle = c.shown == Shown::TwoLinesCutInTheMiddle;
+                    const bool wraps = middle || c.shown == Shown::WrappedLabel || c.shown == Shown::WrappedLabelInRuns;
+                    label->setNumberOfLines(middle ? 2 : wraps ? 0 : 1);
+                    if (middle) {
+                        label->setLineBreakMode(plat::ui::LineBreakMode::TruncatingMiddle);
+                    }
                     label->setFrame(wraps ? Rect{{43, 305}, {56, 33}} : Rect{{20, 100}, {200, 20}});
                     if (c.shown == Shown::WrappedLabelInRuns) {
                         label->setAttributedText(text, everyOtherStretchLarger(text.size(), 64));

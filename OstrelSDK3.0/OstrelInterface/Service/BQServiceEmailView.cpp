@@ -38,8 +38,11 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
 
     _copyButton = addCopyButton(content, 14, 0, this, [this] { copyButtonAction(); });
 
+    // The area over its address; an address too long for its line keeps
+    // its start and its domain around an ellipsis.
     _titleLabel = std::make_shared<plat::ui::Label>();
     _titleLabel->setNumberOfLines(2);
+    _titleLabel->setLineBreakMode(plat::ui::LineBreakMode::TruncatingMiddle);
     _titleLabel->setFont(BQLanguage::fontOfSize(14));
     _titleLabel->setTextColor(Color::rgb255(148, 150, 149));
     layout::addConstrained(content, _titleLabel);

@@ -65,12 +65,12 @@ std::string words(size_t bytes, int iteration)
 
 // The iteration's number, then one letter and combining marks (two bytes
 // each): U+0301 (above) and U+0316 (below) in turn, or U+0301 again and
-// again.
-std::string marks(size_t bytes, bool oneMark, int iteration)
+// again, or a Hebrew letter and its point U+05B8 again and again.
+std::string marks(size_t bytes, bool oneMark, int iteration, bool hebrew = false)
 {
-    std::string text = std::to_string(iteration) + " a";
+    std::string text = std::to_string(iteration) + (hebrew ? " \u05d0" : " a");
     for (unsigned i = 0; text.size() + 2 <= bytes; ++i) {
-        const unsigned mark = oneMark || i % 2 == 0 ? 0x301 : 0x316;
+        const unsigned mark = hebrew ? 0x5b8 : oneMark || i % 2 == 0 ? 0x301 : 0x316;
         text += static_cast<char>(0xc0 | (mark >> 6));
         text += static_cast<char>(0x80 | (mark & 0x3f));
     }
@@ -79,7 +79,7 @@ std::string marks(size_t bytes, bool oneMark, int iteration)
 
 // What a gift name holds: one word, one-character lines, words, or a
 // letter and combining marks.
-enum class Name { Word, ShortLines, Words, Marks, OneMarkRepeated };
+enum class Name { Word, ShortLines, Words, Marks, OneMarkRepeated, HebrewPoints };
 
 std::string giftName(Name name, size_t bytes, int iteration)
 {
@@ -94,6 +94,8 @@ std::string giftName(Name name, size_t bytes, int iteration)
         return marks(bytes, false, iteration);
     case Name::OneMarkRepeated:
         return marks(bytes, true, iteration);
+    case Name::HebrewPoints:
+        return marks(bytes, true, iteration, true);
     }
     return {};
 }
@@ -146,6 +148,7 @@ BENCHMARK(BM_GiftNameFrame)
     ->Args({16 << 10, static_cast<int>(Name::Words)})
     ->Args({16 << 10, static_cast<int>(Name::Marks)})
     ->Args({16 << 10, static_cast<int>(Name::OneMarkRepeated)})
+    ->Args({16 << 10, static_cast<int>(Name::HebrewPoints)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MessageBoxFrames(benchmark::State& state)

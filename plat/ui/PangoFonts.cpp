@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace plat::ui::detail {
@@ -119,6 +120,60 @@ void setLayoutFont(PangoLayout* layout, const Font& font, const FaceChoice& face
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length)
 {
     setLayoutFont(layout, font, FaceChoice::of(text, length));
+}
+
+namespace {
+
+constexpr char kJoiner[] = "\xcd\x8f"; // U+034F
+
+gboolean isLetterSpacing(PangoAttribute* attribute, gpointer)
+{
+    return attribute->klass->type == PANGO_ATTR_LETTER_SPACING;
+}
+
+bool holdsLetterSpacing(PangoAttrList* list)
+{
+    GSList* all = pango_attr_list_get_attributes(list);
+    bool found = false;
+    for (GSList* at = all; at != nullptr; at = at->next) {
+        found = found || isLetterSpacing(static_cast<PangoAttribute*>(at->data), nullptr);
+    }
+    g_slist_free_full(all, reinterpret_cast<GDestroyNotify>(pango_attribute_destroy));
+    return found;
+}
+
+} // namespace
+
+void shapeMarkRunsApart(PangoLayout* layout)
+{
+    // Nothing else in plat spaces letters, so a letter spacing in the list
+    // is one of ours.
+    const char* text = pango_layout_get_text(layout);
+    const char* joiner = std::strstr(text, kJoiner);
+    PangoAttrList* kept = pango_layout_get_attributes(layout);
+    if (joiner == nullptr && (kept == nullptr || !holdsLetterSpacing(kept))) {
+        return;
+    }
+    PangoAttrList* list = kept != nullptr ? pango_attr_list_copy(kept) : pango_attr_list_new();
+    if (PangoAttrList* dropped = pango_attr_list_filter(list, isLetterSpacing, nullptr)) {
+        pango_attr_list_unref(dropped);
+    }
+    // Stretches end just past each joiner, and the last at the text's end.
+    const size_t length = std::strlen(text);
+    size_t from = 0;
+    for (bool marked = false; from < length; marked = !marked) {
+        const size_t to = joiner != nullptr ? static_cast<size_t>(joiner - text) + 2 : length;
+        if (marked) {
+            PangoAttribute* a = pango_attr_letter_spacing_new(0);
+            a->start_index = static_cast<guint>(from);
+            a->end_index = static_cast<guint>(to);
+            pango_attr_list_insert(list, a);
+        }
+        from = to;
+        joiner = joiner != nullptr ? std::strstr(text + to, kJoiner) : nullptr;
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
 }
 
 SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length,

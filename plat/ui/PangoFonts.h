@@ -40,6 +40,16 @@ PangoFontDescription* describe(const Font& font, const char* text, size_t length
 void setLayoutFont(PangoLayout* layout, const Font& font, const FaceChoice& faces);
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length);
 
+// Call once the layout holds its text and its attributes. A long run of
+// combining marks holds a joiner (U+034F) after every 30th mark
+// (TextMetrics::bounded), but some faces' mark positioning (Hebrew points)
+// still looks back over every mark of the run it shapes, which costs the
+// square of the run. The stretches between joiners are shaped apart: every
+// other one carries an attribute that changes nothing drawn (a letter
+// spacing of 0), and Pango shapes each stretch of one set of attributes on
+// its own. Those left from the layout's previous text are dropped.
+void shapeMarkRunsApart(PangoLayout* layout);
+
 // The fonts of a text with spans in fonts of their own, as setLayoutFont
 // gives them, for a layout that holds any part of the text: the font's,
 // and each span's over its bytes, with the faces of the choice (a line of

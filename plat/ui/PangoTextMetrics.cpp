@@ -262,6 +262,7 @@ private:
         if (_fonts != nullptr) {
             _fonts->apply(layout, from, to);
         }
+        detail::shapeMarkRunsApart(layout);
     }
 
     // Adds the lines of a paragraph, or of its rest from a line inside it
@@ -572,6 +573,7 @@ private:
             detail::setLayoutFont(_alone, _font, _faces);
         }
         pango_layout_set_text(_alone, bytes, length);
+        detail::shapeMarkRunsApart(_alone);
         PangoRectangle logical;
         pango_layout_get_extents(_alone, nullptr, &logical);
         return logical;
@@ -616,6 +618,7 @@ Size measureLaid(PangoLayout* layout, const std::string& text, const Font& font,
         if (fonts) {
             fonts->apply(layout, from, to);
         }
+        detail::shapeMarkRunsApart(layout);
     };
     pango_layout_set_width(layout, -1);
     PangoRectangle logical;
@@ -728,6 +731,7 @@ std::vector<std::string> PangoTextMetrics::familiesDrawing(const std::string& te
     detail::setLayoutFont(layout, font, laid.data(), laid.size());
     pango_layout_set_width(layout, -1);
     pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    detail::shapeMarkRunsApart(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);

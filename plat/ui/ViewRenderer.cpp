@@ -320,6 +320,7 @@ void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double 
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
     }
+    detail::shapeMarkRunsApart(layout);
     setColor(cr, color);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "plat/Log.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Label.h"
+#include "plat/ui/PangoFonts.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
@@ -263,6 +265,47 @@ TEST(LongText, LongRunsOfMarksGetAJoinerAfterEvery30th)
     EXPECT_EQ(laid.substr(0, 1 + 60 + 2 + 60 + 2), "a" + times(30, acute) + joiner + times(30, acute) + joiner);
     EXPECT_EQ(TextMetrics::bounded(laid), laid);
     EXPECT_EQ(log.containing("is cut"), 1);
+}
+
+// Some faces position each mark against every mark before it in the run
+// they shape (Hebrew points), so a long run is shaped in stretches of at
+// most a joiner's 30 marks (and the one or two characters around them),
+// wherever a part of it is laid out; a text laid out after it in the same
+// layout is shaped whole again (kerned pairs keep their kerning).
+TEST(LongText, LongRunsOfMarksAreShapedBetweenTheirJoiners)
+{
+    const std::string qamats = utf8({0x5b8});
+    const std::string marks = utf8({0x5d0}) + times(700, qamats);
+    const std::string laid = TextMetrics::bounded(marks);
+    PangoContext* context = pango_font_map_create_context(plat::ui::detail::fontMap());
+    plat::ui::detail::unhinted(context);
+    PangoLayout* layout = pango_layout_new(context);
+    plat::ui::detail::setLayoutFont(layout, Font::system(17), laid.data(), laid.size());
+    pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+    plat::ui::detail::shapeMarkRunsApart(layout);
+    int longest = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+            longest = std::max(longest, run->item->num_chars);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    EXPECT_LE(longest, 32);
+    const std::string kerned = times(20, "AVAVAV WAVE Toy ");
+    pango_layout_set_text(layout, kerned.data(), static_cast<int>(kerned.size()));
+    plat::ui::detail::shapeMarkRunsApart(layout);
+    EXPECT_EQ(pango_layout_get_line_count(layout), 1);
+    EXPECT_EQ(pango_layout_get_line_readonly(layout, 0)->runs->next, nullptr) << "one run";
+    g_object_unref(layout);
+    g_object_unref(context);
+
+    // Through the metrics: the kerned paragraph after a long paragraph of
+    // marks measures as it does alone.
+    const auto& fonts = plat::ui::PangoTextMetrics::shared();
+    const auto wrapped = fonts.layOut(marks + "\n" + kerned, Font::system(17), 4000);
+    ASSERT_GE(wrapped->lines.size(), 2u);
+    EXPECT_NEAR(wrapped->lines.back().width, fonts.measure(kerned, Font::system(17)).width, 0.01);
 }
 
 // Spans and runs given over the text keep to their characters when joiners

@@ -39,6 +39,33 @@ def rounded(width, height, radius, colour, top_only=False):
     return render(width, height, shade)
 
 
+def speech_bubble(width, height, radius, tail, tail_on_right, colour):
+    """A rounded body with a tail of the given width at one side near the
+    top, pointing out towards the writer's icon. The corners and the tail
+    lie within the caps the dialogue stretches the picture between."""
+    left = 0 if tail_on_right else tail
+    right = width - tail if tail_on_right else width
+    tip_y, tail_top, tail_bottom = 20, 14, 36
+
+    def shade(x, y):
+        if left <= x <= right:
+            cx = min(max(x, left + radius), right - radius)
+            cy = min(max(y, radius), height - radius)
+            if math.hypot(x - cx, y - cy) <= radius:
+                return colour
+        # The tail: a triangle from the body's side to its tip.
+        reach = (x - right) if tail_on_right else (left - x)
+        if 0 <= reach <= tail:
+            t = reach / tail
+            top = tail_top + (tip_y - tail_top) * t
+            bottom = tail_bottom + (tip_y - tail_bottom) * t
+            if top <= y <= bottom:
+                return colour
+        return None
+
+    return render(width, height, shade)
+
+
 def segment_distance(x, y, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
@@ -583,7 +610,9 @@ def main():
     # A question's form and dialogue: the bottom bar (50 points high) and
     # the line its text view is centred in, the photo button's camera, the
     # writers' icons (40 points), the speech bubbles (player's orange,
-    # service's light grey) and the rating's stars (empty and full).
+    # service's light grey, each with its tail towards its writer's icon,
+    # its corners of 5 points and its tail within the caps the dialogue
+    # keeps) and the rating's stars (empty and full).
     pictures.update({
         "kefu-bottom.png": (698, 100, rounded(698, 100, 0, LIGHT_GREY)),
         "kefu-bottp.png": (698, 100, rounded(698, 100, 0, LIGHT_GREY)),
@@ -591,8 +620,8 @@ def main():
                                                (16, 10, 20, 4), (20, 4, 28, 4), (28, 4, 32, 10)], 3, ICON_GREY)),
         "icon-member.png": (80, 80, badge(80, ORANGE, person)),
         "icon-kft.png": (80, 80, badge(80, BLUE, headset)),
-        "kefu-input-member.png": (100, 80, rounded(100, 80, 16, ORANGE)),
-        "kefu-input-kf.png": (100, 80, rounded(100, 80, 16, (240, 240, 240, 255))),
+        "kefu-input-member.png": (100, 80, speech_bubble(100, 80, 10, 14, True, ORANGE)),
+        "kefu-input-kf.png": (100, 80, speech_bubble(100, 80, 10, 14, False, (240, 240, 240, 255))),
         "icon-stzr2.png": (48, 48, strokes(48, 48, [(24, 4, 30, 18), (30, 18, 44, 18), (44, 18, 33, 28), (33, 28, 37, 43),
                                                     (37, 43, 24, 34), (24, 34, 11, 43), (11, 43, 15, 28), (15, 28, 4, 18),
                                                     (4, 18, 18, 18), (18, 18, 24, 4)], 3, LIGHT_GREY)),

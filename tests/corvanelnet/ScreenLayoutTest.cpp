@@ -20,6 +20,7 @@
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Service/BQServiceView.h"
 #include "Start/BQStartView.h"
 #include "Store/BQOrderInquiryView.h"
 #include "Store/BQStoreHandle.h"
@@ -651,9 +652,10 @@ TEST_F(ScreenLayoutTest, TheStartLogoKeepsItsShapeAndNoStatusShowsUnderTheFailur
     }
 }
 
-// The line through the sign-in screen's heading stops short of its text on
-// either side, in every language, on phones and tablets.
-TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
+// The line through a heading (the sign-in screen's, the customer-service
+// window's) stops short of its text on either side, in every language, on
+// phones and tablets.
+TEST_F(ScreenLayoutTest, HeadingsStayClearOfTheirLines)
 {
     struct Screen {
         plat::Size bounds;
@@ -661,41 +663,61 @@ TEST_F(ScreenLayoutTest, TheSignInHeadingStaysClearOfItsLine)
         const char* name;
     };
     constexpr double kScale = 2.0;
+    // Opens the window over the root view; answers it and its heading.
+    using Open = std::pair<std::shared_ptr<plat::ui::View>, std::shared_ptr<plat::ui::Label>> (*)(plat::ui::View&);
+    const std::pair<const char*, Open> windows[] = {
+        {"sign-in",
+         [](plat::ui::View& root) {
+             auto signIn = cv::BQLoginView::initWithEnableFacebook(false);
+             cv::BQViewLayoutConstraint::addWithBlackToSupperView(*signIn, &root);
+             return std::make_pair(std::shared_ptr<plat::ui::View>(signIn), signIn->loginLabel());
+         }},
+        {"customer service",
+         [](plat::ui::View& root) {
+             auto service = cv::BQServiceView::create();
+             cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*service, &root);
+             service->initSubViews();
+             return std::make_pair(std::shared_ptr<plat::ui::View>(service), service->chooseLabel());
+         }},
+    };
     for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
                                  Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
         useScreen(screen.bounds, screen.idiom);
         const double gap = 5 * cv::BQPublicFunction::proportion();
-        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
-            cv::BQLanguage::setLanguageArea(std::string(area));
-            const std::string where = std::string(screen.name) + " " + area;
-            auto signIn = cv::BQLoginView::initWithEnableFacebook(false);
-            cv::BQViewLayoutConstraint::addWithBlackToSupperView(*signIn, &driver->rootView());
-            const Rect heading = frameOf(*signIn->loginLabel());
-            plat::ui::ViewRenderer renderer;
-            ASSERT_EQ(renderer.update(&driver->window(), kScale), plat::ui::ViewRenderer::Outcome::Drawn);
-            // The label's white ground hides the line: what is drawn in it
-            // is the text.
-            const auto text = fwtest::inkBands(renderer, kScale, heading, scratchedPaper);
-            ASSERT_FALSE(text.empty()) << where;
-            int inkLeft = text.front().left;
-            int inkRight = text.front().right;
-            for (const fwtest::InkBand& band : text) {
-                inkLeft = std::min(inkLeft, band.left);
-                inkRight = std::max(inkRight, band.right);
+        for (const auto& [name, open] : windows) {
+            for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+                cv::BQLanguage::setLanguageArea(std::string(area));
+                const std::string where = std::string(screen.name) + " " + name + " " + area;
+                const auto [window, label] = open(driver->rootView());
+                ASSERT_TRUE(label) << where;
+                const Rect heading = frameOf(*label);
+                plat::ui::ViewRenderer renderer;
+                ASSERT_EQ(renderer.update(&driver->window(), kScale), plat::ui::ViewRenderer::Outcome::Drawn);
+                // The label's white ground hides the line: what is drawn in
+                // it is the text.
+                const auto text = fwtest::inkBands(renderer, kScale, heading, scratchedPaper);
+                ASSERT_FALSE(text.empty()) << where;
+                int inkLeft = text.front().left;
+                int inkRight = text.front().right;
+                for (const fwtest::InkBand& band : text) {
+                    inkLeft = std::min(inkLeft, band.left);
+                    inkRight = std::max(inkRight, band.right);
+                }
+                EXPECT_GE(inkLeft / kScale - heading.origin.x, gap)
+                    << where << ": \"" << label->text() << "\" touches the line on its left";
+                EXPECT_GE(heading.origin.x + heading.size.width - inkRight / kScale, gap)
+                    << where << ": \"" << label->text() << "\" touches the line on its right";
+                EXPECT_EQ(label->shownLines(), std::vector<std::string>{label->text()}) << where;
+                // The line itself runs up to the label on both sides.
+                const double lineY = heading.origin.y + heading.size.height / 2;
+                for (double x : {heading.origin.x - 3, heading.origin.x + heading.size.width + 3}) {
+                    const auto line =
+                        fwtest::inkBands(renderer, kScale, Rect{{x - 0.5, lineY - 2}, {1, 4}}, scratchedPaper);
+                    EXPECT_FALSE(line.empty()) << where << ": no line at " << x;
+                }
+                window->removeFromSuperview();
+                cv::BQRealManager::shareInstance().removeAllFunctionView();
             }
-            EXPECT_GE(inkLeft / kScale - heading.origin.x, gap)
-                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its left";
-            EXPECT_GE(heading.origin.x + heading.size.width - inkRight / kScale, gap)
-                << where << ": \"" << signIn->loginLabel()->text() << "\" touches the line on its right";
-            // The line itself runs up to the label on both sides.
-            const double lineY = heading.origin.y + heading.size.height / 2;
-            for (double x : {heading.origin.x - 3, heading.origin.x + heading.size.width + 3}) {
-                const auto line =
-                    fwtest::inkBands(renderer, kScale, Rect{{x - 0.5, lineY - 2}, {1, 4}}, scratchedPaper);
-                EXPECT_FALSE(line.empty()) << where << ": no line at " << x;
-            }
-            signIn->removeFromSuperview();
-            cv::BQRealManager::shareInstance().removeAllFunctionView();
         }
     }
 }

@@ -20,6 +20,10 @@ using namespace layout;
 
 namespace {
 
+// Points (scaled) between the heading's text and the divider line on either
+// side.
+constexpr double kHeadingMargin = 10.0;
+
 std::shared_ptr<plat::ui::Button> serviceButton(View& window, const std::string& picture, double offsetFromCentre)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
@@ -128,14 +132,24 @@ void BQServiceView::initSubViews()
 
     auto upper = divider(*this, "lin1.png", _margin);
     addConstraint(equal(*upper, Attribute::Bottom, _emailButton.get(), Attribute::Top, -scaled(40)));
-    auto choose = std::make_shared<plat::ui::Label>();
-    choose->setText(BQLanguage::languageStringWithKey("chooseWayContactCS"));
-    choose->setFont(BQLanguage::fontOfSize(14));
-    choose->setTextColor(Color::rgb255(81, 179, 218));
-    choose->setBackgroundColor(Color::white());
-    layout::addConstrained(*this, choose);
-    addConstraint(equal(*choose, Attribute::CenterX, upper.get(), Attribute::CenterX));
-    addConstraint(equal(*choose, Attribute::CenterY, upper.get(), Attribute::CenterY));
+    _chooseLabel = std::make_shared<plat::ui::Label>();
+    auto& choose = *_chooseLabel;
+    choose.setText(BQLanguage::languageStringWithKey("chooseWayContactCS"));
+    choose.setFont(BQLanguage::fontOfSize(14));
+    choose.setTextColor(Color::rgb255(81, 179, 218));
+    choose.setBackgroundColor(Color::white());
+    layout::addConstrained(*this, _chooseLabel);
+    addConstraint(equal(choose, Attribute::CenterX, upper.get(), Attribute::CenterX));
+    addConstraint(equal(choose, Attribute::CenterY, upper.get(), Attribute::CenterY));
+    // The white ground hides the line behind the text; a margin on each side
+    // keeps the line off the text, as on the sign-in screen's heading. No
+    // wider than the line, which a long text then cuts.
+    choose.setTextAlignment(plat::ui::TextAlignment::Center);
+    auto wide = equalTo(choose, Attribute::Width, choose.textSize(0).width + 2 * scaled(kHeadingMargin));
+    wide->setPriority(plat::ui::LayoutPriority::DefaultHigh);
+    choose.addConstraint(wide);
+    addConstraint(plat::ui::Constraint::create(upper.get(), Attribute::Width, plat::ui::Relation::GreaterThanOrEqual,
+                                               &choose, Attribute::Width));
 
     auto lower = divider(*this, "line2.png", _margin);
     addConstraint(equal(*lower, Attribute::Top, _emailLabel.get(), Attribute::Bottom, scaled(40)));

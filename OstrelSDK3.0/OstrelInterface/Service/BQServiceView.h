@@ -46,6 +46,8 @@ public:
     const std::shared_ptr<plat::ui::Button>& onlineButton() const { return _onlineButton; }
     const std::shared_ptr<plat::ui::Label>& emailLabel() const { return _emailLabel; }
     const std::shared_ptr<plat::ui::Label>& onlineLabel() const { return _onlineLabel; }
+    // The heading over the upper divider line.
+    const std::shared_ptr<plat::ui::Label>& chooseLabel() const { return _chooseLabel; }
     double margin() const { return _margin; }
     // The close button of a root window, the back button otherwise.
     const std::shared_ptr<plat::ui::Button>& cornerButton() const { return _cornerButton; }
@@ -59,6 +61,7 @@ private:
     std::shared_ptr<plat::ui::Button> _onlineButton;
     std::shared_ptr<plat::ui::Label> _emailLabel;
     std::shared_ptr<plat::ui::Label> _onlineLabel;
+    std::shared_ptr<plat::ui::Label> _chooseLabel;
 };
 
 } // namespace cv

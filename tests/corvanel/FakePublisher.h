@@ -43,6 +43,7 @@ inline constexpr const char* kPay = "/apple/pay";
 inline constexpr const char* kMiss = "/apple/pay4miss";
 inline constexpr const char* kErrorLog = "/errorlog/sdk";
 inline constexpr const char* kQuestions = "/gameQuestion/question/list";
+inline constexpr const char* kDialogue = "/gameQuestion/answer/list";
 // The one item of the store list the purchase tests buy.
 inline const cv::Value kItem =
     cv::Value::dict({{"productId", "gem"}, {"gameItemId", "g7"}, {"id", 42}, {"currency", "USD"}, {"amount", "30"}});

@@ -31,11 +31,11 @@ using cv::BQServiceOnlineView;
 using cv::Value;
 using cvtest::PublisherReply;
 
+using cvtest::kDialogue;
 using cvtest::kQuestions;
 
 namespace {
 
-constexpr const char* kDialogue = "/gameQuestion/answer/list";
 constexpr const char* kAppend = "/gameQuestion/answer/save";
 constexpr const char* kRating = "/gameQuestion/question/mark";
 

@@ -20,6 +20,7 @@
 #include "MemberCenter/BQGiftView.h"
 #include "MemberCenter/BQSystemMessageView.h"
 #include "MemberCenterFixture.h"
+#include "Service/BQServiceDialogueView.h"
 #include "Service/BQServiceEmailView.h"
 #include "Service/BQServiceOnlineView.h"
 #include "Service/BQServiceView.h"
@@ -27,6 +28,7 @@
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
 #include "plat/PaymentQueue.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/PangoTextMetrics.h"
@@ -270,8 +272,8 @@ protected:
         cv::BQStoreHandle::destroyInstance();
     }
 
-    // Customer service: its choice, its e-mail addresses and the player's
-    // questions.
+    // Customer service: its choice, its e-mail addresses, the player's
+    // questions and one question's dialogue.
     void service()
     {
         configure(cv::Value::dict(
@@ -311,6 +313,22 @@ protected:
         ASSERT_NE(questions, nullptr);
         ASSERT_TRUE(waitFor([&] { return questions->tableView() != nullptr; }));
         look("questions");
+
+        // A question's dialogue: the player's bubble and the service's.
+        auto said = [](const char* from, const char* words) {
+            return cv::Value::dict({{"from", from}, {"content", plat::base64Encode(words)}});
+        };
+        publisher->script(kDialogue,
+                          reply("1000", cv::Value::dict({{"data", cv::Value::array({
+                                                                      said("player", "My gems are gone."),
+                                                                      said("server", "Sorry! They are back."),
+                                                                      said("player", "Thanks"),
+                                                                  })}})));
+        auto dialogue = cv::BQServiceDialogueView::initWithQpidAndStatus("7", "1");
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*dialogue, questions);
+        ASSERT_TRUE(waitFor([&] { return dialogue->tableView() != nullptr; }));
+        look("dialogue");
+        dialogue->close();
         cv::BQRealManager::shareInstance().removeAllFunctionView();
         driver->layout();
     }

@@ -192,41 +192,24 @@ TEST_F(CrashCaptureTest, APendingFileThatIsNoFileIsLeftAsItStands)
 {
     ASSERT_TRUE(BQLogHandle::createLogDirectory());
     const std::string path = BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
-    const std::string standIns = sandbox.path() + "/stand-ins";
-    std::filesystem::create_directories(standIns + "/folder");
-    ASSERT_TRUE(fwtest::makeFifo(standIns + "/fifo"));
-    fwtest::SandboxRoot::write(standIns + "/file", "\x1e"
-                                                   "BQCRASH\nname\nreason\n");
-    const bool device = fwtest::makeDeviceNode(standIns + "/device");
-    const std::string noDevice = std::strerror(errno);
-    const auto linkTo = [&path](const std::string& end) { return ::symlink(end.c_str(), path.c_str()) == 0; };
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        std::string end; // what a link leads to, left as it was
-        const char* kind;
-        bool needsDevice = false;
-    } cases[] = {
-        {"a link to a FIFO", [&] { return linkTo(standIns + "/fifo"); }, standIns + "/fifo", "a link to a FIFO"},
-        {"a FIFO", [&] { return fwtest::makeFifo(path); }, "", "a FIFO"},
-        {"an empty folder", [&] { return std::filesystem::create_directory(path); }, "", "a folder"},
-        {"a link to a folder", [&] { return linkTo(standIns + "/folder"); }, standIns + "/folder",
-         "a link to a folder"},
-        {"a link that leads nowhere", [&] { return linkTo(standIns + "/gone"); }, standIns + "/gone",
-         "a link that leads nowhere"},
-        {"a link to a file", [&] { return linkTo(standIns + "/file"); }, standIns + "/file", "a link to a file"},
-        {"a device node", [&] { return fwtest::makeDeviceNode(path); }, "", "a character device", true},
-        {"a link to a device node", [&] { return linkTo(standIns + "/device"); }, standIns + "/device",
-         "a link to a character device", true},
-    };
+    const fwtest::HostileEntries hostile(path, sandbox.path());
+    ASSERT_TRUE(hostile.madeEnds);
+    fwtest::SandboxRoot::write(hostile.file(), "\x1e"
+                                               "BQCRASH\nname\nreason\n");
+    // An empty folder as well as one with a folder inside, and a link even
+    // to a regular file.
+    std::vector<fwtest::HostileEntry> cases = hostile.cases();
+    cases.push_back({"an empty folder", [&] { return std::filesystem::create_directory(path); }, "", "a folder"});
+    cases.push_back({"a link to a file", [&] { return ::symlink(hostile.file().c_str(), path.c_str()) == 0; },
+                     hostile.file(), "a link to a file"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsDevice && !device) {
+        if (c.needsDevice && !hostile.hasDevice) {
             continue;
         }
         for (const bool install : {true, false}) {
             SCOPED_TRACE(install ? "at an install" : "at a collection");
-            std::filesystem::remove(path);
+            std::filesystem::remove_all(path);
             ASSERT_TRUE(c.make());
             const fwtest::EntryAt before(path);
             const fwtest::EntryAt endBefore(c.end);
@@ -250,10 +233,10 @@ TEST_F(CrashCaptureTest, APendingFileThatIsNoFileIsLeftAsItStands)
                       1u)
                 << log.all();
         }
-        std::filesystem::remove(path);
+        std::filesystem::remove_all(path);
     }
-    if (!device) {
-        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    if (!hostile.hasDevice) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << hostile.noDevice << ")";
     }
 }
 

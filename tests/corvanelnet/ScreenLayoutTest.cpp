@@ -21,6 +21,7 @@
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
 #include "Service/BQServiceView.h"
+#include "ShippedScreensFixture.h"
 #include "Start/BQStartView.h"
 #include "Store/BQOrderInquiryView.h"
 #include "Store/BQStoreHandle.h"
@@ -133,37 +134,8 @@ std::optional<Rect> centredText(const std::string& text, const plat::ui::Font& f
     return ::testing::AssertionSuccess();
 }
 
-class ScreenLayoutTest : public MemberCenterTest {
+class ScreenLayoutTest : public ShippedScreensTest {
 protected:
-    void SetUp() override
-    {
-        MemberCenterTest::SetUp();
-        // The shipped pictures and texts in place of the fixture's.
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(CV_SHIPPED_BUNDLE "/Images")) {
-            fs::copy_file(entry.path(), shippedBundle() + "/Images/" + entry.path().filename().string(),
-                          fs::copy_options::overwrite_existing);
-        }
-        for (const std::string& bundle : {shippedBundle(), downloadedBundle()}) {
-            fs::copy_file(CV_SHIPPED_BUNDLE "/LanguageKit.strings", bundle + "/LanguageKit.strings",
-                          fs::copy_options::overwrite_existing);
-        }
-        TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
-    }
-
-    void TearDown() override
-    {
-        TextMetrics::install(nullptr);
-        MemberCenterTest::TearDown();
-    }
-
-    void useScreen(plat::Size bounds, plat::DeviceIdiom idiom)
-    {
-        plat::ScreenSettings::setBounds(bounds);
-        plat::ScreenSettings::setIdiom(idiom);
-        driver->window().followScreen();
-    }
-
     // The label's text fits its frame.
     void expectWhole(Label& label, const std::string& where)
     {

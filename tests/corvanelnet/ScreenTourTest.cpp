@@ -24,6 +24,7 @@
 #include "Service/BQServiceEmailView.h"
 #include "Service/BQServiceOnlineView.h"
 #include "Service/BQServiceView.h"
+#include "ShippedScreensFixture.h"
 #include "Store/BQOrderInquiryView.h"
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
@@ -40,21 +41,11 @@ namespace {
 using plat::ui::Label;
 using plat::ui::View;
 
-class ScreenTourTest : public MemberCenterTest {
+class ScreenTourTest : public ShippedScreensTest {
 protected:
     void SetUp() override
     {
-        MemberCenterTest::SetUp();
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(CV_SHIPPED_BUNDLE "/Images")) {
-            fs::copy_file(entry.path(), shippedBundle() + "/Images/" + entry.path().filename().string(),
-                          fs::copy_options::overwrite_existing);
-        }
-        for (const std::string& bundle : {shippedBundle(), downloadedBundle()}) {
-            fs::copy_file(CV_SHIPPED_BUNDLE "/LanguageKit.strings", bundle + "/LanguageKit.strings",
-                          fs::copy_options::overwrite_existing);
-        }
-        plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
+        ShippedScreensTest::SetUp();
         plat::StoreSimulator::reset();
     }
 
@@ -63,15 +54,7 @@ protected:
         cv::BQRealManager::shareInstance().removeAllFunctionView();
         cv::BQStoreHandle::destroyInstance();
         plat::StoreSimulator::reset();
-        plat::ui::TextMetrics::install(nullptr);
-        MemberCenterTest::TearDown();
-    }
-
-    void useScreen(plat::Size bounds, plat::DeviceIdiom idiom)
-    {
-        plat::ScreenSettings::setBounds(bounds);
-        plat::ScreenSettings::setIdiom(idiom);
-        driver->window().followScreen();
+        ShippedScreensTest::TearDown();
     }
 
     // The label's text shows whole in the room: no line cut, none wider.

@@ -412,37 +412,21 @@ TEST_F(VersionCheckTest, AnotherVersionsDownloadsAndUserDataGo)
 TEST_F(VersionCheckTest, ARecordThatIsNoFileIsSetAsideAndWrittenAfresh)
 {
     const std::string file = game.writable() + "ClientVersionInfo.txt";
-    const std::string standIns = game.writable() + "stand-ins/";
-    fs::create_directories(standIns + "folder");
-    ASSERT_TRUE(fwtest::makeFifo(standIns + "fifo"));
-    const bool device = fwtest::makeDeviceNode(standIns + "device");
-    const std::string noDevice = std::strerror(errno);
-    const auto linkTo = [&file](const std::string& end) { return ::symlink(end.c_str(), file.c_str()) == 0; };
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        std::string end; // what a link leads to, left as it was
+    const fwtest::HostileEntries hostile(file, game.writable());
+    ASSERT_TRUE(hostile.madeEnds);
+    struct Case : fwtest::HostileEntry {
         std::string said;
-        bool needsDevice = false;
-    } cases[] = {
-        {"a FIFO", [&] { return fwtest::makeFifo(file); }, "", "is not a file (it is a FIFO)"},
-        {"a link to a FIFO", [&] { return linkTo(standIns + "fifo"); }, standIns + "fifo",
-         "is not a file (it is a link to a FIFO)"},
-        {"a device node", [&] { return fwtest::makeDeviceNode(file); }, "", "is not a file (it is a character device)",
-         true},
-        {"a link to a device node", [&] { return linkTo(standIns + "device"); }, standIns + "device",
-         "is not a file (it is a link to a character device)", true},
-        {"a folder", [&] { return fs::create_directories(file + "/inside"); }, "", "is not a file (it is a folder)"},
-        {"a link to a folder", [&] { return linkTo(standIns + "folder"); }, standIns + "folder",
-         "is not a file (it is a link to a folder)"},
-        {"a link that leads nowhere", [&] { return linkTo(standIns + "gone"); }, standIns + "gone",
-         "is not a file (it is a link that leads nowhere)"},
-        {"a sparse file past the bound", [&] { return fwtest::makeSparseFile(file, fwtest::kHugeSparseFileBytes); }, "",
-         "holds 3221225472 bytes, more than the 4194304 it may hold"},
     };
+    std::vector<Case> cases;
+    for (const fwtest::HostileEntry& entry : hostile.cases()) {
+        cases.push_back(Case{entry, "is not a file (it is " + entry.kind + ")"});
+    }
+    cases.push_back(Case{{"a sparse file past the bound",
+                          [&] { return fwtest::makeSparseFile(file, fwtest::kHugeSparseFileBytes); }, "", ""},
+                         "holds 3221225472 bytes, more than the 4194304 it may hold"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsDevice && !device) {
+        if (c.needsDevice && !hostile.hasDevice) {
             continue;
         }
         SetUp();
@@ -483,8 +467,8 @@ TEST_F(VersionCheckTest, ARecordThatIsNoFileIsSetAsideAndWrittenAfresh)
     }
     fs::remove_all(file);
     fs::remove_all(file + ".damaged");
-    if (!device) {
-        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    if (!hostile.hasDevice) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << hostile.noDevice << ")";
     }
 }
 

@@ -103,38 +103,21 @@ TEST(DefaultsStore, WhatCannotBeReadIsSetAsideAsItStands)
 {
     SandboxRoot sandbox;
     const std::string path = sandbox.documents() + "/Preferences.xml";
-    const std::string standIns = sandbox.path() + "/stand-ins";
-    std::filesystem::create_directories(standIns + "/folder/inside");
-    ASSERT_TRUE(fwtest::makeFifo(standIns + "/fifo"));
-    const bool device = fwtest::makeDeviceNode(standIns + "/device");
-    const std::string noDevice = std::strerror(errno);
-    const auto linkTo = [&path](const std::string& end) { return ::symlink(end.c_str(), path.c_str()) == 0; };
-    const struct {
-        const char* what;
-        std::function<bool()> make;
-        std::string end; // what a link leads to, left as it was
+    const fwtest::HostileEntries hostile(path, sandbox.path());
+    ASSERT_TRUE(hostile.madeEnds);
+    struct Case : fwtest::HostileEntry {
         std::string said;
-        bool needsDevice = false;
-    } cases[] = {
-        {"a FIFO", [&] { return fwtest::makeFifo(path); }, "", "is not a file (it is a FIFO)"},
-        {"a device node", [&] { return fwtest::makeDeviceNode(path); }, "", "is not a file (it is a character device)",
-         true},
-        {"a link to a device node", [&] { return linkTo(standIns + "/device"); }, standIns + "/device",
-         "is not a file (it is a link to a character device)", true},
-        {"a link to a FIFO", [&] { return linkTo(standIns + "/fifo"); }, standIns + "/fifo",
-         "is not a file (it is a link to a FIFO)"},
-        {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, "",
-         "is not a file (it is a folder)"},
-        {"a link to a folder", [&] { return linkTo(standIns + "/folder"); }, standIns + "/folder",
-         "is not a file (it is a link to a folder)"},
-        {"a link that leads nowhere", [&] { return linkTo(standIns + "/gone"); }, standIns + "/gone",
-         "is not a file (it is a link that leads nowhere)"},
-        {"a sparse file of gigabytes", [&] { return fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes); }, "",
-         "holds 3221225472 bytes, more than the 4194304 it may hold"},
     };
+    std::vector<Case> cases;
+    for (const fwtest::HostileEntry& entry : hostile.cases()) {
+        cases.push_back(Case{entry, "is not a file (it is " + entry.kind + ")"});
+    }
+    cases.push_back(Case{{"a sparse file of gigabytes",
+                          [&] { return fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes); }, "", ""},
+                         "holds 3221225472 bytes, more than the 4194304 it may hold"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsDevice && !device) {
+        if (c.needsDevice && !hostile.hasDevice) {
             continue;
         }
         std::filesystem::remove_all(path + ".damaged");
@@ -164,8 +147,8 @@ TEST(DefaultsStore, WhatCannotBeReadIsSetAsideAsItStands)
         std::filesystem::remove(path);
     }
     std::filesystem::remove_all(path + ".damaged");
-    if (!device) {
-        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << noDevice << ")";
+    if (!hostile.hasDevice) {
+        GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << hostile.noDevice << ")";
     }
 }
 

@@ -5,11 +5,20 @@
 // left, or moved aside, as it was.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "SettingsFileStandIns.h"
 
 namespace fwtest {
 
@@ -49,6 +58,68 @@ struct EntryAt {
         return exists == o.exists && mode == o.mode && inode == o.inode && device == o.device && size == o.size;
     }
     bool operator!=(const EntryAt& o) const { return !(*this == o); }
+};
+
+// One thing that may stand at a store's or a record's path, for a table of
+// cases: how to make it there, what it leads to when it is a link (left as it
+// was; empty for none), and how a log line names it ("a FIFO", "a link to a
+// folder", as plat's describeWhatStandsAt says).
+struct HostileEntry {
+    const char* what;
+    std::function<bool()> make;
+    std::string end;
+    std::string kind;
+    bool needsDevice = false;
+};
+
+// The ends the links of the cases lead to, made in a folder of the test's
+// own: a folder (with a folder inside), a FIFO, a regular file and, as root,
+// a device node; and the cases for a path: a FIFO, a device node, a folder
+// that is not empty, and links to each of the ends and to nothing.
+class HostileEntries {
+public:
+    HostileEntries(std::string path, const std::string& folder) : _path(std::move(path)), _ends(folder + "/stand-ins/")
+    {
+        std::filesystem::create_directories(_ends + "folder/inside");
+        madeEnds = makeFifo(_ends + "fifo");
+        const int fd = ::open((_ends + "file").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        madeEnds = madeEnds && fd >= 0 && ::close(fd) == 0;
+        hasDevice = makeDeviceNode(_ends + "device");
+        if (!hasDevice) {
+            noDevice = std::strerror(errno);
+        }
+    }
+
+    // A regular file a link may lead to (empty unless the test fills it).
+    std::string file() const { return _ends + "file"; }
+
+    std::vector<HostileEntry> cases() const
+    {
+        const std::string path = _path;
+        const auto linkTo = [path](const std::string& end) {
+            return [path, end] { return ::symlink(end.c_str(), path.c_str()) == 0; };
+        };
+        return {
+            {"a FIFO", [path] { return makeFifo(path); }, "", "a FIFO"},
+            {"a device node", [path] { return makeDeviceNode(path); }, "", "a character device", true},
+            {"a folder", [path] { return std::filesystem::create_directories(path + "/inside"); }, "", "a folder"},
+            {"a link to a FIFO", linkTo(_ends + "fifo"), _ends + "fifo", "a link to a FIFO"},
+            {"a link to a device node", linkTo(_ends + "device"), _ends + "device", "a link to a character device",
+             true},
+            {"a link to a folder", linkTo(_ends + "folder"), _ends + "folder", "a link to a folder"},
+            {"a link that leads nowhere", linkTo(_ends + "gone"), _ends + "gone", "a link that leads nowhere"},
+        };
+    }
+
+    // Whether the FIFO and the file to link to were made.
+    bool madeEnds = false;
+    // Whether the device node was made, and why not.
+    bool hasDevice = false;
+    std::string noDevice;
+
+private:
+    std::string _path;
+    std::string _ends;
 };
 
 } // namespace fwtest

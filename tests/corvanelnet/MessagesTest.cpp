@@ -45,6 +45,16 @@ protected:
         return list;
     }
 
+    // The event page of the configuration's notice address, opened from the
+    // centre's button.
+    cv::BQWebMessageView* openEventPage(cv::BQMemberCenterView& center)
+    {
+        EXPECT_TRUE(cv::BQStartHandle::storeConfigReply(
+            Value::dict({{"code", 1000}, {"data", Value::dict({{"noticeUrl", "https://n.example/notice"}})}})));
+        EXPECT_TRUE(driver->tap(center.eventNoticeButton().get())) << driver->lastRefusal();
+        return driver->find<cv::BQWebMessageView>();
+    }
+
     BQMessageListCell* row(BQSystemMessageView& list, int index)
     {
         driver->layout();
@@ -219,11 +229,8 @@ TEST_F(MessagesTest, ARowCutsALongTitleAndBodyWithAnEllipsis)
 
 TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
 {
-    ASSERT_TRUE(cv::BQStartHandle::storeConfigReply(
-        Value::dict({{"code", 1000}, {"data", Value::dict({{"noticeUrl", "https://n.example/notice"}})}})));
     cv::BQMemberCenterView& center = openCenter("3");
-    ASSERT_TRUE(driver->tap(center.eventNoticeButton().get())) << driver->lastRefusal();
-    auto* page = driver->find<cv::BQWebMessageView>();
+    auto* page = openEventPage(center);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->superview(), &center);
     auto* web = page->webView().get();
@@ -239,11 +246,8 @@ TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
 
 TEST_F(MessagesTest, TheEventPageGoesBackByItsWhiteBackButtonLeavingTheCentre)
 {
-    ASSERT_TRUE(cv::BQStartHandle::storeConfigReply(
-        Value::dict({{"code", 1000}, {"data", Value::dict({{"noticeUrl", "https://n.example/notice"}})}})));
     cv::BQMemberCenterView& center = openCenter("3");
-    ASSERT_TRUE(driver->tap(center.eventNoticeButton().get())) << driver->lastRefusal();
-    auto* page = driver->find<cv::BQWebMessageView>();
+    auto* page = openEventPage(center);
     ASSERT_NE(page, nullptr);
     driver->advance(1); // faded in
     driver->layout();

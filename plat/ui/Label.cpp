@@ -69,6 +69,16 @@ bool labelBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// How many of the first cut bytes after start a cut keeps before an
+// ellipsis: without the blanks that would end them.
+size_t labelKeptBefore(const std::string& text, size_t start, size_t cut)
+{
+    while (cut > 0 && labelBlank(text[start + cut - 1])) {
+        --cut;
+    }
+    return cut;
+}
+
 // Bytes [start, start + head) of a laid-out text, an ellipsis, then bytes
 // [tailStart, tailStart + tail) (none when tail is 0), as a text of their
 // own: the spans moved with their bytes, the ellipsis in the font of the
@@ -147,15 +157,8 @@ struct LabelCut {
 LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit)
 {
     const std::vector<size_t> cuts = labelCursorPositions(laid.text, start, length); // shortest first
-    auto kept = [&](size_t index) {
-        size_t keep = cuts[index];
-        while (keep > 0 && labelBlank(laid.text[start + keep - 1])) {
-            --keep;
-        }
-        return keep;
-    };
     auto measured = [&](size_t index) {
-        const size_t keep = kept(index);
+        const size_t keep = labelKeptBefore(laid.text, start, cuts[index]);
         return LabelCut{keep, labelMeasureCut(laid, start, keep, 0, 0)};
     };
     size_t limit = cuts.size() - 1;
@@ -205,13 +208,6 @@ LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t len
     if (characters == 0) {
         return LabelMiddleCut{0, start, 0, labelMeasureCut(laid, start, 0, 0, 0)};
     }
-    auto headBytes = [&](size_t index) {
-        size_t keep = cuts[index];
-        while (keep > 0 && labelBlank(laid.text[start + keep - 1])) {
-            --keep;
-        }
-        return keep;
-    };
     // The end that keeps the last count characters.
     auto tailFrom = [&](size_t count) {
         size_t from = cuts[characters - count];
@@ -221,7 +217,7 @@ LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t len
         return from;
     };
     auto measured = [&](size_t headIndex, size_t tailCount) {
-        const size_t head = headBytes(headIndex);
+        const size_t head = labelKeptBefore(laid.text, start, cuts[headIndex]);
         const size_t from = tailCount > 0 ? tailFrom(tailCount) : length;
         return LabelMiddleCut{head, start + from, length - from,
                               labelMeasureCut(laid, start, head, start + from, length - from)};

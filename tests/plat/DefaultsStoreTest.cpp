@@ -105,16 +105,7 @@ TEST(DefaultsStore, WhatCannotBeReadIsSetAsideAsItStands)
     const std::string path = sandbox.documents() + "/Preferences.xml";
     const fwtest::HostileEntries hostile(path, sandbox.path());
     ASSERT_TRUE(hostile.madeEnds);
-    struct Case : fwtest::HostileEntry {
-        std::string said;
-    };
-    std::vector<Case> cases;
-    for (const fwtest::HostileEntry& entry : hostile.cases()) {
-        cases.push_back(Case{entry, "is not a file (it is " + entry.kind + ")"});
-    }
-    cases.push_back(Case{{"a sparse file of gigabytes",
-                          [&] { return fwtest::makeSparseFile(path, fwtest::kHugeSparseFileBytes); }, "", ""},
-                         "holds 3221225472 bytes, more than the 4194304 it may hold"});
+    const auto cases = hostile.unreadableCases(4 << 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsDevice && !hostile.hasDevice) {

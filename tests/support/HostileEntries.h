@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,11 @@ struct HostileEntry {
     bool needsDevice = false;
 };
 
+// A case of what a store or record cannot read, with the words of its line.
+struct UnreadableEntry : HostileEntry {
+    std::string said;
+};
+
 // The ends the links of the cases lead to, made in a folder of the test's
 // own: a folder (with a folder inside), a FIFO, a regular file and, as root,
 // a device node; and the cases for a path: a FIFO, a device node, a folder
@@ -109,6 +115,24 @@ public:
             {"a link to a folder", linkTo(_ends + "folder"), _ends + "folder", "a link to a folder"},
             {"a link that leads nowhere", linkTo(_ends + "gone"), _ends + "gone", "a link that leads nowhere"},
         };
+    }
+
+    // The cases, each with the words a store's or a record's line gives for
+    // it ("is not a file (it is a FIFO)"), and a sparse file of gigabytes
+    // past the bound the file may hold ("holds 3221225472 bytes, more than
+    // the 4194304 it may hold").
+    std::vector<UnreadableEntry> unreadableCases(int64_t bound) const
+    {
+        std::vector<UnreadableEntry> all;
+        for (const HostileEntry& entry : cases()) {
+            all.push_back(UnreadableEntry{entry, "is not a file (it is " + entry.kind + ")"});
+        }
+        const std::string path = _path;
+        all.push_back(UnreadableEntry{
+            {"a sparse file past the bound", [path] { return makeSparseFile(path, kHugeSparseFileBytes); }, "", ""},
+            "holds " + std::to_string(kHugeSparseFileBytes) + " bytes, more than the " + std::to_string(bound) +
+                " it may hold"});
+        return all;
     }
 
     // Whether the FIFO and the file to link to were made.

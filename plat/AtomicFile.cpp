@@ -307,6 +307,18 @@ std::string describeWhatStandsAt(const std::string& path)
     return std::string("a link to ") + kindOf(st.st_mode);
 }
 
+bool somethingUnreadableStandsAt(const std::string& path, ReadFailure failure, std::string* why)
+{
+    struct stat st;
+    if (failure == ReadFailure::Missing && ::lstat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    if (failure == ReadFailure::Missing || failure == ReadFailure::NotAFile) {
+        *why = path + " is not a file (it is " + describeWhatStandsAt(path) + ")";
+    }
+    return true;
+}
+
 namespace {
 
 // Enough for every set-aside a player could meet; past it something makes

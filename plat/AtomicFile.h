@@ -72,6 +72,12 @@ int removeStaleTemporaryFiles(const std::string& path);
 // else its end is) or "a link that leads nowhere".
 std::string describeWhatStandsAt(const std::string& path);
 
+// After a read of the path failed for the reason given: false when nothing
+// at all stands there (a file not made yet); else true, with *why naming
+// what stands there when it is no file to read ("... is not a file (it is
+// a link that leads nowhere)"), for a store that sets it aside.
+bool somethingUnreadableStandsAt(const std::string& path, ReadFailure failure, std::string* why);
+
 // Moves whatever stands at the path, as it is, to "<path>.damaged": a file
 // that cannot be read or is past its bound, a folder with what it holds, a
 // FIFO, a device, a link (the link itself: where it leads is not touched).

@@ -343,14 +343,9 @@ void DefaultsStore::loadLocked() const
     std::string why;
     ReadFailure failure = ReadFailure::None;
     if (!readWholeFile(_path, &text, &why, kMaxFileBytes, &failure)) {
-        struct stat st;
-        if (failure == ReadFailure::Missing && ::lstat(_path.c_str(), &st) != 0) {
-            return;
+        if (somethingUnreadableStandsAt(_path, failure, &why)) {
+            setAsideLocked(why);
         }
-        if (failure == ReadFailure::Missing || failure == ReadFailure::NotAFile) {
-            why = _path + " is not a file (it is " + describeWhatStandsAt(_path) + ")";
-        }
-        setAsideLocked(why);
         return;
     }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);

@@ -93,11 +93,6 @@ PangoFontDescription* describe(const Font& font, const FaceChoice& faces)
     return d;
 }
 
-PangoFontDescription* describe(const Font& font, const char* text, size_t length)
-{
-    return describe(font, FaceChoice::of(text, length));
-}
-
 // Thai faces are far taller than the others, to hold the marks stacked above
 // and below a letter. A line of Thai is as high as a line of the label's
 // font (its Latin face), as on the device: the marks reach into the room
@@ -174,12 +169,6 @@ void shapeMarkRunsApart(PangoLayout* layout)
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
-}
-
-SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length,
-                           size_t from, size_t to)
-    : SpannedFonts(font, spans, FaceChoice::of(text, length), from, to)
-{
 }
 
 SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const FaceChoice& faces, size_t from,

@@ -25,13 +25,12 @@ void unhinted(PangoContext* context);
 // and every part of it laid out on its own (a line, a cut line with its
 // ellipsis) takes that choice: chosen from its own bytes, a line of Chinese
 // in a text that also holds Hangul would be drawn in other faces than it
-// was measured in. The overloads that take the text's bytes choose from
+// was measured in. The overload that takes the text's bytes chooses from
 // them, for a text laid out whole.
 
 // The description of the font with the faces of the choice (the order of
 // the named faces); the caller frees it.
 PangoFontDescription* describe(const Font& font, const FaceChoice& faces);
-PangoFontDescription* describe(const Font& font, const char* text, size_t length);
 
 // Gives the layout the font with the faces of the choice, and, for a text
 // that holds Thai, every line the height of a line of the font's Latin
@@ -60,8 +59,6 @@ void shapeMarkRunsApart(PangoLayout* layout);
 class SpannedFonts {
 public:
     SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const FaceChoice& faces, size_t from = 0,
-                 size_t to = SIZE_MAX);
-    SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const char* text, size_t length, size_t from = 0,
                  size_t to = SIZE_MAX);
     ~SpannedFonts();
     SpannedFonts(const SpannedFonts&) = delete;

@@ -224,10 +224,9 @@ public:
     // font (or are given the spans' fonts as they are laid out) and the
     // width.
     Wrapping(PangoLayout* layout, PangoLayout* paragraph, PangoLayout* alone, const std::string& text, const Font& font,
-             const std::vector<FontSpan>& spans, const detail::SpannedFonts* fonts, int width,
-             std::vector<TextLine>& lines)
+             const FaceChoice& faces, const detail::SpannedFonts* fonts, int width, std::vector<TextLine>& lines)
         : _layout(layout), _paragraph(paragraph), _alone(alone), _text(text.data()), _length(text.size()), _font(font),
-          _spans(spans), _faces(FaceChoice::of(text)), _fonts(fonts), _width(width), _lines(lines)
+          _faces(faces), _fonts(fonts), _width(width), _lines(lines)
     {
     }
 
@@ -588,7 +587,6 @@ private:
     const char* _text;
     size_t _length;
     const Font& _font;
-    const std::vector<FontSpan>& _spans;
     const FaceChoice _faces;
     const detail::SpannedFonts* _fonts; // null when the text is in one font
     int _width;
@@ -699,12 +697,13 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
     PangoLayout* paragraph = _state->paragraph;
     // The whole text chooses the faces and the line height, whichever piece
     // of it is laid out.
+    const FaceChoice faces = FaceChoice::of(text);
     std::unique_ptr<detail::SpannedFonts> fonts;
     if (spans.empty()) {
-        detail::setLayoutFont(layout, font, text.data(), text.size());
-        detail::setLayoutFont(paragraph, font, text.data(), text.size());
+        detail::setLayoutFont(layout, font, faces);
+        detail::setLayoutFont(paragraph, font, faces);
     } else {
-        fonts = std::make_unique<detail::SpannedFonts>(font, spans, text.data(), text.size());
+        fonts = std::make_unique<detail::SpannedFonts>(font, spans, faces);
     }
     const double pangoWidth = maxWidth * PANGO_SCALE;
     const bool bounded = maxWidth > 0 && pangoWidth < static_cast<double>(G_MAXINT);
@@ -714,7 +713,7 @@ std::vector<TextLine> PangoTextMetrics::wrapLines(const std::string& text, const
     pango_layout_set_width(layout, width);
     pango_layout_set_width(paragraph, width);
     std::vector<TextLine> lines;
-    Wrapping(layout, paragraph, _state->alone, text, font, spans, fonts.get(), width, lines).run();
+    Wrapping(layout, paragraph, _state->alone, text, font, faces, fonts.get(), width, lines).run();
     pango_layout_set_width(layout, -1);
     return lines;
 }

@@ -1,7 +1,5 @@
 #include "LaunchFolders.h"
 
-#include <sys/stat.h>
-
 #include "base/Value.h"
 #include "base/fwLog.h"
 #include "plat/AtomicFile.h"
@@ -22,14 +20,8 @@ bool readVersionRecord(const std::string& path, fw::Value* stored, std::string* 
     std::string text;
     plat::ReadFailure failure = plat::ReadFailure::None;
     if (!plat::readWholeFile(path, &text, why, plat::kMaxSettingsFileBytes, &failure)) {
-        struct stat st;
-        if (failure == plat::ReadFailure::Missing && ::lstat(path.c_str(), &st) != 0) {
-            return true; // no record yet
-        }
-        if (failure == plat::ReadFailure::Missing || failure == plat::ReadFailure::NotAFile) {
-            *why = path + " is not a file (it is " + plat::describeWhatStandsAt(path) + ")";
-        }
-        return false;
+        // No record yet, or something to set aside.
+        return !plat::somethingUnreadableStandsAt(path, failure, why);
     }
     // Within the bound, so its size fits the reader's.
     const fw::ValueMap map =

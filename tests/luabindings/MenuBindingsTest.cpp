@@ -126,6 +126,36 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake
     }
 }
 
+// A creator given an object of a class it does not take refuses the call before
+// it makes anything: none of the objects it was given is held or parented.
+TEST_F(MenuBindingsTest, ACreatorRefusingAnObjectOfAnotherClassTakesNoneOfItsArguments)
+{
+    const struct {
+        const char* call;
+        const char* binding;
+    } cases[] = {
+        // A sprite where an item goes.
+        {"fw.Menu:create(item, sprite)", "lua_fw_Menu_create"},
+        {"fw.MenuItemToggle:create(item, sprite)", "lua_fw_MenuItemToggle_create"},
+        // An action where a node goes.
+        {"fw.MenuItemSprite:create(sprite, node, action)", "lua_fw_MenuItemSprite_create"},
+        {"fw.MenuItemSprite:create(action, sprite)", "lua_fw_MenuItemSprite_create"},
+        {"fw.MenuItemLabel:create(action)", "lua_fw_MenuItemLabel_create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_EQ(errorOf("item = fw.MenuItemFont:create('a') sprite = fw.Sprite:create() node = fw.Node:create()"
+                          " action = fw.DelayTime:create(1)"
+                          " function holders() local s = '' for _, o in ipairs({item, sprite, node}) do"
+                          " s = s .. o:getReferenceCount() .. tostring(o:getParent()) .. ' ' end"
+                          " return s .. action:getReferenceCount() end"),
+                  "");
+        const std::string before = result("holders()");
+        EXPECT_TRUE(errorEndsWith(errorOf(c.call), std::string("invalid arguments in function '") + c.binding + "'"));
+        EXPECT_EQ(result("holders()"), before);
+    }
+}
+
 TEST_F(MenuBindingsTest, ArgumentListsKeepTheirItemsInOrderAndSkipTheRest)
 {
     ASSERT_EQ(errorOf("a = fw.MenuItemImage:create() b = fw.MenuItemFont:create('B')"

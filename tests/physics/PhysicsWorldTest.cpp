@@ -1,5 +1,6 @@
 // The world: pending changes, the step timing of its modes, group and mask
-// rules, and queries.
+// rules, queries, and the copies between nodes and bodies under a moved scene.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,95 @@ TEST_F(PhysicsWorldTest, QueriesReportShapesAndStopWhenAsked)
     EXPECT_EQ(world->getShapes(Vec2(10, 10)).size(), 0);
     EXPECT_NE(world->getShape(Vec2(1, 1)), nullptr);
     EXPECT_EQ(world->getShape(Vec2(10, 10)), nullptr);
+}
+
+// The clockwise angle, in degrees, that a node's x axis makes on the screen.
+float screenRotationOf(const Node* node)
+{
+    const Mat4 toWorld = node->getNodeToWorldTransform();
+    return static_cast<float>(std::atan2(-toWorld.m[1], toWorld.m[0]) * 180.0 / M_PI);
+}
+
+float turnBetween(float a, float b)
+{
+    return static_cast<float>(std::remainder(static_cast<double>(a) - b, 360.0));
+}
+
+// The walks that copy transforms between nodes and bodies take the scene's own
+// transform once, as the nodes do: a body stays on its node wherever the scene
+// is put, both after a step and after the game moves the node.
+TEST_F(PhysicsWorldTest, BodiesStayOnTheirNodesInAMovedTurnedOrScaledScene)
+{
+    const struct {
+        const char* name;
+        Vec2 position;
+        float rotation;
+        float scale;
+    } cases[] = {
+        {"still", Vec2::ZERO, 0, 1},
+        {"moved", Vec2(120, -45), 0, 1},
+        {"turned about its origin", Vec2::ZERO, 30, 1},
+        {"moved and turned", Vec2(-80, 60), -50, 1},
+        {"moved, turned and scaled", Vec2(120, -45), 70, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* moved = Scene::createWithPhysics();
+        ASSERT_NE(moved, nullptr);
+        auto* movedWorld = static_cast<PhysicsWorld*>(moved->getPhysicsWorld());
+        cpHastySpaceSetThreads(movedWorld->getSpace(), 1);
+        movedWorld->setGravity(Vec2::ZERO);
+        moved->setPosition(c.position);
+        moved->setRotation(c.rotation);
+        moved->setScale(c.scale);
+
+        // The body's node is a child of a child of the scene.
+        Node* outer = Node::create();
+        outer->setPosition(30, 20);
+        outer->setRotation(15);
+        moved->addChild(outer);
+        Node* node = Node::create();
+        node->setContentSize(Size(20, 10));
+        // Turned about its centre, as the body is.
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        node->setPosition(-10, 40);
+        outer->addChild(node);
+        PhysicsBody* body = PhysicsBody::createBox(Size(20, 10));
+        node->setPhysicsBody(body);
+
+        const auto expectTogether = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const Vec2 centre = node->convertToWorldSpace(Vec2(10, 5));
+            EXPECT_NEAR(body->getPosition().x, centre.x, 1e-2f);
+            EXPECT_NEAR(body->getPosition().y, centre.y, 1e-2f);
+            EXPECT_NEAR(turnBetween(body->getRotation(), screenRotationOf(node)), 0, 1e-2f);
+        };
+
+        movedWorld->update(0, false);
+        expectTogether("copied in");
+
+        // Body to node: the step moves the body on the screen, and the node
+        // follows it there.
+        const Vec2 before = node->convertToWorldSpace(Vec2(10, 5));
+        const float turnedBefore = screenRotationOf(node);
+        body->setVelocity(Vec2(40, -20));
+        body->setAngularVelocity(static_cast<float>(-M_PI / 4)); // 45 degrees a second, clockwise
+        movedWorld->update(0.5f, true);
+        expectTogether("after a step");
+        const Vec2 after = node->convertToWorldSpace(Vec2(10, 5));
+        EXPECT_NEAR(after.x - before.x, 20, 1e-2f);
+        EXPECT_NEAR(after.y - before.y, -10, 1e-2f);
+        EXPECT_NEAR(turnBetween(screenRotationOf(node), turnedBefore), 22.5f, 1e-2f);
+
+        // Node to body: the game moves and turns the node and its parent.
+        body->setVelocity(Vec2::ZERO);
+        body->setAngularVelocity(0);
+        node->setPosition(25, -35);
+        node->setRotation(40);
+        outer->setRotation(-20);
+        movedWorld->update(0, false);
+        expectTogether("after the game moved the node");
+    }
 }
 
 TEST_F(PhysicsWorldTest, ABodyMovesToTheWorldOfItsNewScene)

@@ -11,8 +11,12 @@
 #include "SinewScriptTest.h"
 #include "SkeletonCache.h"
 #include "SkeletonExtend.h"
+#include "editor-support/sinew/AttachmentVertices.h"
 #include "editor-support/sinew/Bone.h"
+#include "editor-support/sinew/MeshAttachment.h"
 #include "editor-support/sinew/Skeleton.h"
+#include "editor-support/sinew/Slot.h"
+#include "renderer/TextureCache.h"
 
 namespace {
 
@@ -174,6 +178,28 @@ TEST_F(SkeletonExtendScriptTest, MethodsTakeTheirArgumentsAsTheTableSays)
          }) {
         EXPECT_EQ(errorText(c.call), c.error) << c.call;
     }
+}
+
+TEST_F(SkeletonExtendScriptTest, AMeshTakesAnImageFromAScriptThatKeepsTheNodeEitherWay)
+{
+    fw::test::writeFile(dir + "/red.png",
+                        fw::test::encodePng(2, 2, PNG_COLOR_TYPE_RGBA, 8, fw::test::solidRgba(2, 2, {255, 0, 0, 255})));
+    write("mesh.json",
+          R"({"skeleton":{"hash":"h","sinew":"3.5"},"bones":[{"name":"root"}],)"
+          R"("slots":[{"name":"m","bone":"root","attachment":"mesh"}],"skins":{"default":{"m":{"mesh":{"type":"mesh",)"
+          R"("path":"box","uvs":[0,0,1,0,1,1,0,1],"triangles":[0,1,2,2,3,0],"vertices":[0,0,8,0,8,8,0,8]}}}},)"
+          R"("animations":{}})");
+    run("hero = sn.SkeletonExtend:createWithJson(DIR .. 'mesh.json', DIR .. 'hero.atlas')");
+    auto drawn = [this] {
+        auto* mesh =
+            reinterpret_cast<sinew::snMeshAttachment*>(global<SkeletonExtend>("hero")->findSlot("m")->attachment);
+        return static_cast<sinew::AttachmentVertices*>(mesh->rendererObject)->_texture;
+    };
+    fw::Texture2D* page = drawn();
+    EXPECT_EQ(value("rawequal(hero:setAttachmentTexture('m', DIR .. 'none.png'), hero)"), "true");
+    EXPECT_EQ(drawn(), page);
+    EXPECT_EQ(value("rawequal(hero:setAttachmentTexture('m', DIR .. 'red.png'), hero)"), "true");
+    EXPECT_EQ(drawn(), fw::Director::getInstance()->getTextureCache()->addImage(dir + "/red.png"));
 }
 
 } // namespace

@@ -14,15 +14,21 @@
 #include "editor-support/sinew/Atlas.h"
 #include "editor-support/sinew/Attachment.h"
 #include "editor-support/sinew/AttachmentLoader.h"
+#include "editor-support/sinew/AttachmentVertices.h"
 #include "editor-support/sinew/Bone.h"
 #include "editor-support/sinew/EventData.h"
 #include "editor-support/sinew/FwAttachmentLoader.h"
+#include "editor-support/sinew/MeshAttachment.h"
 #include "editor-support/sinew/Skeleton.h"
 #include "editor-support/sinew/SkeletonBinary.h"
 #include "editor-support/sinew/SkeletonBounds.h"
 #include "editor-support/sinew/SkeletonData.h"
 #include "editor-support/sinew/SkeletonJson.h"
 #include "editor-support/sinew/Slot.h"
+#include "platform/FileUtils.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 using namespace sinew;
 
@@ -264,7 +270,6 @@ bool SkeletonExtend::containsPoint(const fw::Vec2& worldPoint)
 
 bool SkeletonExtend::setAttachmentTexture(const std::string& slotName, const std::string& imageFile)
 {
-    (void)imageFile;
     snSlot* slot = findSlot(slotName);
     if (!slot || !slot->attachment) {
         return false;
@@ -273,9 +278,44 @@ bool SkeletonExtend::setAttachmentTexture(const std::string& slotName, const std
         std::printf("Not support another attachment!\n");
         return false;
     }
-    // Meshes draw from the record the engine's loader made for them; the
-    // swap is not made there yet.
-    return false;
+    auto* mesh = reinterpret_cast<snMeshAttachment*>(slot->attachment);
+    AttachmentVertices* vertices =
+        FwAttachmentLoader_madeVertices(slot->attachment) ? getAttachmentVertices(mesh) : nullptr;
+    if (!vertices) {
+        return false;
+    }
+    // A missing picture is told here, once; a picture that is there but
+    // cannot be read has its reader name the reason as well.
+    fw::FileUtils* files = fw::FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(imageFile);
+    const bool found = !fullPath.empty() && files->isFileExist(fullPath);
+    fw::DirectorBridge* director = fw::DirectorBridge::get();
+    fw::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    fw::Texture2D* texture = found && cache ? cache->addImage(fullPath) : nullptr;
+    if (!texture) {
+        fw::log("SkeletonExtend: the mesh of slot \"%s\" keeps its picture: \"%s\" %s", slotName.c_str(),
+                imageFile.c_str(), found ? "cannot be loaded" : "was not found");
+        return false;
+    }
+
+    // The mesh's own record, not the atlas page: the page is shared by every
+    // attachment on it. The record holds the texture; the page keeps its own.
+    vertices->holdTexture(texture);
+    const int width = texture->getPixelsWide();
+    const int height = texture->getPixelsHigh();
+    mesh->regionWidth = mesh->regionOriginalWidth = width;
+    mesh->regionHeight = mesh->regionOriginalHeight = height;
+    mesh->width = static_cast<float>(width);
+    mesh->height = static_cast<float>(height);
+    // The whole picture stands for the region the mesh was cut from, upright.
+    mesh->regionU = mesh->regionV = 0;
+    mesh->regionU2 = mesh->regionV2 = 1;
+    mesh->regionRotate = 0;
+    snMeshAttachment_updateUVs(mesh);
+    if (mesh->uvs) {
+        vertices->copyUVs(mesh->uvs);
+    }
+    return true;
 }
 
 void SkeletonExtend::setTimePercent(float percent)

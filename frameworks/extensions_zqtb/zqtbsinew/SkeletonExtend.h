@@ -66,8 +66,11 @@ public:
     bool containsPoint(const fw::Vec2& worldPoint);
     fw::Rect getBoundingBox() const override;
     void update(float deltaTime) override;
-    // Only meshes take a texture; any other slot content is left as it is
-    // and the answer is false.
+    // The mesh the slot shows draws the whole image from now on, in every
+    // node of this record: the mesh is shared data. Its region and mesh sizes
+    // become the image's pixel size. Any other slot content is left as it is
+    // and the answer is false; so is the mesh when the image cannot be
+    // loaded, which the log tells in a line of its own.
     bool setAttachmentTexture(const std::string& slotName, const std::string& imageFile);
     void setTimePercent(float percent);
     std::vector<std::string> getAnimations() const;

@@ -19,8 +19,18 @@ public:
     AttachmentVertices(const AttachmentVertices&) = delete;
     AttachmentVertices& operator=(const AttachmentVertices&) = delete;
 
-    fw::Texture2D* _texture;                     // the page texture; not retained
+    // Draws with `texture` from now on and holds it until another one
+    // replaces it or the record goes. The page's texture it started with is
+    // the page's to release, never this record's.
+    void holdTexture(fw::Texture2D* texture);
+    // Two texture coordinates per vertex, in the texture's 0..1.
+    void copyUVs(const float* uvs);
+
+    fw::Texture2D* _texture;                     // what is drawn: the page's, or the held one
     fw::TrianglesCommand::Triangles* _triangles; // owns its vertices
+
+private:
+    fw::Texture2D* _heldTexture = nullptr; // retained
 };
 
 } // namespace sinew

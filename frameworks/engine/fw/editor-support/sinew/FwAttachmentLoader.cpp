@@ -17,14 +17,6 @@ fw::Texture2D* pageTexture(void* rendererObject)
     return region && region->page ? region->page->rendererObject : nullptr;
 }
 
-void copyUVs(AttachmentVertices* vertices, const float* uvs)
-{
-    for (int i = 0; i < vertices->_triangles->vertCount; ++i) {
-        vertices->_triangles->verts[i].texCoords.u = uvs[2 * i];
-        vertices->_triangles->verts[i].texCoords.v = uvs[2 * i + 1];
-    }
-}
-
 void dispose(snAttachmentLoader* loader)
 {
     auto* self = reinterpret_cast<FwAttachmentLoader*>(loader);
@@ -50,14 +42,14 @@ void configureAttachment(snAttachmentLoader* loader, snAttachment* attachment)
     if (attachment->type == SN_ATTACHMENT_REGION) {
         auto* region = reinterpret_cast<snRegionAttachment*>(attachment);
         auto* vertices = new AttachmentVertices(pageTexture(region->rendererObject), 4, quadIndices, 6);
-        copyUVs(vertices, region->uvs);
+        vertices->copyUVs(region->uvs);
         region->rendererObject = vertices;
     } else if (attachment->type == SN_ATTACHMENT_MESH) {
         auto* mesh = reinterpret_cast<snMeshAttachment*>(attachment);
         auto* vertices = new AttachmentVertices(pageTexture(mesh->rendererObject), mesh->super.worldVerticesLength / 2,
                                                 mesh->triangles, mesh->trianglesCount);
         if (mesh->uvs) {
-            copyUVs(vertices, mesh->uvs);
+            vertices->copyUVs(mesh->uvs);
         }
         mesh->rendererObject = vertices;
     }

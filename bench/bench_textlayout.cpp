@@ -201,6 +201,58 @@ void BM_CutLabelFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CutLabelFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// ---- A cut label drawn again ------------------------------------------------
+
+// Emoji (U+1F468) each joined to the next by U+200D ZERO WIDTH JOINER, one
+// character as a reader sees it, of the bytes less 7 for each run before.
+std::string joinedEmoji(size_t bytes, int run)
+{
+    std::string text = "\xf0\x9f\x91\xa8";
+    while (text.size() + 7 * static_cast<size_t>(run) <= bytes) {
+        text += "\xe2\x80\x8d\xf0\x9f\x91\xa8";
+    }
+    return text;
+}
+
+// The frames that draw the two-line label of BM_CutLabelFrame again, its
+// text unchanged, while a small view beside it changes colour: 16 KB of
+// words (second argument 0), one 16 KB word (1), or 16 KB of joined emoji
+// (2); its last line cut at its end (first argument 0) or in its middle
+// (1). first_frame_ms is the frame that showed the text first.
+void BM_CutLabelRedrawn(benchmark::State& state)
+{
+    const auto mode =
+        state.range(0) != 0 ? plat::ui::LineBreakMode::TruncatingMiddle : plat::ui::LineBreakMode::TruncatingTail;
+    constexpr size_t kBytes = 16 << 10;
+    // Counted across runs, so a repeated run meets no text laid out before.
+    static int run = 0;
+    ++run;
+    const std::string text = state.range(1) == 0   ? words(kBytes, run)
+                             : state.range(1) == 1 ? word(kBytes, run)
+                                                   : joinedEmoji(kBytes, run);
+    Screen screen;
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setFont(plat::ui::Font::system(15));
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(mode);
+    label->setFrame(plat::Rect{{40, 300}, {260, 40}});
+    screen.driver.rootView().addSubview(label);
+    auto blinker = std::make_shared<plat::ui::View>();
+    blinker->setFrame(plat::Rect{{10, 10}, {8, 8}});
+    screen.driver.rootView().addSubview(blinker);
+    label->setText(text);
+    state.counters["first_frame_ms"] = screen.frame();
+    double slowest = 0;
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        blinker->setBackgroundColor(lit ? plat::ui::Color::black() : plat::ui::Color::white());
+        slowest = std::max(slowest, screen.frame());
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+}
+BENCHMARK(BM_CutLabelRedrawn)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
 // Paragraphs of 10 to 70 bytes of words, each ended by U+2029 (the
 // paragraph separator) or by a line feed, after the iteration's number.
 std::string paragraphs(size_t bytes, bool separators, int iteration)

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <glib.h>
-#include <pango/pango.h>
+#include "plat/ui/Graphemes.h"
 
 namespace plat::ui {
 
@@ -28,37 +27,13 @@ std::vector<FontSpan> labelFontSpans(const std::vector<TextRun>& runs)
     return spans;
 }
 
-// Where a line may be cut without splitting what a reader sees as one
-// character (a letter with its marks, a syllable's vowel sign, a flag, an
-// emoji joined with others): the byte offsets in bytes [start, start +
-// length) of the text after which Pango's analysis of the line places a
-// cursor, shortest first, both ends included. A line that is not valid
-// UTF-8 may be cut before any character.
-std::vector<size_t> labelCursorPositions(const std::string& text, size_t start, size_t length)
+// Where bytes [start, start + length) of the text may be cut (counted from
+// start, shortest first, both ends included): between the characters a
+// reader sees, never inside one made of several code points.
+std::vector<size_t> labelCharacterBounds(const std::string& text, size_t start, size_t length)
 {
     std::vector<size_t> cuts;
-    const char* const line = text.data() + start;
-    const auto bytes = static_cast<gssize>(length);
-    if (length < static_cast<size_t>(G_MAXINT) && g_utf8_validate(line, bytes, nullptr)) {
-        const auto characters = static_cast<size_t>(g_utf8_strlen(line, bytes));
-        std::vector<PangoLogAttr> attrs(characters + 1);
-        pango_get_log_attrs(line, static_cast<int>(bytes), -1, nullptr, attrs.data(), static_cast<int>(attrs.size()));
-        const char* at = line;
-        for (size_t i = 0; i <= characters; ++i) {
-            if (i == 0 || i == characters || attrs[i].is_cursor_position) {
-                cuts.push_back(static_cast<size_t>(at - line));
-            }
-            if (i < characters) {
-                at = g_utf8_next_char(at);
-            }
-        }
-    } else {
-        for (size_t at = 0; at <= length; ++at) {
-            if (at == length || (static_cast<unsigned char>(line[at]) & 0xc0) != 0x80) {
-                cuts.push_back(at);
-            }
-        }
-    }
+    characterBoundaries(text.data() + start, length, cuts);
     return cuts;
 }
 
@@ -150,13 +125,16 @@ struct LabelCut {
 
 // The longest start of bytes [start, start + length) of the laid-out text
 // that fits the width with an ellipsis after it (only the ellipsis when
-// none does), cut where a cursor may stand and before the spaces that
-// would end it. The whole is tried first when it may fit; then the starts
-// as labelLongest tries them: a few measures, each of about as much text
-// as fits.
+// none does), cut between characters and before the spaces that would
+// end it. The whole is tried first when it may fit; otherwise it is too
+// wide already (a line wider than the width, or the rest of a paragraph
+// wrapped over several lines at it) and is not measured again, which for
+// a line of one long character would measure all of it. Then the starts as
+// labelLongest tries them: a few measures, each of about as much text as
+// fits.
 LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit)
 {
-    const std::vector<size_t> cuts = labelCursorPositions(laid.text, start, length); // shortest first
+    const std::vector<size_t> cuts = labelCharacterBounds(laid.text, start, length); // shortest first
     auto measured = [&](size_t index) {
         const size_t keep = labelKeptBefore(laid.text, start, cuts[index]);
         return LabelCut{keep, labelMeasureCut(laid, start, keep, 0, 0)};
@@ -168,6 +146,8 @@ LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, doub
         if (labelFits(whole.size, width) || limit == 0) {
             return whole;
         }
+    }
+    if (limit > 0) {
         --limit;
     }
     LabelCut best; // the longest measured that fits
@@ -195,15 +175,15 @@ struct LabelMiddleCut {
 
 // Bytes [start, start + length) of the laid-out text, too wide for the
 // width, cut in their middle: a start and an end of them around an
-// ellipsis, both cut where a cursor may stand, without the spaces that
-// would end the start or begin the end. The start is the longest that
+// ellipsis, both cut between characters, without the spaces that would
+// end the start or begin the end. The start is the longest that
 // takes, with the ellipsis, no more than half the width and half the
 // ellipsis; the end then the longest that fits the rest, so the two are
 // about as wide as each other. Each is found as labelCutAtEnd finds its
 // cut: a few measures, however long the line, never of all of it.
 LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t length, double width)
 {
-    const std::vector<size_t> cuts = labelCursorPositions(laid.text, start, length); // shortest first
+    const std::vector<size_t> cuts = labelCharacterBounds(laid.text, start, length); // shortest first
     const size_t characters = cuts.size() - 1;
     if (characters == 0) {
         return LabelMiddleCut{0, start, 0, labelMeasureCut(laid, start, 0, 0, 0)};
@@ -294,6 +274,17 @@ bool labelHoldsText(std::vector<TextLine>::const_iterator from, std::vector<Text
     return std::any_of(from, to, [](const TextLine& line) { return line.length > 0; });
 }
 
+// A laid-out line as it is shown uncut.
+ShownLine labelShownLine(const TextLine& line)
+{
+    ShownLine shown;
+    shown.start = line.start;
+    shown.length = line.length;
+    shown.width = line.width;
+    shown.height = line.height;
+    return shown;
+}
+
 // Cuts the line, the last a label shows of its laid-out text (the one at
 // the index), as the mode says: it holds the rest of its paragraph, and,
 // when text is left over or it is too wide, it is cut at its end or in its
@@ -317,12 +308,14 @@ void labelCutLastLine(const TextLayout& laid, size_t index, ShownLine& last, dou
         last.tailLength = cut.tail;
         last.width = cut.size.width;
         last.height = cut.size.height;
-        return;
+    } else {
+        const LabelCut cut = labelCutAtEnd(laid, last.start, rest, width, !longer && !tooWide);
+        last.length = cut.length;
+        last.width = cut.size.width;
+        last.height = cut.size.height;
     }
-    const LabelCut cut = labelCutAtEnd(laid, last.start, rest, width, !longer && !tooWide);
-    last.length = cut.length;
-    last.width = cut.size.width;
-    last.height = cut.size.height;
+    last.cut = std::make_shared<const TextLayout>(
+        labelCutLayout(laid, last.start, last.length, last.tailStart, last.tailLength));
 }
 
 } // namespace
@@ -338,8 +331,7 @@ ShownText tailCutText(const std::string& text, const Font& font, double width, c
     if (lines.empty()) {
         return shown;
     }
-    const TextLine& first = lines.front();
-    ShownLine line{first.start, first.length, false, 0.0, first.width, first.height};
+    ShownLine line = labelShownLine(lines.front());
     labelCutLastLine(*shown.layout, 0, line, width, LineBreakMode::TruncatingTail);
     shown.lines.push_back(line);
     return shown;
@@ -362,17 +354,21 @@ std::string ShownText::textOf(const ShownLine& line) const
         return std::string();
     }
     if (line.ellipsis) {
-        return labelCutLayout(*layout, line.start, line.length, line.tailStart, line.tailLength).text;
+        return cutLine(line)->text;
     }
     return layout->text.substr(line.start, line.length);
 }
 
-TextLayout ShownText::cutLine(const ShownLine& line) const
+std::shared_ptr<const TextLayout> ShownText::cutLine(const ShownLine& line) const
 {
-    if (!layout) {
-        return TextLayout();
+    if (line.cut) {
+        return line.cut;
     }
-    return labelCutLayout(*layout, line.start, line.length, line.tailStart, line.tailLength);
+    if (!layout) {
+        return std::make_shared<const TextLayout>();
+    }
+    return std::make_shared<const TextLayout>(
+        labelCutLayout(*layout, line.start, line.length, line.tailStart, line.tailLength));
 }
 
 Label::Label() : TextHolder(17.0)
@@ -384,11 +380,13 @@ void Label::setText(std::string text)
 {
     _runs.clear();
     _fontSpans.clear();
+    _kept.valid = false;
     replaceText(std::move(text));
 }
 
 void Label::setAttributedText(std::string text, std::vector<TextRun> runs)
 {
+    _kept.valid = false;
     _text = std::move(text);
     _runs.clear();
     for (TextRun& run : runs) {
@@ -433,7 +431,28 @@ Size Label::textSize(double maxWidth) const
     return TextMetrics::current().measureWrapped(_text, font(), width, _numberOfLines, _lineSpacing, _fontSpans);
 }
 
-ShownText Label::shownText(Size size) const
+const ShownText& Label::shownText(Size size) const
+{
+    const TextMetrics* metrics = &TextMetrics::current();
+    const size_t maxTextBytes = TextMetrics::maxTextBytes();
+    if (_kept.valid && _kept.size == size && _kept.font == font() && _kept.numberOfLines == _numberOfLines &&
+        _kept.lineSpacing == _lineSpacing && _kept.mode == _lineBreakMode && _kept.metrics == metrics &&
+        _kept.maxTextBytes == maxTextBytes) {
+        return _kept.shown;
+    }
+    _kept.shown = findShownText(size);
+    _kept.valid = true;
+    _kept.size = size;
+    _kept.font = font();
+    _kept.numberOfLines = _numberOfLines;
+    _kept.lineSpacing = _lineSpacing;
+    _kept.mode = _lineBreakMode;
+    _kept.metrics = metrics;
+    _kept.maxTextBytes = maxTextBytes;
+    return _kept.shown;
+}
+
+ShownText Label::findShownText(Size size) const
 {
     ShownText shown;
     if (_text.empty()) {
@@ -460,8 +479,7 @@ ShownText Label::shownText(Size size) const
     std::vector<ShownLine> all;
     all.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const TextLine& line = lines[i];
-        all.push_back(ShownLine{line.start, line.length, false, 0.0, line.width, line.height});
+        all.push_back(labelShownLine(lines[i]));
     }
     if (cuts && count > 0) {
         labelCutLastLine(*shown.layout, count - 1, all.back(), size.width, _lineBreakMode);
@@ -485,7 +503,7 @@ ShownText Label::shownText(Size size) const
 
 std::vector<std::string> Label::shownLines() const
 {
-    const ShownText shown = shownText(drawnTextRect().size);
+    const ShownText& shown = shownText(drawnTextRect().size);
     std::vector<std::string> texts;
     texts.reserve(shown.lines.size());
     for (const ShownLine& line : shown.lines) {

@@ -25,8 +25,9 @@ enum class LineBreakMode {
     // holds the rest of its paragraph, as one line; when text is left over
     // (empty lines are none) or that line is wider than the label, it is
     // cut at its end, where it and an ellipsis fill the width. The cut
-    // falls where a cursor may stand, never inside a character made of
-    // several code points. A label cuts so unless told otherwise.
+    // falls between the characters a reader sees (Graphemes.h), never
+    // inside one made of several code points. A label cuts so unless told
+    // otherwise.
     TruncatingTail,
     // As TruncatingTail, but the rest of the last line's paragraph, when it
     // is wider than the label, is cut in its middle: its start and its end
@@ -39,7 +40,8 @@ enum class LineBreakMode {
 // A line as a label draws it: bytes [start, start + length) of its laid-out
 // text, then an ellipsis when the line is cut, and, after the ellipsis of a
 // line cut in its middle, bytes [tailStart, tailStart + tailLength); its
-// top (in the text's rectangle) and its box, ellipsis included.
+// top (in the text's rectangle) and its box, ellipsis included. A line the
+// label cut holds what it cut as ShownText::cutLine gives it.
 struct ShownLine {
     size_t start = 0;
     size_t length = 0;
@@ -49,6 +51,7 @@ struct ShownLine {
     double height = 0.0;
     size_t tailStart = 0;
     size_t tailLength = 0;
+    std::shared_ptr<const TextLayout> cut;
 };
 
 // What a label draws of its text in a rectangle: the lines, top first, that
@@ -62,8 +65,9 @@ struct ShownText {
     // A cut line (one with an ellipsis) as it is measured and drawn on its
     // own: its text, the layout's font, the spans of its fonts (the
     // ellipsis in the font of the character before it) and the faces the
-    // whole text chose; it holds no lines.
-    TextLayout cutLine(const ShownLine& line) const;
+    // whole text chose; it holds no lines. The line's own when it holds
+    // one, else made.
+    std::shared_ptr<const TextLayout> cutLine(const ShownLine& line) const;
 };
 
 // The first line of a text as a one-line view shows it in the width: the
@@ -119,8 +123,12 @@ public:
     Size textSize(double maxWidth) const;
     // Where the text is drawn in the label's bounds.
     Rect drawnTextRect() const { return textRect(bounds()); }
-    // What is drawn in a text rectangle of the size.
-    ShownText shownText(Size size) const;
+    // What is drawn in a text rectangle of the size. The label keeps it
+    // while its text, runs, font, line count, line spacing and mode, the
+    // size, the installed metrics and the text bound stay the same, so a
+    // label drawn frame after frame breaks and cuts its text once. The
+    // reference holds until a later call finds what is shown anew.
+    const ShownText& shownText(Size size) const;
     // The texts of the lines drawn in the label's own text rectangle, with
     // the ellipsis of a cut one.
     std::vector<std::string> shownLines() const;
@@ -133,6 +141,8 @@ protected:
     virtual Rect textRect(const Rect& bounds) const { return bounds; }
 
 private:
+    ShownText findShownText(Size size) const;
+
     std::vector<TextRun> _runs;
     std::vector<FontSpan> _fontSpans;
     TextAlignment _alignment = TextAlignment::Natural;
@@ -140,6 +150,21 @@ private:
     double _lineSpacing = 0.0;
     double _preferredMaxLayoutWidth = 0.0;
     LineBreakMode _lineBreakMode = LineBreakMode::TruncatingTail;
+
+    // What shownText found last, and what it found it for besides the
+    // text and the runs (whose setters forget it).
+    struct KeptShown {
+        bool valid = false;
+        Size size;
+        Font font;
+        int numberOfLines = 0;
+        double lineSpacing = 0.0;
+        LineBreakMode mode = LineBreakMode::Clip;
+        const TextMetrics* metrics = nullptr;
+        size_t maxTextBytes = 0;
+        ShownText shown;
+    };
+    mutable KeptShown _kept;
 };
 
 } // namespace plat::ui

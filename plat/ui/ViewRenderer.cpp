@@ -468,9 +468,9 @@ void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, con
             drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y, color, &runs);
             continue;
         }
-        const TextLayout cut = shown.cutLine(line);
+        const std::shared_ptr<const TextLayout> cut = shown.cutLine(line);
         const std::vector<TextRun> moved = runsOfCutLine(runs, line);
-        drawLine(cr, cut, TextLine{0, cut.text.size(), line.width, line.height}, x, y, color, &moved);
+        drawLine(cr, *cut, TextLine{0, cut->text.size(), line.width, line.height}, x, y, color, &moved);
     }
     cairo_restore(cr);
 }

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "UiTest.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
+#include "plat/ui/UiDriver.h"
 #include "plat/ui/ViewRenderer.h"
 
 namespace {
@@ -82,6 +85,26 @@ TEST(LabelCutTest, TheLastLineHoldsTheRestOfItsParagraphCutWhereItsRoomEnds)
          thai + thai + thai + thai + thai + thai,
          {thai + kCutEllipsis + thai + thai}},
         {"no room but for the ellipsis", middle, 1, {7, 12}, "abcdef", {"…"}},
+        // U+0E33 SARA AM ends the character its letter starts; a virama
+        // joins the consonants around it into one.
+        {"SARA AM stays with its letter",
+         tail,
+         1,
+         {22, 12},
+         "\u0e01\u0e19\u0e49\u0e33\u0e01\u0e19\u0e49\u0e33",
+         {"\u0e01…"}},
+        {"a conjunct stays whole",
+         tail,
+         1,
+         {30, 12},
+         "\u0928\u092e\u0938\u094d\u0924\u0947 \u0928\u092e\u0938\u094d\u0924\u0947",
+         {"\u0928\u092e…"}},
+        {"a conjunct stays whole, in the middle",
+         middle,
+         1,
+         {30, 12},
+         "\u0928\u092e\u0938\u094d\u0924\u0947\u0928\u092e\u0938\u094d\u0924\u0947",
+         {"\u0928\u092e…"}},
         {"an empty line, no room for its ellipsis", tail, 1, {3, 12}, "\nabc", {"…"}},
         {"the same, in the middle", middle, 1, {3, 12}, "\nabc", {"…"}},
     };
@@ -184,17 +207,26 @@ struct Clusters {
 };
 
 const Clusters kClusterTexts[] = {
-    {"Thai marks", {"\xe0\xb8\x81\xe0\xb8\xb5\xe0\xb9\x88", "\xe0\xb8\x9b\xe0\xb8\xb9\xe0\xb9\x88", "\xe0\xb8\x97"}},
-    {"combining accents", {"e\xcc\x81", "a\xcc\x88\xcc\xa3", "o"}},
-    {"flags",
-     {"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5", "\xf0\x9f\x87\xb0\xf0\x9f\x87\xb7", "\xf0\x9f\x87\xb9\xf0\x9f\x87\xad"}},
-    {"Devanagari",
-     {"\xe0\xa4\xa8", "\xe0\xa4\xb8\xe0\xa5\x8d", "\xe0\xa4\xa4\xe0\xa5\x87", "\xe0\xa4\x95\xe0\xa4\xbf"}},
+    // U+0E33 SARA AM is a vowel that ends its letter's character.
+    {"Thai marks", {"\u0e01\u0e35\u0e48", "\u0e19\u0e49\u0e33", "\u0e1b\u0e39\u0e48", "\u0e17\u0e33"}},
+    {"combining accents", {"e\u0301", "a\u0308\u0323", "o"}},
+    {"flags", {"\U0001f1ef\U0001f1f5", "\U0001f1f0\U0001f1f7", "\U0001f1f9\U0001f1ed"}},
+    // A virama joins the consonants around it: one character.
+    {"Devanagari", {"\u0928", "\u092e", "\u0938\u094d\u0924\u0947", "\u0915\u094d\u0937\u093f"}},
+    {"Bengali", {"\u0995\u09cd\u09b7", "\u09a8"}},
+    // A family joined by U+200D, a thumb and its skin tone, a keycap, a
+    // flag of an emoji, a joiner and another.
+    {"emoji sequences",
+     {"\U0001f468\u200d\U0001f469\u200d\U0001f467", "\U0001f44d\U0001f3fd", "1\ufe0f\u20e3",
+      "\U0001f3f3\ufe0f\u200d\U0001f308"}},
+    // Syllables spelt in conjoining jamo: leading, vowel and trailing.
+    {"Hangul jamo", {"\u1100\u1161\u11a8", "\u1100\u1161", "\u1103\u1175\u11bc"}},
 };
 
-// At every width, with the fixed metric and with the fonts, a line cut in
-// its middle keeps whole characters on both sides of its ellipsis.
-TEST(LabelCutTest, AMiddleCutKeepsWholeCharacters)
+// At every width, with the fixed metric and with the fonts, a line cut at
+// its end or in its middle, or a field's text cut at its end, keeps whole
+// characters on both sides of its ellipsis.
+TEST(LabelCutTest, ACutKeepsWholeCharacters)
 {
     const plat::ui::FixedTextMetrics fixed;
     for (const TextMetrics* metrics : {static_cast<const TextMetrics*>(&fixed),
@@ -210,31 +242,40 @@ TEST(LabelCutTest, AMiddleCutKeepsWholeCharacters)
                     bounds.push_back(text.size());
                 }
             }
+            auto whole = [&](size_t at) { return std::binary_search(bounds.begin(), bounds.end(), at); };
             const Font font = Font::system(12);
-            const double whole = metrics->measure(text, font).width;
-            int cut = 0;
-            for (double width = 10; width <= whole + 2; width += 1.0) {
-                Label label;
-                label.setFont(font);
-                label.setLineBreakMode(LineBreakMode::TruncatingMiddle);
-                label.setText(text);
-                const ShownText shown = label.shownText(Size{width, 20});
-                ASSERT_EQ(shown.lines.size(), 1u) << which << c.name;
-                const ShownLine& line = shown.lines.front();
-                const std::string what =
-                    which + c.name + " at " + std::to_string(width) + ": \"" + shown.textOf(line) + "\"";
-                if (!line.ellipsis) {
-                    EXPECT_EQ(line.length, text.size()) << what;
-                    continue;
+            const double wholeWidth = metrics->measure(text, font).width;
+            for (const char* cutter : {"tail", "middle", "field"}) {
+                int kept = 0; // widths where some of the text is kept beside the ellipsis
+                for (double width = 10; width <= wholeWidth + 2; width += 1.0) {
+                    ShownText shown;
+                    if (std::string(cutter) == "field") {
+                        shown = plat::ui::tailCutText(text, font, width);
+                    } else {
+                        Label label;
+                        label.setFont(font);
+                        label.setLineBreakMode(std::string(cutter) == "tail" ? LineBreakMode::TruncatingTail
+                                                                             : LineBreakMode::TruncatingMiddle);
+                        label.setText(text);
+                        shown = label.shownText(Size{width, 20});
+                    }
+                    ASSERT_EQ(shown.lines.size(), 1u) << which << c.name << ", " << cutter;
+                    const ShownLine& line = shown.lines.front();
+                    const std::string what = which + c.name + ", " + cutter + " at " + std::to_string(width) + ": \"" +
+                                             shown.textOf(line) + "\"";
+                    if (!line.ellipsis) {
+                        EXPECT_EQ(line.length, text.size()) << what;
+                        continue;
+                    }
+                    EXPECT_TRUE(whole(line.start + line.length)) << what;
+                    if (line.tailLength > 0) {
+                        EXPECT_TRUE(whole(line.tailStart)) << what;
+                        EXPECT_EQ(line.tailStart + line.tailLength, text.size()) << what;
+                    }
+                    kept += line.length > 0 && (std::string(cutter) != "middle" || line.tailLength > 0) ? 1 : 0;
                 }
-                EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), line.start + line.length)) << what;
-                if (line.tailLength > 0) {
-                    EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), line.tailStart)) << what;
-                    EXPECT_EQ(line.tailStart + line.tailLength, text.size()) << what;
-                    ++cut;
-                }
+                EXPECT_GT(kept, 0) << which << c.name << ", " << cutter;
             }
-            EXPECT_GT(cut, 0) << which << c.name;
         }
     }
 }
@@ -486,6 +527,181 @@ TEST(LabelCutTest, EachLineIsDrawnInTheFacesItWasMeasuredIn)
                     EXPECT_LE(line.width, width + 0.5) << what;
                 }
             }
+        }
+    }
+}
+
+// The fixed metric, counting what it measures: each cut a label tries is
+// measured, so a label that cuts its text again measures again.
+class CountingMetrics : public plat::ui::FixedTextMetrics {
+public:
+    mutable int measures = 0;
+    mutable size_t longest = 0; // bytes of the longest text measured
+
+protected:
+    Size measureChosen(const std::string& text, const Font& font, const std::vector<plat::ui::FontSpan>& spans,
+                       const plat::ui::FaceChoice& faces) const override
+    {
+        ++measures;
+        longest = std::max(longest, text.size());
+        return FixedTextMetrics::measureChosen(text, font, spans, faces);
+    }
+};
+
+// A line of one character far wider than the label (a chain of emoji
+// joined by U+200D) is cut to its ellipsis alone, without measuring the
+// character again.
+TEST(LabelCutTest, ALineOfOneTooWideCharacterIsCutWithoutMeasuringIt)
+{
+    CountingMetrics counting;
+    uitest::InstalledMetrics installed(counting);
+    std::string chain = "\U0001f468";
+    for (int i = 0; i < 200; ++i) {
+        chain += "\u200d\U0001f468";
+    }
+    for (const LineBreakMode mode : {LineBreakMode::TruncatingTail, LineBreakMode::TruncatingMiddle}) {
+        for (const std::string& text : {chain, "Gift: " + chain}) {
+            Label label;
+            label.setFont(Font::system(10));
+            label.setNumberOfLines(2);
+            label.setLineBreakMode(mode);
+            label.setText(text);
+            label.setFrame(Rect{{0, 0}, {50, 100}});
+            counting.longest = 0;
+            const std::vector<std::string> shown = label.shownLines();
+            ASSERT_FALSE(shown.empty()) << modeName(mode);
+            EXPECT_EQ(shown.back(), kCutEllipsis) << modeName(mode);
+            EXPECT_LE(counting.longest, kCutEllipsis.size()) << modeName(mode);
+        }
+    }
+}
+
+// What a label shows, line by line: its text as drawn, where it stands and
+// how large it is.
+std::vector<std::string> describe(const ShownText& shown)
+{
+    std::vector<std::string> lines;
+    for (const ShownLine& line : shown.lines) {
+        lines.push_back(shown.textOf(line) + " at " + std::to_string(line.top) + ", " + std::to_string(line.width) +
+                        " by " + std::to_string(line.height));
+    }
+    return lines;
+}
+
+// A label keeps what it cut while nothing it was cut for changes: asked
+// again, it measures nothing. A change to its text, runs, font, size, line
+// count, line spacing or mode, to the installed metrics or to the text
+// bound has it cut again, as a new label would; a colour or an alignment
+// does not.
+TEST(LabelCutTest, ALabelKeepsItsCutUntilWhatItWasCutForChanges)
+{
+    CountingMetrics counting;
+    CountingMetrics other;
+    uitest::InstalledMetrics installed(counting);
+    const std::string text = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn";
+    auto cutLabel = [&] {
+        auto label = std::make_shared<Label>();
+        label->setFont(Font::system(10));
+        label->setNumberOfLines(2);
+        label->setText(text);
+        label->setFrame(Rect{{0, 0}, {50, 100}});
+        return label;
+    };
+    TextRun larger;
+    larger.location = 5;
+    larger.length = 4;
+    larger.font = Font::system(14);
+    const struct {
+        const char* name;
+        std::function<void(Label&)> change;
+        bool cutsAgain;
+        std::function<void()> undo;
+    } changes[] = {
+        {"nothing", [](Label&) {}, false, nullptr},
+        {"the colour",
+         [](Label& l) {
+             l.setTextColor(Color{1, 0, 0, 1});
+         },
+         false, nullptr},
+        {"the alignment", [](Label& l) { l.setTextAlignment(plat::ui::TextAlignment::Right); }, false, nullptr},
+        {"the text", [&](Label& l) { l.setText(text + " oooo"); }, true, nullptr},
+        {"the runs", [&](Label& l) { l.setAttributedText(text, {larger}); }, true, nullptr},
+        {"the font", [](Label& l) { l.setFont(Font::system(8)); }, true, nullptr},
+        {"the size",
+         [](Label& l) {
+             l.setFrame(Rect{{0, 0}, {60, 100}});
+         },
+         true, nullptr},
+        {"the line count", [](Label& l) { l.setNumberOfLines(3); }, true, nullptr},
+        {"the line spacing",
+         [](Label& l) {
+             l.setNumberOfLines(0);
+             l.setFrame(Rect{{0, 0}, {50, 40}});
+             l.shownText(l.drawnTextRect().size);
+             l.setLineSpacing(20);
+         },
+         true, nullptr},
+        {"the mode", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncatingMiddle); }, true, nullptr},
+        {"the metrics", [&](Label&) { TextMetrics::install(&other); }, true, [&] { TextMetrics::install(&counting); }},
+        {"the text bound", [](Label&) { TextMetrics::setMaxTextBytes(64); }, true,
+         [] { TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes); }},
+    };
+    for (const auto& c : changes) {
+        const auto label = cutLabel();
+        const std::vector<std::string> first = describe(label->shownText(label->drawnTextRect().size));
+        ASSERT_FALSE(first.empty()) << c.name;
+        counting.measures = 0;
+        EXPECT_EQ(describe(label->shownText(label->drawnTextRect().size)), first) << c.name;
+        EXPECT_EQ(counting.measures, 0) << c.name << ": asked again";
+        c.change(*label);
+        counting.measures = 0;
+        other.measures = 0;
+        const std::vector<std::string> changed = describe(label->shownText(label->drawnTextRect().size));
+        EXPECT_EQ(counting.measures + other.measures > 0, c.cutsAgain) << c.name;
+        const auto fresh = cutLabel();
+        c.change(*fresh);
+        EXPECT_EQ(changed, describe(fresh->shownText(fresh->drawnTextRect().size))) << c.name;
+        if (c.undo) {
+            c.undo();
+        }
+    }
+}
+
+// A cut label drawn again, because a view beside it changed, is not cut
+// again, and its drawing allocates nothing of the program's own.
+TEST(LabelCutTest, ALabelDrawnAgainIsNotCutAgainNorAllocates)
+{
+    uitest::PhoneScreen screen;
+    CountingMetrics counting;
+    uitest::InstalledMetrics installed(counting);
+    plat::ui::UiDriver driver;
+    auto label = std::make_shared<Label>();
+    label->setFont(Font::system(15));
+    label->setNumberOfLines(2);
+    label->setFrame(Rect{{40, 300}, {260, 40}});
+    std::string text;
+    while (text.size() < 2000) {
+        text += "Customer service answers every question within a day. ";
+    }
+    label->setText(text);
+    driver.rootView().addSubview(label);
+    auto beside = std::make_shared<plat::ui::View>();
+    beside->setFrame(Rect{{10, 10}, {8, 8}});
+    driver.rootView().addSubview(beside);
+    plat::ui::ViewRenderer renderer;
+    for (const LineBreakMode mode : {LineBreakMode::TruncatingTail, LineBreakMode::TruncatingMiddle}) {
+        label->setLineBreakMode(mode);
+        ASSERT_EQ(renderer.update(&driver.window(), 2.0), plat::ui::ViewRenderer::Outcome::Drawn) << modeName(mode);
+        ASSERT_TRUE(label->shownText(label->drawnTextRect().size).lines.back().ellipsis) << modeName(mode);
+        for (const Color& colour : {Color::black(), Color::white()}) {
+            beside->setBackgroundColor(colour);
+            counting.measures = 0;
+            fw::test::startCountingAllocations();
+            const auto outcome = renderer.update(&driver.window(), 2.0);
+            const long allocations = fw::test::stopCountingAllocations();
+            ASSERT_EQ(outcome, plat::ui::ViewRenderer::Outcome::Drawn) << modeName(mode);
+            EXPECT_EQ(counting.measures, 0) << modeName(mode);
+            EXPECT_EQ(allocations, 0) << modeName(mode);
         }
     }
 }

@@ -424,8 +424,8 @@ std::vector<TextRun> runsOfCutLine(const std::vector<TextRun>& runs, const Shown
     return moved;
 }
 
-// The runs, given over a text, placed over its laid-out text, which may hold
-// joiners the text had not.
+// The runs, given over a text, placed over its laid-out text, which the
+// layout's changes may have made differ from it.
 std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLayout& layout)
 {
     std::vector<TextRun> placed = runs;
@@ -448,7 +448,7 @@ void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, con
         return;
     }
     std::vector<TextRun> placed;
-    if (!shown.layout->joiners.empty() && !given.empty()) {
+    if (!shown.layout->changes.empty() && !given.empty()) {
         placed = runsInLayout(given, *shown.layout);
     }
     const std::vector<TextRun>& runs = placed.empty() ? given : placed;

@@ -21,14 +21,23 @@
 
 namespace plat::ui {
 
+// The direction a line is laid out and drawn in: Natural takes it from the
+// line's own text (its first character of a strong direction).
+enum class TextDirection { Natural, LeftToRight, RightToLeft };
+
 // One line of a laid-out text: bytes [start, start + length) of the text
 // laid out, without the line feed (or line separator) that ends it or the
-// white space that hangs at its end, and the line's box.
+// white space that hangs at its end, the line's box, and its direction. A
+// line broken from a paragraph keeps the paragraph's direction, as the
+// paragraph laid out whole orders its characters: a line of a left-to-right
+// paragraph that starts with Arabic still has that word on its left, and is
+// as wide drawn as it was measured.
 struct TextLine {
     size_t start = 0;
     size_t length = 0;
     double width = 0.0;
     double height = 0.0;
+    TextDirection direction = TextDirection::Natural;
 };
 
 // Part of a text in a font of its own: bytes [location, location + length)

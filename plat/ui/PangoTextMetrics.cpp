@@ -346,7 +346,11 @@ private:
     // past the width. So about kPartBytes of the paragraph are laid out,
     // every line but the last (which the part's end may have cut short) is
     // kept, and the next part starts where that last line did; a part that
-    // gives one line is made longer until it gives two. A part ends where
+    // gives one line is made longer until it gives two, past its end, so no
+    // part is laid out twice (one character longer than a part, such as a
+    // chain of emoji joined into one cluster, ends the part wherever it was
+    // to end: it is not laid out on its own, nor again for each longer
+    // part). A part ends where
     // Pango may break a line in the whole paragraph (PartCuts): Pango finds
     // the words of a run of Thai with a dictionary over the whole run, and a
     // carriage return cut from its line feed ends a paragraph of its own.
@@ -364,8 +368,18 @@ private:
         direct(direction);
         const PartCuts cuts(_text, at, end, pango_context_get_language(pango_layout_get_context(_paragraph)));
         size_t size = kPartBytes;
+        size_t oneLine = at; // the end of the longest part from at known to give one line
         for (;;) {
-            const size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            if (cut <= oneLine) {
+                cut = end - oneLine <= size ? end : cuts.cut(oneLine, size);
+            }
+            if (cut < end && cut - oneLine > size) {
+                // What the part took on is one character longer than a
+                // part: the part gives one line, whatever the width.
+                oneLine = cut;
+                continue;
+            }
             const bool whole = cut == end;
             lay(_paragraph, at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
@@ -383,6 +397,7 @@ private:
                     }
                 }
                 if (last <= 0) {
+                    oneLine = cut;
                     size *= 2;
                     continue;
                 }
@@ -396,6 +411,7 @@ private:
             }
             if (shortened != std::string::npos) {
                 at = shortened;
+                oneLine = at;
                 inWord = _cutInWord;
                 continue;
             }
@@ -403,6 +419,7 @@ private:
                 break;
             }
             at += static_cast<size_t>(upTo);
+            oneLine = at;
         }
         detail::setDirection(_paragraph, TextDirection::Natural);
     }

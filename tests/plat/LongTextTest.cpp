@@ -651,8 +651,9 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
     const struct {
         const char* name;
         Shown shown;
-        const char* piece; // repeated
-        size_t large;      // bytes; 16 KB are laid out of a longer text
+        const char* piece;      // repeated
+        size_t large;           // bytes; 16 KB are laid out of a longer text
+        const char* after = ""; // what follows the repeated pieces
     } cases[] = {
         {"a word in a gift name's wrapped label", Shown::WrappedLabel, "a", 16 * 1024},
         {"a word in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "a", 16 * 1024},
@@ -665,6 +666,10 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
         {"short lines measured", Shown::Measured, "a\n", 16 * 1024},
         {"paragraphs ended by U+2029 in a wrapped label", Shown::WrappedLabel, "a b\u2029", 16 * 1024},
         {"paragraphs ended by U+2029 measured", Shown::Measured, "a b\u2029", 16 * 1024},
+        // One grapheme cluster, longer than any part a paragraph is laid
+        // out in.
+        {"an emoji chain and a word after it in a wrapped label", Shown::WrappedLabel, "\U0001F468\u200D",
+         16 * 1024 - 4, " end"},
     };
     constexpr size_t kSmall = 1024;
     auto work = [&] { return textwork::characters() + fixed.measured + fonts.measured; };
@@ -680,6 +685,7 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
                     --bytes; // at a character's end
                 }
                 text.resize(bytes);
+                text += c.after;
                 const size_t before = work();
                 ViewRenderer renderer;
                 std::shared_ptr<plat::ui::Label> label;

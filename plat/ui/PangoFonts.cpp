@@ -171,6 +171,35 @@ void shapeMarkRunsApart(PangoLayout* layout)
     pango_attr_list_unref(list);
 }
 
+void setDirection(PangoLayout* layout, TextDirection direction)
+{
+    PangoContext* context = pango_layout_get_context(layout);
+    const bool natural = direction == TextDirection::Natural;
+    const PangoDirection base = direction == TextDirection::RightToLeft ? PANGO_DIRECTION_RTL
+                                : natural                               ? PANGO_DIRECTION_WEAK_LTR
+                                                                        : PANGO_DIRECTION_LTR;
+    if (static_cast<bool>(pango_layout_get_auto_dir(layout)) == natural &&
+        pango_context_get_base_dir(context) == base) {
+        return;
+    }
+    pango_context_set_base_dir(context, base);
+    pango_layout_set_auto_dir(layout, natural ? TRUE : FALSE);
+    pango_layout_context_changed(layout);
+}
+
+void layOutLine(PangoLayout* layout, const TextLayout& text, const TextLine& line)
+{
+    const size_t end = line.start + line.length;
+    if (text.spans.empty()) {
+        setLayoutFont(layout, text.font, text.faces);
+    } else {
+        SpannedFonts(text.font, text.spans, text.faces, line.start, end).apply(layout, line.start, end);
+    }
+    setDirection(layout, line.direction);
+    pango_layout_set_text(layout, text.text.data() + line.start, static_cast<int>(line.length));
+    shapeMarkRunsApart(layout);
+}
+
 SpannedFonts::SpannedFonts(const Font& font, const std::vector<FontSpan>& spans, const FaceChoice& faces, size_t from,
                            size_t to)
     : _font(describe(font, faces))

@@ -39,6 +39,16 @@ PangoFontDescription* describe(const Font& font, const FaceChoice& faces);
 void setLayoutFont(PangoLayout* layout, const Font& font, const FaceChoice& faces);
 void setLayoutFont(PangoLayout* layout, const Font& font, const char* text, size_t length);
 
+// Lays the layout's paragraphs out in the direction (each in its own, from
+// its first character of a strong direction, when Natural). The layout
+// has a context of its own.
+void setDirection(PangoLayout* layout, TextDirection direction);
+
+// Gives the layout the line of the laid-out text as it is drawn on its
+// own: its bytes in their fonts, with the faces the whole text chose, in
+// the line's direction.
+void layOutLine(PangoLayout* layout, const TextLayout& text, const TextLine& line);
+
 // Call once the layout holds its text and its attributes. A long run of
 // combining marks holds a joiner (U+034F) after every 30th mark
 // (TextMetrics::bounded), but some faces' mark positioning (Hebrew points)

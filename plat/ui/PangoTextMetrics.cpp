@@ -138,6 +138,81 @@ int advanceOn(PangoLayoutLine* line, int from, int to)
     return sum;
 }
 
+// The direction of the line's paragraph, which it is drawn in.
+TextDirection directionOf(const PangoLayoutLine* line)
+{
+    return line->resolved_dir == PANGO_DIRECTION_RTL ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+}
+
+// Whether Pango gives the character no face of its own, but that of the
+// text next to it: white space, controls and format characters (such as
+// the direction marks), variation selectors, line and paragraph
+// separators.
+bool takesNeighboursFace(gunichar c)
+{
+    switch (g_unichar_type(c)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_SURROGATE:
+        return true;
+    case G_UNICODE_SPACE_SEPARATOR:
+        return c != 0x1680; // OGHAM SPACE MARK is drawn
+    default:
+        return (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef) || c == 0x2028 || c == 0x2029;
+    }
+}
+
+// Whether the first bytes of the line laid out alone, as the line is drawn,
+// are itemized as its paragraph itemized them. Laid out alone they lose
+// the text around them: white space and punctuation at the line's start
+// take the script of what follows them instead of what precedes them, as
+// may a closing bracket opened on a line before; white space and format
+// characters at either end take the face of the line's text instead of
+// the text beyond; and characters of no strong direction between the
+// line's end and text of another direction resolve otherwise. So the line
+// must neither start nor end with such a character, every run must be at
+// the paragraph's own level, and its script the one Pango finds for its
+// start in the bytes alone.
+bool itemizedAlike(PangoLayoutLine* line, const char* bytes, int length)
+{
+    if (takesNeighboursFace(g_utf8_get_char(bytes)) ||
+        takesNeighboursFace(g_utf8_get_char(g_utf8_prev_char(bytes + length)))) {
+        return false;
+    }
+    const int level = line->resolved_dir == PANGO_DIRECTION_RTL ? 1 : 0;
+    struct Start {
+        int at; // from the line's start
+        PangoScript script;
+    };
+    std::vector<Start> starts;
+    for (GSList* r = line->runs; r != nullptr; r = r->next) {
+        const PangoItem* item = static_cast<PangoLayoutRun*>(r->data)->item;
+        const int at = item->offset - line->start_index;
+        if (at >= length) {
+            continue; // white space that hangs
+        }
+        if (item->analysis.level != level) {
+            return false;
+        }
+        starts.push_back(Start{at, static_cast<PangoScript>(item->analysis.script)});
+    }
+    std::sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.at < b.at; });
+    PangoScriptIter* iter = pango_script_iter_new(bytes, length);
+    bool alike = true;
+    auto start = starts.begin();
+    do {
+        const char* from = nullptr;
+        const char* to = nullptr;
+        PangoScript script = PANGO_SCRIPT_COMMON;
+        pango_script_iter_get_range(iter, &from, &to, &script);
+        for (; alike && start != starts.end() && start->at < to - bytes; ++start) {
+            alike = start->script == script;
+        }
+    } while (alike && pango_script_iter_next(iter));
+    pango_script_iter_free(iter);
+    return alike;
+}
+
 // Where a paragraph laid out in parts may be cut: bytes [from, to) of a
 // valid UTF-8 text, analysed once as Pango analyses the whole paragraph
 // (its words found over whole runs, a carriage return kept with its line
@@ -271,7 +346,11 @@ private:
     // past the width. So about kPartBytes of the paragraph are laid out,
     // every line but the last (which the part's end may have cut short) is
     // kept, and the next part starts where that last line did; a part that
-    // gives one line is made longer until it gives two. A part ends where
+    // gives one line is made longer until it gives two, past its end, so no
+    // part is laid out twice (one character longer than a part, such as a
+    // chain of emoji joined into one cluster, ends the part wherever it was
+    // to end: it is not laid out on its own, nor again for each longer
+    // part). A part ends where
     // Pango may break a line in the whole paragraph (PartCuts): Pango finds
     // the words of a run of Thai with a dictionary over the whole run, and a
     // carriage return cut from its line feed ends a paragraph of its own.
@@ -280,19 +359,27 @@ private:
     // a paragraph right to left stays so whatever a part starts with.
     void wrapParagraph(size_t at, size_t end, bool inWord, PangoDirection direction)
     {
-        PangoContext* context = pango_layout_get_context(_paragraph);
         auto direct = [&](PangoDirection d) {
             if (d != PANGO_DIRECTION_NEUTRAL) {
-                pango_context_set_base_dir(context, d);
-                pango_layout_set_auto_dir(_paragraph, FALSE);
-                pango_layout_context_changed(_paragraph);
+                detail::setDirection(_paragraph, d == PANGO_DIRECTION_RTL ? TextDirection::RightToLeft
+                                                                          : TextDirection::LeftToRight);
             }
         };
         direct(direction);
-        const PartCuts cuts(_text, at, end, pango_context_get_language(context));
+        const PartCuts cuts(_text, at, end, pango_context_get_language(pango_layout_get_context(_paragraph)));
         size_t size = kPartBytes;
+        size_t oneLine = at; // the end of the longest part from at known to give one line
         for (;;) {
-            const size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            size_t cut = end - at <= size ? end : cuts.cut(at, size);
+            if (cut <= oneLine) {
+                cut = end - oneLine <= size ? end : cuts.cut(oneLine, size);
+            }
+            if (cut < end && cut - oneLine > size) {
+                // What the part took on is one character longer than a
+                // part: the part gives one line, whatever the width.
+                oneLine = cut;
+                continue;
+            }
             const bool whole = cut == end;
             lay(_paragraph, at, cut);
             int upTo = whole ? (end == _length ? INT_MAX : static_cast<int>(end - at)) : 0;
@@ -310,6 +397,7 @@ private:
                     }
                 }
                 if (last <= 0) {
+                    oneLine = cut;
                     size *= 2;
                     continue;
                 }
@@ -323,6 +411,7 @@ private:
             }
             if (shortened != std::string::npos) {
                 at = shortened;
+                oneLine = at;
                 inWord = _cutInWord;
                 continue;
             }
@@ -330,12 +419,9 @@ private:
                 break;
             }
             at += static_cast<size_t>(upTo);
+            oneLine = at;
         }
-        if (direction != PANGO_DIRECTION_NEUTRAL) {
-            pango_context_set_base_dir(context, PANGO_DIRECTION_WEAK_LTR);
-            pango_layout_set_auto_dir(_paragraph, TRUE);
-            pango_layout_context_changed(_paragraph);
-        }
+        detail::setDirection(_paragraph, TextDirection::Natural);
     }
 
     // Adds the lines of the layout that begin before its byte upTo; the
@@ -370,6 +456,7 @@ private:
                 continue;
             }
             *direction = static_cast<PangoDirection>(line->resolved_dir);
+            const TextDirection drawnIn = directionOf(line);
             const char* bytes = laid + line->start_index;
             character += g_utf8_pointer_to_offset(counted, bytes);
             counted = bytes;
@@ -401,16 +488,17 @@ private:
                 body = static_cast<int>(last - bytes);
             }
             int drawn = logical.width - advanceOn(line, line->start_index + kept, line->start_index + length);
+            int aloneHeight = -1; // the height laid out alone, once known
             const bool closesText = offset + static_cast<size_t>(line->start_index + kept) == _length;
             if (body < kept && (!closesText || (_width >= 0 && drawn > _width))) {
                 drawn -= advanceOn(line, line->start_index + body, line->start_index + kept);
                 kept = body;
             }
             if ((inWord || endsInWord) && kept > 0) {
-                drawn = aloneWidth(bytes, kept);
+                drawn = aloneWidth(bytes, kept, drawnIn);
                 if (_width >= 0 && drawn > _width && body < kept) {
                     kept = body;
-                    drawn = aloneWidth(bytes, kept);
+                    drawn = aloneWidth(bytes, kept, drawnIn);
                 }
                 if (_width >= 0 && drawn > _width) {
                     // Shorter by a character (a cursor position) at a time,
@@ -422,7 +510,7 @@ private:
                             continue;
                         }
                         kept = static_cast<int>(g_utf8_offset_to_pointer(bytes, at - character) - bytes);
-                        drawn = aloneWidth(bytes, kept);
+                        drawn = aloneWidth(bytes, kept, drawnIn);
                         if (drawn <= _width) {
                             break;
                         }
@@ -432,27 +520,47 @@ private:
                         _cutInWord = true;
                     }
                 }
-            } else if (_width >= 0 && drawn > _width && kept > 0) {
-                // Pango gave a line wider than the width (a word after an
-                // ideographic space kept on it): it ends sooner, and the
-                // paragraph is wrapped again from there.
-                Refit refit;
-                if (refitLine(line, bytes, kept, character, attrs, attrCount, &refit)) {
-                    kept = refit.length;
-                    drawn = refit.width;
-                    result = offset + static_cast<size_t>(line->start_index + refit.next);
-                    _cutInWord = refit.inWord;
+            } else if (kept > 0) {
+                // A line its paragraph's context laid out otherwise than it
+                // is drawn is measured as it is drawn, without the white
+                // space at its end when that does not fit.
+                if (!itemizedAlike(line, bytes, kept)) {
+                    const PangoRectangle box = alone(bytes, kept, drawnIn);
+                    drawn = box.width;
+                    aloneHeight = box.height;
+                    if (_width >= 0 && drawn > _width && body < kept) {
+                        kept = body;
+                        const PangoRectangle trimmed = alone(bytes, kept, drawnIn);
+                        drawn = trimmed.width;
+                        aloneHeight = trimmed.height;
+                    }
+                }
+                if (_width >= 0 && drawn > _width) {
+                    // Pango gave a line wider than the width (a word after
+                    // an ideographic space kept on it), or drawn it is: it
+                    // ends sooner, and the paragraph is wrapped again from
+                    // there.
+                    Refit refit;
+                    if (refitLine(line, bytes, kept, character, attrs, attrCount, &refit)) {
+                        kept = refit.length;
+                        drawn = refit.width;
+                        aloneHeight = refit.height;
+                        result = offset + static_cast<size_t>(line->start_index + refit.next);
+                        _cutInWord = refit.inWord;
+                    }
                 }
             }
             TextLine out;
             out.start = offset + static_cast<size_t>(line->start_index);
             out.length = static_cast<size_t>(kept);
             out.width = kept > 0 ? std::max(0, drawn) / static_cast<double>(PANGO_SCALE) : 0.0;
-            int height = logical.height;
-            if (_fonts != nullptr && kept > 0 && kept < length && !_fonts->oneFont(out.start, out.start + length)) {
-                height = alone(bytes, kept).height;
+            int height = aloneHeight >= 0 ? aloneHeight : logical.height;
+            if (aloneHeight < 0 && _fonts != nullptr && kept > 0 && kept < length &&
+                !_fonts->oneFont(out.start, out.start + length)) {
+                height = alone(bytes, kept, drawnIn).height;
             }
             out.height = height / static_cast<double>(PANGO_SCALE);
+            out.direction = drawnIn;
             _lines.push_back(out);
             inWord = endsInWord;
             if (rewrapRest && result != std::string::npos) {
@@ -472,6 +580,7 @@ private:
         int length = 0; // bytes drawn, from the line's start
         int next = 0;   // where the next line starts, from the line's start
         int width = 0;  // Pango units, laid out alone
+        int height = 0; // the same
         bool inWord = false;
     };
 
@@ -484,6 +593,7 @@ private:
     bool refitLine(PangoLayoutLine* line, const char* bytes, int kept, long character, const PangoLogAttr* attrs,
                    int attrCount, Refit* out)
     {
+        const TextDirection drawnIn = directionOf(line);
         const long count = g_utf8_pointer_to_offset(bytes, bytes + kept);
         long first = 1; // the second character's place
         while (first < count && (character + first >= attrCount || !attrs[character + first].is_cursor_position)) {
@@ -540,9 +650,9 @@ private:
         auto fits = [&](const std::vector<Place>& places, bool inWord) {
             int tries = 0;
             for (auto place = places.rbegin(); place != places.rend() && tries < kTries; ++place, ++tries) {
-                const int width = aloneWidth(bytes, place->visible);
-                if (width <= _width) {
-                    *out = Refit{place->visible, place->next, width, inWord};
+                const PangoRectangle box = alone(bytes, place->visible, drawnIn);
+                if (box.width <= _width) {
+                    *out = Refit{place->visible, place->next, box.width, box.height, inWord};
                     return true;
                 }
             }
@@ -556,13 +666,15 @@ private:
             return true;
         }
         const int next = static_cast<int>(g_utf8_offset_to_pointer(bytes, first) - bytes);
-        *out = Refit{next, next, aloneWidth(bytes, next), !attrs[character + first].is_line_break};
+        const PangoRectangle box = alone(bytes, next, drawnIn);
+        *out = Refit{next, next, box.width, box.height, !attrs[character + first].is_line_break};
         return true;
     }
 
     // The box of the bytes laid out alone, as they are drawn (Pango units):
-    // in the faces the whole text chose.
-    PangoRectangle alone(const char* bytes, int length)
+    // in the faces the whole text chose, in the direction of their
+    // paragraph.
+    PangoRectangle alone(const char* bytes, int length, TextDirection direction)
     {
         const auto n = static_cast<size_t>(length);
         if (_fonts != nullptr) {
@@ -571,6 +683,7 @@ private:
         } else {
             detail::setLayoutFont(_alone, _font, _faces);
         }
+        detail::setDirection(_alone, direction);
         pango_layout_set_text(_alone, bytes, length);
         detail::shapeMarkRunsApart(_alone);
         PangoRectangle logical;
@@ -579,7 +692,10 @@ private:
     }
 
     // How wide the bytes are laid out alone (Pango units).
-    int aloneWidth(const char* bytes, int length) { return alone(bytes, length).width; }
+    int aloneWidth(const char* bytes, int length, TextDirection direction)
+    {
+        return alone(bytes, length, direction).width;
+    }
 
     PangoLayout* _layout;
     PangoLayout* _paragraph;

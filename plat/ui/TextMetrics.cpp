@@ -81,82 +81,151 @@ constexpr char kJoiner[] = "\xcd\x8f";
 constexpr size_t kJoinerBytes = sizeof kJoiner - 1;
 constexpr int kMostNonStarters = 30;
 
+// U+FFFD REPLACEMENT CHARACTER, which stands for bytes that are not UTF-8.
+constexpr char kReplacement[] = "\xef\xbf\xbd";
+constexpr size_t kReplacementBytes = sizeof kReplacement - 1;
+
 const std::string kCutEllipsis = "\xe2\x80\xa6";
 
-// The offsets in the text's first bytes before which a joiner goes. Bytes
-// that are not UTF-8 are starters.
-std::vector<size_t> joinerPlaces(const std::string& text, size_t bytes)
+// The character at the start of n bytes: its length and code point, or,
+// where the bytes are not UTF-8, the length of their maximal subpart (the
+// longest start of a well-formed sequence, at least one byte), which one
+// U+FFFD stands for, and valid false.
+struct Decoded {
+    size_t length = 1;
+    gunichar c = 0;
+    bool valid = false;
+};
+
+Decoded decode(const char* p, size_t n)
 {
-    std::vector<size_t> places;
+    const auto lead = static_cast<unsigned char>(p[0]);
+    if (lead < 0x80) {
+        return Decoded{1, lead, true};
+    }
+    // The bytes that may follow the lead, as well-formed UTF-8 allows them
+    // (no overlong forms, surrogates or code points past U+10FFFF).
+    size_t following = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    gunichar c = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        following = 1;
+        c = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        following = 2;
+        c = lead & 0x0fu;
+        low = lead == 0xe0 ? 0xa0 : low;
+        high = lead == 0xed ? 0x9f : high;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        following = 3;
+        c = lead & 0x07u;
+        low = lead == 0xf0 ? 0x90 : low;
+        high = lead == 0xf4 ? 0x8f : high;
+    } else {
+        return Decoded{};
+    }
+    for (size_t i = 1; i <= following; ++i) {
+        const auto b = i < n ? static_cast<unsigned char>(p[i]) : 0;
+        if (i >= n || b < low || b > high) {
+            return Decoded{i, 0, false};
+        }
+        c = (c << 6) | (b & 0x3fu);
+        low = 0x80;
+        high = 0xbf;
+    }
+    return Decoded{following + 1, c, true};
+}
+
+// The changes the bounded text makes to the characters that start within
+// its first bytes: each maximal subpart of bytes that are not UTF-8
+// replaced by U+FFFD, and a joiner before the 31st non-starter of a run
+// (bytes that are not UTF-8 are starters). In order, none when the text
+// stays as it is.
+std::vector<TextChange> textChanges(const std::string& text, size_t bytes)
+{
+    std::vector<TextChange> changes;
     const size_t end = std::min(text.size(), bytes);
+    size_t grown = 0; // bytes the changes so far add
     int run = 0;
-    for (size_t at = 0; at < end;) {
-        // Below U+0300 every character is a starter.
-        if (static_cast<unsigned char>(text[at]) < 0xcc) {
+    for (size_t at = 0; at < end && at + grown <= bytes;) {
+        // ASCII is UTF-8, and every character below U+0300 a starter.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
             run = 0;
             ++at;
             continue;
         }
-        const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
-        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+        const Decoded d = decode(text.data() + at, text.size() - at);
+        if (!d.valid) {
+            changes.push_back(TextChange{at, d.length, at + grown, kReplacementBytes});
+            grown += kReplacementBytes - d.length;
             run = 0;
-            ++at;
-            continue;
-        }
-        if (g_unichar_combining_class(c) == 0) {
+        } else if (d.c < 0x300 || g_unichar_combining_class(d.c) == 0) {
             run = 0;
         } else {
             if (run == kMostNonStarters) {
-                places.push_back(at);
+                changes.push_back(TextChange{at, 0, at + grown, kJoinerBytes});
+                grown += kJoinerBytes;
                 run = 0;
             }
             ++run;
         }
-        at += static_cast<size_t>(g_unichar_to_utf8(c, nullptr));
+        at += d.length;
     }
-    return places;
+    return changes;
 }
 
-// Where the byte of the text as given lies once joiners went before the
-// places: a joiner goes with what follows it.
-size_t joinedOffset(const std::vector<size_t>& places, size_t at)
+// Where byte `at` of the text given lies in the text the changes made of
+// it: what a change puts in goes with what follows it, and a byte it
+// replaces lies at the end of its replacement.
+size_t changedOffset(const std::vector<TextChange>& changes, size_t at)
 {
-    return at + kJoinerBytes * static_cast<size_t>(std::lower_bound(places.begin(), places.end(), at) - places.begin());
+    auto after = std::lower_bound(changes.begin(), changes.end(), at,
+                                  [](const TextChange& change, size_t byte) { return change.at < byte; });
+    if (after == changes.begin()) {
+        return at;
+    }
+    const TextChange& before = *(after - 1);
+    const size_t replaced = before.at + before.removed;
+    return before.laidAt + before.inserted + (at > replaced ? at - replaced : 0);
 }
 
 // The text as it is measured and drawn (TextMetrics::bounded): the text
-// itself unless changed; else its joiners' places in the text as given,
-// and whether it is cut.
+// itself unless changed; else the changes made to the text as given, and
+// whether it is cut.
 struct Laid {
     bool changed = false;
     bool cut = false;
     std::string text; // when changed
-    std::vector<size_t> places;
+    std::vector<TextChange> changes;
 };
 
 Laid laidText(const std::string& text)
 {
     Laid laid;
     const size_t limit = TextMetrics::maxTextBytes();
-    // No more of the text than the bound can be laid out.
-    laid.places = joinerPlaces(text, limit);
-    if (laid.places.empty() && text.size() <= limit) {
+    // No change makes a text shorter, so no more of it than the bound can
+    // be laid out.
+    laid.changes = textChanges(text, limit);
+    if (laid.changes.empty() && text.size() <= limit) {
         return laid;
     }
     laid.changed = true;
     const size_t end = std::min(text.size(), limit);
     std::string& out = laid.text;
-    out.reserve(std::min(end + kJoinerBytes * laid.places.size(), limit + kJoinerBytes));
+    const TextChange& lastChange = laid.changes.empty() ? TextChange{} : laid.changes.back();
+    const size_t grown = lastChange.laidAt + lastChange.inserted - lastChange.at - lastChange.removed;
+    out.reserve(std::min(end + grown, limit + kReplacementBytes));
     size_t from = 0;
-    for (size_t place : laid.places) {
+    for (const TextChange& change : laid.changes) {
         if (out.size() > limit) {
             break;
         }
-        out.append(text, from, place - from);
-        out += kJoiner;
-        from = place;
+        out.append(text, from, change.at - from);
+        out += change.removed > 0 ? kReplacement : kJoiner;
+        from = change.at + change.removed;
     }
-    if (out.size() <= limit) {
+    if (out.size() <= limit && from < end) {
         out.append(text, from, end - from);
     }
     laid.cut = text.size() > limit || out.size() > limit;
@@ -169,14 +238,18 @@ Laid laidText(const std::string& text)
     }
     out.resize(cut);
     out += kCutEllipsis;
-    // Only the joiners before the cut are kept. The log line names the
+    // Only the changes before the cut are kept. The log line names the
     // text's own bytes kept, once for a text laid out again and again.
-    size_t joined = 0;
-    while (joined < laid.places.size() && laid.places[joined] + kJoinerBytes * joined < cut) {
-        ++joined;
+    size_t changed = 0;
+    while (changed < laid.changes.size() && laid.changes[changed].laidAt + laid.changes[changed].inserted <= cut) {
+        ++changed;
     }
-    laid.places.resize(joined);
-    const size_t kept = cut - kJoinerBytes * joined;
+    laid.changes.resize(changed);
+    size_t kept = cut;
+    if (!laid.changes.empty()) {
+        const TextChange& last = laid.changes.back();
+        kept = last.at + last.removed + (cut - last.laidAt - last.inserted);
+    }
     const size_t size = text.size();
     const uint64_t signature =
         fnv(fnv(fnv(kFnvStart, &size, sizeof size), &kept, sizeof kept), text.data(), std::min<size_t>(size, 64));
@@ -186,23 +259,31 @@ Laid laidText(const std::string& text)
     return laid;
 }
 
-// The settled spans of the text as it is laid out (laid: with its joiners
-// at the places, and cut within the bound with an ellipsis after it, which
-// takes the font of the character before it, when cut).
-std::vector<FontSpan> laidSpans(const std::string& text, const std::string& laid, const std::vector<size_t>& places,
-                                bool cut, const Font& font, const std::vector<FontSpan>& spans)
+// The settled spans of the text as it is laid out (shown: changed as laid
+// says, and cut within the bound with an ellipsis after it, which takes the
+// font of the character before it, when cut). Spans given over a changed
+// text are moved with their bytes and settled over the characters shown.
+std::vector<FontSpan> laidSpans(const std::string& text, const Laid& laid, const std::string& shown, const Font& font,
+                                const std::vector<FontSpan>& spans)
 {
-    std::vector<FontSpan> settled = TextMetrics::settledSpans(text, font, spans);
-    if (!places.empty()) {
-        for (FontSpan& span : settled) {
-            const size_t from = joinedOffset(places, span.location);
-            span.length = joinedOffset(places, span.location + span.length) - from;
-            span.location = from;
-        }
+    if (!laid.changed) {
+        return TextMetrics::settledSpans(text, font, spans);
     }
-    if (cut && !settled.empty()) {
+    std::vector<FontSpan> moved;
+    moved.reserve(spans.size());
+    for (const FontSpan& span : spans) {
+        if (span.location >= text.size()) {
+            continue;
+        }
+        const size_t from = changedOffset(laid.changes, span.location);
+        const size_t to =
+            changedOffset(laid.changes, span.location + std::min(span.length, text.size() - span.location));
+        moved.push_back(FontSpan{from, to - from, span.font});
+    }
+    std::vector<FontSpan> settled = TextMetrics::settledSpans(shown, font, moved);
+    if (laid.cut && !settled.empty()) {
         settled = TextMetrics::settledSpans(
-            laid, font, spansWithin(settled, 0, laid.size() - kCutEllipsis.size(), kCutEllipsis.size()));
+            shown, font, spansWithin(settled, 0, shown.size() - kCutEllipsis.size(), kCutEllipsis.size()));
     }
     return settled;
 }
@@ -375,7 +456,7 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
     }
     const Laid laid = laidText(text);
     const std::string& shown = laid.changed ? laid.text : text;
-    const std::vector<FontSpan> settled = laidSpans(text, shown, laid.places, laid.cut, font, spans);
+    const std::vector<FontSpan> settled = laidSpans(text, laid, shown, font, spans);
     return settled.empty() ? measureText(shown, font) : measureSpanned(shown, font, settled);
 }
 
@@ -384,7 +465,7 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
 {
     const Laid laid = laidText(text);
     const std::string& shown = laid.changed ? laid.text : text;
-    return measureChosen(shown, font, laidSpans(text, shown, laid.places, laid.cut, font, spans), faces);
+    return measureChosen(shown, font, laidSpans(text, laid, shown, font, spans), faces);
 }
 
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
@@ -405,7 +486,7 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
     hash = hashSpans(hash, spans);
     auto same = [&](const Kept& k) {
         return k.hash == hash && k.layout->maxWidth == width && k.layout->font == font && k.spans == spans &&
-               k.layout->joiners == laid.places && k.layout->text == shown;
+               k.layout->changes == laid.changes && k.layout->text == shown;
     };
     {
         std::lock_guard<std::mutex> lock(_keptMutex);
@@ -418,11 +499,11 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
         }
     }
     auto layout = std::make_shared<TextLayout>();
-    layout->spans = laidSpans(text, shown, laid.places, laid.cut, font, spans);
+    layout->spans = laidSpans(text, laid, shown, font, spans);
     layout->lines =
         layout->spans.empty() ? breakLines(shown, font, width) : breakSpannedLines(shown, font, layout->spans, width);
     layout->text = laid.changed ? std::move(laid.text) : text;
-    layout->joiners = std::move(laid.places);
+    layout->changes = std::move(laid.changes);
     layout->faces = FaceChoice::of(layout->text);
     layout->font = font;
     layout->maxWidth = width;
@@ -436,7 +517,7 @@ std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, c
 
 size_t laidOffset(const TextLayout& layout, size_t at)
 {
-    return std::min(joinedOffset(layout.joiners, at), layout.text.size());
+    return std::min(changedOffset(layout.changes, at), layout.text.size());
 }
 
 std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& font, double maxWidth) const

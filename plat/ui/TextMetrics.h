@@ -21,14 +21,23 @@
 
 namespace plat::ui {
 
+// The direction a line is laid out and drawn in: Natural takes it from the
+// line's own text (its first character of a strong direction).
+enum class TextDirection { Natural, LeftToRight, RightToLeft };
+
 // One line of a laid-out text: bytes [start, start + length) of the text
 // laid out, without the line feed (or line separator) that ends it or the
-// white space that hangs at its end, and the line's box.
+// white space that hangs at its end, the line's box, and its direction. A
+// line broken from a paragraph keeps the paragraph's direction, as the
+// paragraph laid out whole orders its characters: a line of a left-to-right
+// paragraph that starts with Arabic still has that word on its left, and is
+// as wide drawn as it was measured.
 struct TextLine {
     size_t start = 0;
     size_t length = 0;
     double width = 0.0;
     double height = 0.0;
+    TextDirection direction = TextDirection::Natural;
 };
 
 // Part of a text in a font of its own: bytes [location, location + length)
@@ -69,13 +78,29 @@ inline bool operator==(const FaceChoice& a, const FaceChoice& b)
     return a.hangul == b.hangul && a.thai == b.thai;
 }
 
+// A change the bounded text (TextMetrics::bounded) makes to the text given:
+// at byte `at` of the text given, `removed` bytes of it that are not UTF-8
+// give way to U+FFFD, or, none removed, a joiner goes in; what is put in
+// is `inserted` bytes long and starts at byte `laidAt` of the bounded
+// text.
+struct TextChange {
+    size_t at = 0;
+    size_t removed = 0;
+    size_t laidAt = 0;
+    size_t inserted = 0;
+};
+
+inline bool operator==(const TextChange& a, const TextChange& b)
+{
+    return a.at == b.at && a.removed == b.removed && a.laidAt == b.laidAt && a.inserted == b.inserted;
+}
+
 // A text broken into lines at a width: the (bounded) text the lines point
 // into, its font and the spans in fonts of their own (in order, apart, each
 // of another font than the text's), the choice of faces the whole text
 // made, the lines, and the box of them all without spacing. Where the
-// bounded text has joiners the text given had not (TextMetrics::bounded),
-// joiners holds the offsets of the text given before which they went, in
-// order.
+// bounded text differs from the text given (TextMetrics::bounded), changes
+// holds how, in order.
 struct TextLayout {
     std::string text;
     Font font;
@@ -83,12 +108,13 @@ struct TextLayout {
     FaceChoice faces;
     double maxWidth = 0.0;
     std::vector<TextLine> lines;
-    std::vector<size_t> joiners;
+    std::vector<TextChange> changes;
 };
 
-// Where byte `at` of the text given lies in the layout's text (a joiner
-// goes with what follows it), at most at its end: for byte ranges given
-// over the text, such as a label's runs.
+// Where byte `at` of the text given lies in the layout's text (what a
+// change puts in goes with what follows it; a byte replaced lies at the end
+// of its replacement), at most at its end: for byte ranges given over the
+// text, such as a label's runs.
 size_t laidOffset(const TextLayout& layout, size_t at);
 
 class TextMetrics {
@@ -139,12 +165,15 @@ public:
     static constexpr size_t kDefaultMaxTextBytes = 16 * 1024;
     static size_t maxTextBytes();
     static void setMaxTextBytes(size_t bytes);
-    // The text as it is measured and drawn: itself, but that after every
-    // 30th of a run of more than 30 non-starters (characters of a non-zero
-    // canonical combining class, such as combining marks) goes U+034F
-    // COMBINING GRAPHEME JOINER, as in the stream-safe form of text, so no
-    // cluster costs the shaper more than its runs of 30; and when that is
-    // longer than maxTextBytes, cut at a character's start within it with an
+    // The text as it is measured and drawn: itself, but that each maximal
+    // subpart of bytes that are not UTF-8 (the longest start of a
+    // well-formed sequence, or a byte that starts none) gives way to one
+    // U+FFFD REPLACEMENT CHARACTER, and that after every 30th of a run of
+    // more than 30 non-starters (characters of a non-zero canonical
+    // combining class, such as combining marks) goes U+034F COMBINING
+    // GRAPHEME JOINER, as in the stream-safe form of text, so no cluster
+    // costs the shaper more than its runs of 30; and when that is longer
+    // than maxTextBytes, cut at a character's start within it with an
     // ellipsis after it (and a log line naming the cut).
     static std::string bounded(const std::string& text);
 

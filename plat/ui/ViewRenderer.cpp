@@ -278,20 +278,13 @@ PangoLayout* makeLayout(cairo_t* cr)
 }
 
 // Draws the line of the laid-out text with its top-left corner at (x, y), in
-// the fonts it was laid out in, with the faces its whole text chose; runs
-// (byte ranges of the text) colour and underline it.
+// the fonts it was laid out in, with the faces its whole text chose, in its
+// direction; runs (byte ranges of the text) colour and underline it.
 void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double x, double y, const Color& color,
               const std::vector<TextRun>* runs)
 {
-    const char* bytes = text.text.data() + line.start;
     PangoLayout* layout = makeLayout(cr);
-    if (text.spans.empty()) {
-        detail::setLayoutFont(layout, text.font, text.faces);
-    } else {
-        const size_t end = line.start + line.length;
-        detail::SpannedFonts(text.font, text.spans, text.faces, line.start, end).apply(layout, line.start, end);
-    }
-    pango_layout_set_text(layout, bytes, static_cast<int>(line.length));
+    detail::layOutLine(layout, text, line);
     if (runs != nullptr && !runs->empty()) {
         PangoAttrList* kept = pango_layout_get_attributes(layout);
         PangoAttrList* list = kept != nullptr ? pango_attr_list_copy(kept) : pango_attr_list_new();
@@ -320,7 +313,6 @@ void drawLine(cairo_t* cr, const TextLayout& text, const TextLine& line, double 
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
     }
-    detail::shapeMarkRunsApart(layout);
     setColor(cr, color);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
@@ -424,8 +416,8 @@ std::vector<TextRun> runsOfCutLine(const std::vector<TextRun>& runs, const Shown
     return moved;
 }
 
-// The runs, given over a text, placed over its laid-out text, which may hold
-// joiners the text had not.
+// The runs, given over a text, placed over its laid-out text, which the
+// layout's changes may have made differ from it.
 std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLayout& layout)
 {
     std::vector<TextRun> placed = runs;
@@ -435,6 +427,15 @@ std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLa
         run.location = from;
     }
     return placed;
+}
+
+// The direction of the layout's line that starts at the byte, which a line
+// shown without a cut is; natural when none does.
+TextDirection directionOfLineAt(const TextLayout& layout, size_t start)
+{
+    const auto line = std::lower_bound(layout.lines.begin(), layout.lines.end(), start,
+                                       [](const TextLine& l, size_t byte) { return l.start < byte; });
+    return line != layout.lines.end() && line->start == start ? line->direction : TextDirection::Natural;
 }
 
 // Draws the lines shown of a text in the rectangle, aligned, in the colour,
@@ -448,7 +449,7 @@ void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, con
         return;
     }
     std::vector<TextRun> placed;
-    if (!shown.layout->joiners.empty() && !given.empty()) {
+    if (!shown.layout->changes.empty() && !given.empty()) {
         placed = runsInLayout(given, *shown.layout);
     }
     const std::vector<TextRun>& runs = placed.empty() ? given : placed;
@@ -465,7 +466,9 @@ void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, con
             x += rect.size.width - line.width;
         }
         if (!line.ellipsis) {
-            drawLine(cr, *shown.layout, TextLine{line.start, line.length, line.width, line.height}, x, y, color, &runs);
+            const TextLine drawn{line.start, line.length, line.width, line.height,
+                                 directionOfLineAt(*shown.layout, line.start)};
+            drawLine(cr, *shown.layout, drawn, x, y, color, &runs);
             continue;
         }
         const std::shared_ptr<const TextLayout> cut = shown.cutLine(line);

@@ -214,6 +214,35 @@ TEST(FontRunsTest, TheLinesAreDrawnInTheirFontsWhereTheyWereMeasured)
     }
 }
 
+// A label draws each line in its paragraph's direction, as it was
+// measured: a line that starts with Arabic in a paragraph that starts in
+// Latin keeps the Arabic word on its left, as it is drawn when that line is
+// a paragraph of its own, told to run left to right by U+200E.
+TEST(FontRunsTest, ALabelsLineKeepsItsParagraphsDirection)
+{
+    uitest::InstalledMetrics installed(plat::ui::PangoTextMetrics::shared());
+    auto draw = [](const std::string& text) {
+        auto root = std::make_shared<plat::ui::View>();
+        root->setFrame(Rect{{0, 0}, {61.5, 90}});
+        root->setBackgroundColor(plat::ui::Color::white());
+        auto label = std::make_shared<Label>();
+        label->setFont(Font::system(17));
+        label->setTextColor(plat::ui::Color::black());
+        label->setNumberOfLines(0);
+        label->setText(text);
+        label->setFrame(Rect{{0, 0}, {61.5, 90}});
+        root->addSubview(label);
+        EXPECT_EQ(label->shownLines().size(), 3u) << text;
+        return plat::ui::ViewRenderer::renderView(*root, 2.0).value_or(plat::ui::Image());
+    };
+    const plat::ui::Image wrapped =
+        draw("le \u0639\u0644\u064a\u0643\u0645  \u0e22\u0e40\u0e1b\u0e47\u0e19\u0e20\u0e32\u0e17\u0e35");
+    ASSERT_FALSE(wrapped.empty());
+    EXPECT_EQ(wrapped.pixels(),
+              draw("le\n\u200e\u0639\u0644\u064a\u0643\u0645  \u0e22\n\u0e40\u0e1b\u0e47\u0e19\u0e20\u0e32\u0e17\u0e35")
+                  .pixels());
+}
+
 // Runs as they are laid out: cut to the text and to whole characters, the
 // last started giving the font where they overlap (of those started
 // together, the later), and none left in the text's own font.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,15 +182,18 @@ TEST(LongText, TextsPastTheBoundAreCutAtACharacterWithAnEllipsis)
         {"one past", std::string(101, 'a'), std::string(97, 'a') + ellipsis},
         {"two-byte characters", repeated("\xc3\xa9", 200), repeated("\xc3\xa9", 96) + ellipsis},
         {"three-byte characters", repeated("\xe4\xbd\xa0", 300), repeated("\xe4\xbd\xa0", 96) + ellipsis},
+        // The bound holds what is drawn: each byte a U+FFFD of three.
+        {"bytes that are not UTF-8", std::string(40, '\xff'), repeated("\xef\xbf\xbd", 96) + ellipsis},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextMetrics::bounded(c.text), c.shown) << c.name;
     }
-    EXPECT_EQ(log.containing("is cut"), 3);
+    EXPECT_EQ(log.containing("is cut"), 4);
+    EXPECT_EQ(log.containing("a text of 40 bytes is cut to its first 32 bytes"), 1);
     // The same text again is not named again.
     TextMetrics::bounded(std::string(101, 'a'));
     TextMetrics::bounded(std::string(101, 'a'));
-    EXPECT_EQ(log.containing("is cut"), 4);
+    EXPECT_EQ(log.containing("is cut"), 5);
     // Measured as drawn: no wider than the bound's characters.
     EXPECT_EQ(TextMetrics::current().measure(std::string(5000, 'a'), Font::system(10)).width, 5.0 * 98);
     TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes);
@@ -242,7 +246,7 @@ TEST(LongText, LongRunsOfMarksGetAJoinerAfterEvery30th)
          "a" + times(30, acute) + joiner + times(30, acute)},
         {"marks of class 0", "a" + times(40, selector), "a" + times(40, selector)},
         {"a byte that is not UTF-8 between", "a" + times(20, acute) + "\xff" + times(20, acute),
-         "a" + times(20, acute) + "\xff" + times(20, acute)},
+         "a" + times(20, acute) + utf8({0xfffd}) + times(20, acute)},
     };
     const auto& fonts = plat::ui::PangoTextMetrics::shared();
     const Font font = Font::system(17);
@@ -327,11 +331,151 @@ TEST(LongText, SpansKeepToTheirCharactersPastTheJoiners)
     EXPECT_EQ(layout->text.substr(layout->spans[1].location, layout->spans[1].length), "bold word");
     EXPECT_EQ(layout->text.substr(laidOffset(*layout, bold), 9), "bold word");
     EXPECT_EQ(laidOffset(*layout, text.size()), layout->text.size());
-    EXPECT_EQ(layout->joiners.size(), 3u);
+    EXPECT_EQ(layout->changes.size(), 3u);
     // Measured as laid out.
     ASSERT_EQ(layout->lines.size(), 1u);
     EXPECT_NEAR(layout->lines[0].width, fonts.measure(text, font, spans).width, 0.01);
     EXPECT_NEAR(layout->lines[0].width, fonts.measure(layout->text, font, layout->spans).width, 0.01);
+}
+
+class LongTextScreen : public uitest::UiTest {};
+
+// How many messages Pango has logged (such as its warning for a text that
+// is not UTF-8) in this process; each is still written as it would be.
+// Pango logs through GLib's structured log, whose writer a process sets
+// once.
+int pangoMessages()
+{
+    static std::atomic<int> count{0};
+    static const bool installed = [] {
+        g_log_set_writer_func(
+            [](GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
+                for (gsize i = 0; i < n; ++i) {
+                    if (std::string(fields[i].key) == "GLIB_DOMAIN" && fields[i].length < 0 &&
+                        std::string(static_cast<const char*>(fields[i].value)) == "Pango") {
+                        ++count;
+                    }
+                }
+                return g_log_writer_default(level, fields, n, nullptr);
+            },
+            nullptr, nullptr);
+        return true;
+    }();
+    return installed ? count.load() : 0;
+}
+
+// Where a text is laid out, each maximal subpart of bytes that are not
+// UTF-8 (the longest start of a well-formed sequence, or a byte that starts
+// none) gives way to one U+FFFD: no byte after it is taken into it, its
+// lines keep to their width, and Pango is handed only UTF-8, measuring and
+// drawing alike.
+TEST_F(LongTextScreen, EachStretchOfBytesThatAreNotUtf8IsOneReplacementCharacter)
+{
+    const std::string r = utf8({0xfffd});
+    const struct {
+        const char* name;
+        std::string text;
+        std::string laid;
+    } cases[] = {
+        {"a continuation byte alone",
+         "a\x80"
+         "b",
+         "a" + r + "b"},
+        {"two of them", "\x80\xbf", r + r},
+        {"a four-byte lead before letters",
+         "ab\xf0"
+         "cdefgh",
+         "ab" + r + "cdefgh"},
+        {"each byte that never starts a character", "\xc0\xc1\xf5\xf8\xfe\xff", r + r + r + r + r + r},
+        {"a four-byte character cut short",
+         "\xf0\x9f\x98"
+         "a",
+         r + "a"},
+        {"three-byte characters cut short, one at the end",
+         "\xe4\xbd"
+         "b\xe4\xbd",
+         r + "b" + r},
+        {"a lead and continuations that never follow it", "\xe0\x80\xaf", r + r + r},
+        {"an overlong slash", "\xc0\xaf", r + r},
+        {"a surrogate", "\xed\xa0\x80", r + r + r},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+        {"two cut short in a row",
+         "\xf1\x80\x80\xe1\x80"
+         "c",
+         r + r + "c"},
+        {"among Thai and Arabic", "\xe0\xb8\x81\xff\xd8\xb9\xd9", "\xe0\xb8\x81" + r + "\xd8\xb9" + r},
+    };
+    const auto& fonts = plat::ui::PangoTextMetrics::shared();
+    uitest::InstalledMetrics installed(fonts);
+    const Font font = Font::system(17);
+    const int messages = pangoMessages();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(g_utf8_validate(c.laid.data(), static_cast<gssize>(c.laid.size()), nullptr)) << c.name;
+        EXPECT_EQ(TextMetrics::bounded(c.text), c.laid) << c.name;
+        EXPECT_EQ(TextMetrics::bounded(c.laid), c.laid) << c.name;
+        const auto layout = fonts.layOut(c.text, font, 0);
+        EXPECT_EQ(layout->text, c.laid) << c.name;
+        ASSERT_EQ(layout->lines.size(), 1u) << c.name;
+        EXPECT_NEAR(layout->lines[0].width, fonts.measure(c.laid, font).width, 0.01) << c.name;
+        EXPECT_EQ(fonts.measure(c.text, font).width, fonts.measure(c.laid, font).width) << c.name;
+    }
+    // Wrapped narrowly and drawn: every line of more than one character
+    // within its width (a four-byte lead took the three letters after it
+    // into a line of one "character" 28 points wide).
+    const std::string text = "ab\xf0"
+                             "cdefgh ij\xe4\xbd kl\xff";
+    const auto narrow = fonts.layOut(text, font, 20);
+    ASSERT_GT(narrow->lines.size(), 5u);
+    for (const TextLine& line : narrow->lines) {
+        const std::string shown = narrow->text.substr(line.start, line.length);
+        // Characters as UTF-8 starts them, whatever bytes follow.
+        const auto characters = std::count_if(shown.begin(), shown.end(), [](char b) { return (b & 0xc0) != 0x80; });
+        if (characters > 1) {
+            EXPECT_LE(line.width, 20.0) << shown;
+        }
+    }
+    auto label = add<plat::ui::Label>(root());
+    label->setFrame(Rect{{20, 100}, {20, 400}});
+    label->setNumberOfLines(0);
+    label->setText(text);
+    ViewRenderer renderer;
+    ASSERT_EQ(renderer.update(&driver.window(), 2.0), ViewRenderer::Outcome::Drawn);
+    EXPECT_EQ(pangoMessages(), messages);
+}
+
+// Spans and runs given over a text move with the bytes a U+FFFD replaced:
+// one that starts or ends inside a stretch it stands for takes the
+// character after it.
+TEST(LongText, SpansKeepToTheirCharactersPastReplacedBytes)
+{
+    const std::string r = utf8({0xfffd});
+    const std::string text = "ab\xff"
+                             "cd\xe4\xbd"
+                             "ef"; // laid out as ab?cd?ef
+    const struct {
+        plat::ui::FontSpan span;
+        std::string covers;
+    } cases[] = {
+        {{3, 2, Font::boldSystem(17)}, "cd"},     {{2, 1, Font::boldSystem(17)}, r},
+        {{2, 3, Font::boldSystem(17)}, r + "cd"}, {{5, 2, Font::boldSystem(17)}, r},
+        {{6, 2, Font::boldSystem(17)}, "e"},      {{4, 2, Font::boldSystem(17)}, "d" + r},
+        {{7, 100, Font::boldSystem(17)}, "ef"},
+    };
+    const auto& fonts = plat::ui::PangoTextMetrics::shared();
+    const Font font = Font::system(17);
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.span.location) + "+" + std::to_string(c.span.length);
+        const auto layout = fonts.layOut(text, font, 0, {c.span});
+        ASSERT_EQ(layout->text, "ab" + r + "cd" + r + "ef");
+        ASSERT_EQ(layout->spans.size(), 1u) << what;
+        EXPECT_EQ(layout->text.substr(layout->spans[0].location, layout->spans[0].length), c.covers) << what;
+        EXPECT_NEAR(layout->lines[0].width, fonts.measure(text, font, {c.span}).width, 0.01) << what;
+    }
+    const auto layout = fonts.layOut(text, font, 0);
+    const size_t expected[] = {0, 1, 2, 5, 6, 7, 10, 10, 11, 12};
+    for (size_t at = 0; at <= text.size(); ++at) {
+        EXPECT_EQ(laidOffset(*layout, at), expected[at]) << at;
+    }
 }
 
 TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontsAndWidth)
@@ -362,8 +506,6 @@ TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontsAndWidth)
     metrics.layOut(megabyteMessage(), font, 200, second);
     EXPECT_EQ(metrics.layouts, 7);
 }
-
-class LongTextScreen : public uitest::UiTest {};
 
 // A label of each kind of long text, wrapped or on one line, in one font or
 // in its runs' fonts, measured with the fixed metric and with the fonts: its
@@ -509,8 +651,9 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
     const struct {
         const char* name;
         Shown shown;
-        const char* piece; // repeated
-        size_t large;      // bytes; 16 KB are laid out of a longer text
+        const char* piece;      // repeated
+        size_t large;           // bytes; 16 KB are laid out of a longer text
+        const char* after = ""; // what follows the repeated pieces
     } cases[] = {
         {"a word in a gift name's wrapped label", Shown::WrappedLabel, "a", 16 * 1024},
         {"a word in a wrapped label in runs' fonts", Shown::WrappedLabelInRuns, "a", 16 * 1024},
@@ -523,6 +666,10 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
         {"short lines measured", Shown::Measured, "a\n", 16 * 1024},
         {"paragraphs ended by U+2029 in a wrapped label", Shown::WrappedLabel, "a b\u2029", 16 * 1024},
         {"paragraphs ended by U+2029 measured", Shown::Measured, "a b\u2029", 16 * 1024},
+        // One grapheme cluster, longer than any part a paragraph is laid
+        // out in.
+        {"an emoji chain and a word after it in a wrapped label", Shown::WrappedLabel, "\U0001F468\u200D",
+         16 * 1024 - 4, " end"},
     };
     constexpr size_t kSmall = 1024;
     auto work = [&] { return textwork::characters() + fixed.measured + fonts.measured; };
@@ -538,6 +685,7 @@ TEST_F(LongTextScreen, LayingATextOutCostsWorkInProportionToItsLength)
                     --bytes; // at a character's end
                 }
                 text.resize(bytes);
+                text += c.after;
                 const size_t before = work();
                 ViewRenderer renderer;
                 std::shared_ptr<plat::ui::Label> label;

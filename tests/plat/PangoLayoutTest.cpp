@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,10 +80,31 @@ bool blank(const std::string& text)
     return true;
 }
 
+// How wide the line is drawn: laid out as the renderer lays it out, in a
+// context drawing at 2 pixels a point.
+double drawnWidth(const TextLayout& layout, const TextLine& line)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    PangoContext* context = pango_font_map_create_context(plat::ui::detail::fontMap());
+    pango_cairo_update_context(cr, context);
+    plat::ui::detail::unhinted(context);
+    PangoLayout* drawn = pango_layout_new(context);
+    plat::ui::detail::layOutLine(drawn, layout, line);
+    PangoRectangle logical;
+    pango_layout_get_extents(drawn, nullptr, &logical);
+    g_object_unref(drawn);
+    g_object_unref(context);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return logical.width / static_cast<double>(PANGO_SCALE);
+}
+
 // Checks the text's lines at the width: none wider, each as wide as its
-// text measured alone (as it is drawn), and between one line's end and the
-// next one's start only white space and line ends. Only the text's last
-// line may end in white space.
+// text measured alone and as it is drawn, and between one line's end and
+// the next one's start only white space and line ends. Only the text's
+// last line may end in white space.
 void expectLinesKeepToTheirWidth(const std::string& text, const TextLayout& layout, const std::string& what)
 {
     const auto& metrics = PangoTextMetrics::shared();
@@ -92,6 +115,7 @@ void expectLinesKeepToTheirWidth(const std::string& text, const TextLayout& layo
         EXPECT_LE(line.width, layout.maxWidth) << what << ": line " << i << " \"" << shown << "\"";
         EXPECT_NEAR(line.width, metrics.measure(shown, layout.font).width, 0.01)
             << what << ": line " << i << " \"" << shown << "\"";
+        EXPECT_NEAR(line.width, drawnWidth(layout, line), 0.01) << what << ": line " << i << " \"" << shown << "\"";
         const size_t next = i + 1 < layout.lines.size() ? layout.lines[i + 1].start : text.size();
         ASSERT_LE(line.start + line.length, next) << what << ": line " << i;
         const std::string gap = text.substr(line.start + line.length, next - line.start - line.length);
@@ -212,6 +236,77 @@ TEST(PangoLayoutTest, ALineOfMoreThanOneCharacterIsNeverWiderThanItsWidth)
     ASSERT_EQ(wide->lines.size(), 1u);
     EXPECT_EQ(wide->lines[0].length, 1u);
     EXPECT_GT(wide->lines[0].width, 4.0);
+}
+
+// A line keeps its paragraph's direction and the faces its paragraph gave
+// it: one that starts with right-to-left text in a left-to-right paragraph
+// (or with white space, punctuation or a direction mark, whose script and
+// face Pango takes from the text around them) is drawn as wide as it was
+// measured, and no line of more than one character is drawn wider than its
+// width. The cases found first, then mixed texts made from a seed.
+TEST(PangoLayoutTest, EveryLineIsDrawnAsWideAsItWasMeasured)
+{
+    const auto& metrics = PangoTextMetrics::shared();
+    const double kHalfUnit = 0.5 / PANGO_SCALE; // a width is rounded to Pango's units
+    auto check = [&](const std::string& text, const Font& font, double width, const std::string& name) {
+        const auto layout = metrics.layOut(text, font, width);
+        for (const TextLine& line : layout->lines) {
+            if (line.length == 0) {
+                continue;
+            }
+            const std::string shown = text.substr(line.start, line.length);
+            const double drawn = drawnWidth(*layout, line);
+            EXPECT_NEAR(line.width, drawn, 0.01) << name << ": \"" << shown << "\"";
+            const long characters = g_utf8_strlen(shown.data(), static_cast<gssize>(shown.size()));
+            std::vector<PangoLogAttr> attrs(static_cast<size_t>(characters) + 1);
+            pango_get_log_attrs(shown.data(), static_cast<int>(shown.size()), -1, nullptr, attrs.data(),
+                                static_cast<int>(attrs.size()));
+            const auto clusters = std::count_if(attrs.begin(), attrs.end() - 1,
+                                                [](const PangoLogAttr& a) { return a.is_cursor_position; });
+            if (clusters > 1) {
+                EXPECT_LE(drawn, width + kHalfUnit) << name << ": \"" << shown << "\"";
+            }
+        }
+        return layout;
+    };
+    const struct {
+        std::string text;
+        double width;
+        std::string line; // one of its lines
+    } found[] = {
+        {"le عليكم  ยเป็นภาที", 61.5, "عليكم  ย"},
+        {"您。今天天气很好لغة   the", 61.5, "لغة   the"},
+    };
+    for (const auto& c : found) {
+        const auto layout = check(c.text, Font::system(17), c.width, c.text);
+        std::vector<std::string> lines;
+        for (const TextLine& line : layout->lines) {
+            lines.push_back(layout->text.substr(line.start, line.length));
+        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.text;
+    }
+    const char* const pieces[] = {
+        "le",   "the",     "quick", "wizards", "عليكم",        "السلام", "لغة", "كتاب", "שלום", "בדוק",
+        "עולם", "ภาษาไทย", "ย",     "您",      "今天天气很好", "。",     "123", "4.5",  "(",    ")",
+        "!",    "?",       ",",     "\u3000",  "\u200f",       "\u200e", "\"",  "'",    "؟",    "،",
+    };
+    const char* const blanks[] = {"", " ", " ", "  ", "   "};
+    uint32_t seed = 20240607;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const Font fonts[] = {Font::system(13), Font::system(17), Font::boldSystem(15), Font::system(20)};
+    for (int i = 0; i < 1000; ++i) {
+        std::string text;
+        for (uint32_t n = 2 + next(12); n > 0; --n) {
+            text += pieces[next(sizeof pieces / sizeof pieces[0])];
+            text += blanks[next(sizeof blanks / sizeof blanks[0])];
+        }
+        const Font& font = fonts[next(4)];
+        const double width = 20 + next(4600) / 10.0;
+        check(text, font, width, what(text.c_str(), font, width));
+    }
 }
 
 // Texts longer than a piece: a paragraph laid out in parts breaks where the

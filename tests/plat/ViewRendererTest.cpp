@@ -767,7 +767,7 @@ TEST(LabelTailTest, ALabelShowsTheLinesThatFitAndCutsTheLastAtItsEnd)
         {"line limit", tail, 2, {50, 100}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},
         {"lower than a line", tail, 0, {50, 5}, "aaaa bbbb cccc", {"aaaa bbbb…"}},
         {"marks stay with their letter", tail, 1, {45, 12}, thai + thai + thai + thai, {thai + thai + kTailEllipsis}},
-        {"bytes that are no UTF-8 are cut between", tail, 1, {25, 12}, stray + "cdefgh", {stray + "cd…"}},
+        {"a byte that is no UTF-8 is a U+FFFD", tail, 1, {25, 12}, stray + "cdefgh", {"ab\uFFFDc…"}},
         // Told nothing: cut as the tail mode cuts.
         {"no mode set, one line", std::nullopt, 1, {50, 12}, "abcdefghijk", {"abcdefghi…"}},
         {"no mode set, wrapped", std::nullopt, 0, {50, 24}, "aaaa bbbb cccc dddd eeee", {"aaaa bbbb", "cccc dddd…"}},

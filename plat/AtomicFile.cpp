@@ -149,6 +149,50 @@ bool abandon(int folder, const std::string& tmp)
     return false;
 }
 
+// Makes a temporary file for the name in the folder (never through a link),
+// with the bytes in it, on disk, closed. Its name in *tmp; false, errno set
+// and no file left, when anything failed. A mode of -1 makes it as a new file
+// is made; any other is given to it exactly.
+bool writeTemporaryFile(int folder, const std::string& name, const void* bytes, size_t size, int mode, std::string* tmp)
+{
+    const std::string stem = temporaryStem(name, ::fpathconf(folder, _PC_NAME_MAX));
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        *tmp = stem + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
+        fd = ::openat(folder, tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode >= 0 ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    if (mode >= 0) {
+        ::fchmod(fd, static_cast<mode_t>(mode) & 07777);
+    }
+    bool ok = (size == 0 || writeAll(fd, bytes, size)) && ::fsync(fd) == 0;
+    int saved = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlinkat(folder, tmp->c_str(), 0);
+        errno = saved;
+    }
+    return ok;
+}
+
+// The folder part of a path ("." for a bare name, "/" for one at the root)
+// and its last name.
+void splitPath(const std::string& path, std::string* folder, std::string* name)
+{
+    const size_t slash = path.rfind('/');
+    *folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 bool writeFileAtomically(const std::string& requestedPath, const void* bytes, size_t size, int mode, std::string* error)
@@ -189,9 +233,9 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
     // swap of that one entry in the moment between the last look and the
     // rename escapes the check, and whoever can make it can also remove or
     // replace the entry without this writer.
-    const size_t slash = path.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string folderPath;
+    std::string name;
+    splitPath(path, &folderPath, &name);
     if (name.empty()) {
         errno = EISDIR;
         return failed("cannot write");
@@ -201,42 +245,18 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
         return failed("cannot write");
     }
 
-    const std::string stem = temporaryStem(name, ::fpathconf(folder, _PC_NAME_MAX));
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = stem + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
-        fd = ::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      mode >= 0 ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
+    // A replaced file keeps its permissions (private data stays private).
+    struct stat old;
+    int tmpMode = mode;
+    if (mode < 0 && ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        tmpMode = static_cast<int>(old.st_mode & 07777);
     }
-    if (fd < 0) {
+    std::string tmp;
+    if (!writeTemporaryFile(folder, name, bytes, size, tmpMode, &tmp)) {
         const int saved = errno;
         ::close(folder);
         errno = saved;
         return failed("cannot write");
-    }
-
-    // A replaced file keeps its permissions (private data stays private).
-    struct stat old;
-    if (mode >= 0) {
-        ::fchmod(fd, static_cast<mode_t>(mode) & 07777);
-    } else if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-
-    bool ok = (size == 0 || writeAll(fd, bytes, size)) && ::fsync(fd) == 0;
-    int saved = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        errno = saved;
-        failed("cannot write");
-        return abandon(folder, tmp);
     }
     struct stat now;
     if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode)) {
@@ -325,10 +345,16 @@ namespace {
 // damaged files without end, and keeping more would only fill the disk.
 constexpr int kMaxAsideNames = 100;
 
-// Renames without replacing what has the new name (errno EEXIST then).
-bool renameWithoutReplacing(const std::string& from, const std::string& to)
+std::string asideName(const std::string& base, int n)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return n == 1 ? base + ".damaged" : base + ".damaged." + std::to_string(n);
+}
+
+// Renames within the folder without replacing what has the new name (errno
+// EEXIST then).
+bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -337,44 +363,176 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to)
     // A file system that cannot be asked not to replace: the name is looked
     // at first.
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
+    if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+bool changedBefore(const struct stat& a, const struct stat& b)
+{
+    return a.st_ctim.tv_sec != b.st_ctim.tv_sec ? a.st_ctim.tv_sec < b.st_ctim.tv_sec
+                                                : a.st_ctim.tv_nsec < b.st_ctim.tv_nsec;
+}
+
+// The number of the set-aside that went aside longest ago and is no folder:
+// the one whose entry changed least recently (moving an entry marks the time
+// it was set aside), the lowest number among equals. 0 when every name holds
+// a folder (or nothing, taken meanwhile).
+int oldestReplaceableAside(int folder, const std::string& base)
+{
+    int oldest = 0;
+    struct stat oldestInfo {};
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        struct stat st;
+        if (::fstatat(folder, asideName(base, n).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
+            continue;
+        }
+        if (oldest == 0 || changedBefore(st, oldestInfo)) {
+            oldest = n;
+            oldestInfo = st;
+        }
+    }
+    return oldest;
+}
+
+// Moves what the name from stands for in the folder to the first free
+// set-aside name of base, or, when every one is taken, in place of the
+// oldest one that is no folder. A rename never follows a link, at either
+// end: a link goes aside itself, and a link set aside earlier is replaced
+// itself, never where it leads. What is no folder takes the oldest's name in
+// one rename, so a kill leaves either the old set-aside there or the new
+// one. A folder cannot be renamed over what is no folder: the oldest is
+// removed first, and a kill between the two leaves the folder where it
+// stood, to be set aside next time. A folder set aside earlier is never
+// removed, for what it may hold.
+bool placeAside(int folder, const std::string& from, const std::string& base, std::string* used, bool* replaced,
+                std::string* why)
+{
+    *replaced = false;
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        *used = asideName(base, n);
+        if (renameWithoutReplacing(folder, from, *used)) {
+            return true;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            *why = std::strerror(errno);
+            return false;
+        }
+    }
+    const int oldest = oldestReplaceableAside(folder, base);
+    if (oldest == 0) {
+        used->clear();
+        *why = asideName(base, 1) + " to " + asideName(base, kMaxAsideNames) +
+               " are all taken, by folders, which are never replaced";
+        errno = EEXIST;
+        return false;
+    }
+    *used = asideName(base, oldest);
+    struct stat st;
+    if (::fstatat(folder, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    const bool moved = S_ISDIR(st.st_mode)
+                           ? ::unlinkat(folder, used->c_str(), 0) == 0 && renameWithoutReplacing(folder, from, *used)
+                           : ::renameat(folder, from.c_str(), folder, used->c_str()) == 0;
+    if (!moved) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    *replaced = true;
+    return true;
 }
 
 } // namespace
 
-bool setAside(const std::string& path, std::string* aside, std::string* error)
+bool setAside(const std::string& path, std::string* aside, std::string* error, bool* replacedOldest)
 {
-    const std::string first = path + ".damaged";
-    for (int n = 1; n <= kMaxAsideNames; ++n) {
-        const std::string name = n == 1 ? first : first + "." + std::to_string(n);
-        if (renameWithoutReplacing(path, name)) {
-            if (aside) {
-                *aside = name;
-            }
-            if (ReplacementObserver observer = s_observer.load()) {
-                observer(path);
-            }
-            return true;
+    std::string used;
+    std::string why;
+    bool replaced = false;
+    if (!placeAside(AT_FDCWD, path, path, &used, &replaced, &why)) {
+        const int saved = errno;
+        if (error) {
+            *error = "cannot move " + path + " aside" + (used.empty() ? "" : " to " + used) + ": " + why;
         }
-        if (errno != EEXIST && errno != ENOTEMPTY) {
-            const int saved = errno;
-            if (error) {
-                *error = "cannot move " + path + " aside to " + name + ": " + std::strerror(saved);
-            }
-            errno = saved;
-            return false;
+        errno = saved;
+        return false;
+    }
+    if (aside) {
+        *aside = used;
+    }
+    if (replacedOldest) {
+        *replacedOldest = replaced;
+    }
+    if (ReplacementObserver observer = s_observer.load()) {
+        observer(path);
+    }
+    return true;
+}
+
+bool keepCopyAside(const std::string& path, const void* bytes, size_t size, std::string* aside, std::string* error,
+                   bool* replacedOldest)
+{
+    std::string folderPath;
+    std::string name;
+    splitPath(path, &folderPath, &name);
+    const auto failed = [&](const std::string& why) {
+        const int saved = errno;
+        if (error) {
+            *error = "cannot keep a copy of " + path + " aside: " + why;
         }
+        errno = saved;
+        return false;
+    };
+    if (name.empty() || (bytes == nullptr && size > 0)) {
+        errno = EINVAL;
+        return failed(std::strerror(errno));
     }
-    if (error) {
-        *error = "cannot move " + path + " aside: " + first + " to " + first + "." + std::to_string(kMaxAsideNames) +
-                 " are all taken";
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return failed(std::strerror(errno));
     }
-    errno = EEXIST;
-    return false;
+    // The copy takes the permissions of the file it copies.
+    struct stat original;
+    const int mode = ::fstatat(folder, name.c_str(), &original, 0) == 0 && S_ISREG(original.st_mode)
+                         ? static_cast<int>(original.st_mode & 07777)
+                         : 0600;
+    std::string tmp;
+    if (!writeTemporaryFile(folder, name, bytes, size, mode, &tmp)) {
+        const int saved = errno;
+        ::close(folder);
+        errno = saved;
+        return failed(std::strerror(errno));
+    }
+    std::string used;
+    std::string why;
+    bool replaced = false;
+    if (!placeAside(folder, tmp, name, &used, &replaced, &why)) {
+        const int saved = errno;
+        ::unlinkat(folder, tmp.c_str(), 0);
+        ::close(folder);
+        errno = saved;
+        return failed(why);
+    }
+    ::close(folder);
+    if (aside) {
+        *aside = folderPath + "/" + used;
+    }
+    if (replacedOldest) {
+        *replacedOldest = replaced;
+    }
+    if (ReplacementObserver observer = s_observer.load()) {
+        observer(path);
+    }
+    return true;
+}
+
+std::string asideWords(const std::string& aside, bool replacedOldest)
+{
+    return replacedOldest ? aside + ", in place of the oldest set-aside" : aside;
 }
 
 int openRegularFile(const std::string& path, std::string* error, ReadFailure* failure)
@@ -398,6 +556,11 @@ int openRegularFile(const std::string& path, std::string* error, ReadFailure* fa
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int saved = errno;
+        if (saved == ELOOP) {
+            // A link that leads round in a circle: no file, whenever it is
+            // opened.
+            return failed(ReadFailure::NotAFile, path + " is not a file");
+        }
         return failed(saved == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable,
                       "cannot open " + path + ": " + std::strerror(saved));
     }

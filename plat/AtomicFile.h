@@ -44,7 +44,10 @@ enum class ReadFailure {
 // Opens a regular file for reading, never waiting: whatever stands at the
 // path is looked at before it is opened (opening a FIFO waits for its
 // writer, opening some devices acts on them), and what was opened is looked
-// at again, so one put in the file's place meanwhile is refused as well.
+// at again, so one put in the file's place meanwhile is refused as well. A
+// link that leads round in a circle is no file either. Unreadable is left
+// for a failure that tells nothing of what the file holds (no free
+// descriptor, no access, an input error): the file may be good.
 // The descriptor, or -1 with the reason in *error (naming the file) and its
 // kind in *failure.
 int openRegularFile(const std::string& path, std::string* error = nullptr, ReadFailure* failure = nullptr);
@@ -75,21 +78,44 @@ std::string describeWhatStandsAt(const std::string& path);
 // After a read of the path failed for the reason given: false when nothing
 // at all stands there (a file not made yet); else true, with *why naming
 // what stands there when it is no file to read ("... is not a file (it is
-// a link that leads nowhere)"), for a store that sets it aside.
+// a link that leads nowhere)"), for a record that sets it aside. (A store
+// sets aside only what is no file or past its bound: a file it could not
+// open or read may be good, and stays.)
 bool somethingUnreadableStandsAt(const std::string& path, ReadFailure failure, std::string* why);
 
 // Moves whatever stands at the path, as it is, to "<path>.damaged": a file
 // that cannot be read or is past its bound, a folder with what it holds, a
 // FIFO, a device, a link (the link itself: where it leads is not touched).
 // A store or record that cannot use what it found thus starts a fresh file
-// without deleting anything of the player's. A name already taken is never
-// replaced: "<path>.damaged.2", ".3" and so on are tried instead. The name
-// used in *aside; false, with the reason (naming the path) in *error, when
-// nothing was moved.
-bool setAside(const std::string& path, std::string* aside, std::string* error = nullptr);
+// without deleting anything of the player's. A name already taken is not
+// replaced while another is free: "<path>.damaged.2", ".3" and so on up to
+// ".100" are tried. When all are taken, what is moved takes the place of the
+// oldest set-aside that is no folder (the one set aside longest ago; it
+// holds what was damaged already), so a store can always be written again:
+// the one rename leaves either the old set-aside or the new one, and a
+// folder is moved only once the oldest is removed. Nothing is ever removed
+// through a link, and a folder set aside is never removed. The name used in
+// *aside, and in *replacedOldest whether it held the oldest set-aside;
+// false, with the reason (naming the path) in *error, when nothing was
+// moved.
+bool setAside(const std::string& path, std::string* aside, std::string* error = nullptr,
+              bool* replacedOldest = nullptr);
+
+// Keeps the bytes, as a file was read, under the path's first free
+// set-aside name (or in place of the oldest, as setAside does), for a store
+// about to save without some of what it read. The copy is written whole
+// before it takes the name, so the name never holds part of it. The name
+// used in *aside; false, with the reason in *error, when no copy was kept.
+bool keepCopyAside(const std::string& path, const void* bytes, size_t size, std::string* aside,
+                   std::string* error = nullptr, bool* replacedOldest = nullptr);
+
+// The set-aside's name for a log line, saying when it took the oldest's
+// place.
+std::string asideWords(const std::string& aside, bool replacedOldest);
 
 // Called on the writing thread after each replacement is in place, and after
-// each setAside, with the path written or moved; null for none. For tests that kill a process at each moment
+// each setAside or keepCopyAside, with the path written, moved or copied;
+// null for none. For tests that kill a process at each moment
 // its saving leaves something new on disk.
 using ReplacementObserver = void (*)(const std::string& path);
 void setReplacementObserver(ReplacementObserver observer);

@@ -283,6 +283,23 @@ std::string standardPath()
     return DeviceDirectories::getDocumentsDirectory() + "/Preferences.xml";
 }
 
+const char kFileHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<defaults>\n";
+const char kFileTail[] = "</defaults>\n";
+constexpr size_t kFrameBytes = sizeof kFileHead - 1 + sizeof kFileTail - 1;
+
+size_t elementBytes(const std::string& key, const Value& value, bool singlePrecision)
+{
+    std::string element;
+    writeElement(&key, value, singlePrecision, 1, &element);
+    return element.size();
+}
+
+// A key as a log line names it: quoted when it is plain text, else by its size.
+std::string keyWords(const std::string& key)
+{
+    return isPlainText(key) ? "\"" + key + "\"" : "a key of " + std::to_string(key.size()) + " bytes";
+}
+
 } // namespace
 
 DefaultsStore& DefaultsStore::standard()
@@ -303,8 +320,10 @@ DefaultsStore::DefaultsStore(std::string path) : _path(std::move(path))
 DefaultsStore::~DefaultsStore()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_dirty) {
-        writeLocked();
+    if (_dirty && !writeLocked() && _state == FileState::Unread) {
+        log("UserDefault: the changes made since %s could not be read are not saved: it was never read, so it was "
+            "not replaced",
+            _path.c_str());
     }
 }
 
@@ -318,34 +337,51 @@ void DefaultsStore::retargetLocked(const std::string& path)
     }
     _path = path;
     _entries.clear();
-    _loaded = false;
+    _fileBytes = 0;
+    _state = FileState::NotRead;
     _dirty = false;
-    _unsaveable.clear();
+    _unread.clear();
+    _changedUnread.clear();
+    _asRead.clear();
+    _skipped = 0;
 }
 
 void DefaultsStore::loadLocked() const
 {
-    if (_loaded) {
+    if (_state == FileState::Read) {
         return;
     }
-    _loaded = true;
-    // Saves cut short by a kill leave their temporary files behind.
-    if (int removed = removeStaleTemporaryFiles(_path)) {
-        log("UserDefault: removed %d unfinished saves of %s", removed, _path.c_str());
+    if (_state == FileState::NotRead) {
+        _fileBytes = kFrameBytes;
+        // Saves cut short by a kill leave their temporary files behind.
+        if (int removed = removeStaleTemporaryFiles(_path)) {
+            log("UserDefault: removed %d unfinished saves of %s", removed, _path.c_str());
+        }
     }
-    // A file that cannot be read is kept aside for inspection rather than
-    // overwritten by the next save. Nothing but a regular file within the
-    // bound is read, and a larger one is refused by its size: a FIFO in its
-    // place would hold the program, a device would never end, and a file of
-    // gigabytes would take as much memory. A link that leads nowhere goes
-    // aside too, or every save would be refused.
+    readFileLocked();
+}
+
+void DefaultsStore::readFileLocked() const
+{
+    // Nothing but a regular file within the bound is read, and a larger one
+    // is refused by its size: a FIFO in its place would hold the program, a
+    // device would never end, and a file of gigabytes would take as much
+    // memory. Those, and a file that cannot be read as a store, are kept
+    // aside for inspection rather than overwritten by the next save; so is a
+    // link that leads nowhere, or every save would be refused. A file that
+    // could not be opened or read may be good, and stays.
     std::string text;
     std::string why;
     ReadFailure failure = ReadFailure::None;
     if (!readWholeFile(_path, &text, &why, kMaxFileBytes, &failure)) {
-        if (somethingUnreadableStandsAt(_path, failure, &why)) {
-            setAsideLocked(why);
+        if (failure == ReadFailure::Unreadable) {
+            leaveUnreadLocked(why + "; it stays as it is, and no save replaces it before it is read");
+            return;
         }
+        if (somethingUnreadableStandsAt(_path, failure, &why) && !setAsideLocked(why)) {
+            return;
+        }
+        adoptLocked({}, false);
         return;
     }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -355,49 +391,125 @@ void DefaultsStore::loadLocked() const
     const tinyxml2::XMLError error = plausible ? doc.Parse(text.data(), text.size()) : tinyxml2::XML_ERROR_PARSING;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (error != tinyxml2::XML_SUCCESS || root == nullptr || std::strcmp(root->Name(), kRootName) != 0) {
-        setAsideLocked(_path + " is not a defaults file");
+        if (setAsideLocked(_path + " is not a defaults file")) {
+            adoptLocked({}, false);
+        }
         return;
     }
-    int skipped = 0;
+    Entries fromFile;
+    size_t skipped = 0;
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         Entry entry;
         std::string key;
         if (readKey(e, &key) && readElement(e, 0, &entry.value, &entry.singlePrecision)) {
-            _entries[key] = std::move(entry);
+            entry.bytes = elementBytes(key, entry.value, entry.singlePrecision);
+            fromFile[key] = std::move(entry);
         } else {
             ++skipped;
         }
     }
     if (skipped > 0) {
-        log("UserDefault: skipped %d unreadable entries of %s", skipped, _path.c_str());
+        log("UserDefault: skipped %zu unreadable entries of %s", skipped, _path.c_str());
+        // The next save drops them: the file as it is goes aside first.
+        _asRead = std::move(text);
+        _skipped = skipped;
+    }
+    adoptLocked(std::move(fromFile), true);
+}
+
+void DefaultsStore::adoptLocked(Entries fromFile, bool read) const
+{
+    size_t bytes = kFrameBytes;
+    for (const auto& item : fromFile) {
+        bytes += item.second.bytes;
+    }
+    // What was set or removed while the file could not be read is newer
+    // than what it holds.
+    for (const std::string& key : _changedUnread) {
+        const auto mine = _entries.find(key);
+        const auto theirs = fromFile.find(key);
+        const size_t without = bytes - (theirs != fromFile.end() ? theirs->second.bytes : 0);
+        if (mine == _entries.end()) {
+            if (theirs != fromFile.end()) {
+                fromFile.erase(theirs);
+                bytes = without;
+            }
+        } else if (without + mine->second.bytes > kMaxFileBytes) {
+            log("UserDefault: the value set for %s while %s could not be read is not kept: the file would hold %zu "
+                "bytes, more than the %zu it may hold; its value from the file stays",
+                keyWords(key).c_str(), _path.c_str(), without + mine->second.bytes, kMaxFileBytes);
+        } else {
+            fromFile[key] = mine->second;
+            bytes = without + mine->second.bytes;
+        }
+    }
+    if (read && _state == FileState::Unread) {
+        if (_changedUnread.empty()) {
+            log("UserDefault: %s is read now", _path.c_str());
+        } else {
+            log("UserDefault: %s is read now, and the %zu changes made meanwhile are kept over it", _path.c_str(),
+                _changedUnread.size());
+        }
+    }
+    _entries = std::move(fromFile);
+    _fileBytes = bytes;
+    _changedUnread.clear();
+    _unread.clear();
+    _state = FileState::Read;
+}
+
+void DefaultsStore::leaveUnreadLocked(const std::string& why) const
+{
+    _state = FileState::Unread;
+    if (why != _unread) {
+        log("UserDefault: %s", why.c_str());
+        _unread = why;
     }
 }
 
-void DefaultsStore::setAsideLocked(const std::string& why) const
+bool DefaultsStore::setAsideLocked(const std::string& why) const
 {
     std::string aside;
     std::string error;
-    if (setAside(_path, &aside, &error)) {
-        log("UserDefault: %s; moved to %s, starting empty", why.c_str(), aside.c_str());
-    } else {
-        _unsaveable = why + ", and " + error;
-        log("UserDefault: %s; starting empty, and nothing is saved while it stands", _unsaveable.c_str());
+    bool replaced = false;
+    if (!setAside(_path, &aside, &error, &replaced)) {
+        leaveUnreadLocked(why + ", and " + error + "; it stays as it is, and nothing is saved while it stands");
+        return false;
     }
+    log("UserDefault: %s; moved to %s, %s", why.c_str(), asideWords(aside, replaced).c_str(),
+        _entries.empty() ? "starting empty" : "keeping the values set since");
+    return true;
 }
 
 bool DefaultsStore::writeLocked()
 {
-    if (!_unsaveable.empty()) {
-        log("UserDefault: cannot save: %s", _unsaveable.c_str());
+    // No save replaces a file that could not be read: it is read first.
+    loadLocked();
+    if (_state != FileState::Read) {
         return false;
     }
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<defaults>\n";
+    if (!_asRead.empty()) {
+        std::string aside;
+        std::string error;
+        bool replaced = false;
+        if (!keepCopyAside(_path, _asRead.data(), _asRead.size(), &aside, &error, &replaced)) {
+            log("UserDefault: cannot save %s, which would drop its %zu unreadable entries: %s", _path.c_str(), _skipped,
+                error.c_str());
+            return false;
+        }
+        log("UserDefault: %s, as it was read, is kept in %s: the save drops its %zu unreadable entries", _path.c_str(),
+            asideWords(aside, replaced).c_str(), _skipped);
+        _asRead.clear();
+        _asRead.shrink_to_fit();
+    }
+    std::string out = kFileHead;
+    out.reserve(_fileBytes);
     for (const auto& item : _entries) {
         writeElement(&item.first, item.second.value, item.second.singlePrecision, 1, &out);
     }
-    out += "</defaults>\n";
+    out += kFileTail;
     if (out.size() > kMaxFileBytes) {
-        // It would be set aside unread at the next start.
+        // Never made: a value that would pass the bound is refused when set.
         log("UserDefault: cannot save %s: it would hold %zu bytes, more than the %zu it may hold", _path.c_str(),
             out.size(), kMaxFileBytes);
         return false;
@@ -410,11 +522,27 @@ bool DefaultsStore::writeLocked()
     return true;
 }
 
-void DefaultsStore::putLocked(const std::string& key, Entry entry)
+bool DefaultsStore::putLocked(const std::string& key, Entry entry)
 {
     loadLocked();
+    entry.bytes = elementBytes(key, entry.value, entry.singlePrecision);
+    const auto earlier = _entries.find(key);
+    const size_t without = _fileBytes - (earlier != _entries.end() ? earlier->second.bytes : 0);
+    if (without + entry.bytes > kMaxFileBytes) {
+        // Stored, it would stop every later save, and a file that large
+        // would be set aside unread.
+        log("UserDefault: %s is not stored: %s would hold %zu bytes, more than the %zu it may hold; %s",
+            keyWords(key).c_str(), _path.c_str(), without + entry.bytes, kMaxFileBytes,
+            earlier != _entries.end() ? "its earlier value stays" : "it stays unset");
+        return false;
+    }
+    _fileBytes = without + entry.bytes;
     _entries[key] = std::move(entry);
+    if (_state == FileState::Unread) {
+        _changedUnread.insert(key);
+    }
     _dirty = true;
+    return true;
 }
 
 const DefaultsStore::Entry* DefaultsStore::findLocked(const std::string& key) const
@@ -555,7 +683,15 @@ void DefaultsStore::remove(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     loadLocked();
-    if (_entries.erase(key) > 0) {
+    const auto found = _entries.find(key);
+    if (found != _entries.end()) {
+        _fileBytes -= found->second.bytes;
+        _entries.erase(found);
+        _dirty = true;
+    }
+    if (_state == FileState::Unread) {
+        // The file may hold it.
+        _changedUnread.insert(key);
         _dirty = true;
     }
 }
@@ -573,6 +709,13 @@ std::string DefaultsStore::getPath() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     return _path;
+}
+
+bool DefaultsStore::fileIsRead() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    loadLocked();
+    return _state == FileState::Read;
 }
 
 } // namespace plat

@@ -2,11 +2,20 @@
 // texts, bytes, arrays and dictionaries) under text keys, kept in one file
 // in the documents folder. Loaded on first use, written atomically by
 // synchronize and at exit. Safe to use from any thread.
+//
+// A file that cannot be opened or read (no free descriptor, no access, an
+// input error) says nothing of what it holds: it stays where it is, named
+// in one line, and is read again at the next use. Until it is, the store
+// answers with the values set since, and no save replaces the file: a save
+// reads it first, keeps its values under those set meanwhile, or is refused
+// with the values kept for a later one. Only what is no file, a file past
+// the bound and content that is no store are set aside.
 #pragma once
 
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "plat/Value.h"
@@ -16,8 +25,8 @@ namespace plat {
 class DefaultsStore {
 public:
     // The most the store's file may hold: settings take kilobytes. A larger
-    // file is set aside unread, by its size, like a damaged one, and a
-    // change that would make the file larger is not saved.
+    // file is set aside unread, by its size, like a damaged one, and a value
+    // that would make the file larger is refused when it is set.
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // The application's store: "Preferences.xml" in the documents folder.
@@ -33,7 +42,9 @@ public:
 
     // The stored value, or nothing when the key is not there.
     std::optional<Value> get(const std::string& key) const;
-    // Stores the value; writing nothing removes the key.
+    // Stores the value; writing nothing removes the key. A value that would
+    // take the file past kMaxFileBytes is refused, in one line, and the key
+    // keeps its earlier value: the other values still save.
     void set(const std::string& key, std::optional<Value> value);
 
     void setBool(const std::string& key, bool value);
@@ -57,23 +68,47 @@ public:
 
     void remove(const std::string& key);
     // Writes the values to disk now when anything changed; false when the
-    // write failed (the values stay pending).
+    // write failed or the file could not be read yet (the values stay
+    // pending). A file holding entries the store cannot read is kept, as it
+    // was read, under its set-aside name before the first save drops them.
     bool synchronize();
 
     std::string getPath() const;
+
+    // Whether the store knows what its file holds: read, set aside or not
+    // there. False while the file stands unread (it is tried again now).
+    bool fileIsRead() const;
 
 private:
     struct Entry {
         Value value;
         // Set by setFloat: the value prints and saves with float precision.
         bool singlePrecision = false;
+        // What its element takes in the file.
+        size_t bytes = 0;
+    };
+    using Entries = std::map<std::string, Entry>;
+
+    enum class FileState {
+        NotRead,
+        Read,   // read, or set aside, or not there: the entries are the store
+        Unread, // something stands there that could not be read yet
     };
 
     void retargetLocked(const std::string& path);
+    // Reads the file unless it was read; again at each use while it could not be.
     void loadLocked() const;
-    // Moves what stands at the path aside, in one line giving why.
-    void setAsideLocked(const std::string& why) const;
-    void putLocked(const std::string& key, Entry entry);
+    void readFileLocked() const;
+    // Takes what the file held, with the changes made while it stood unread
+    // over it. read: whether it came from reading the file.
+    void adoptLocked(Entries fromFile, bool read) const;
+    // Leaves the file unread, saying why in one line (not again while the
+    // reason stays the same).
+    void leaveUnreadLocked(const std::string& why) const;
+    // Moves what stands at the path aside, in one line giving why; false,
+    // leaving it unread, when it could not be moved.
+    bool setAsideLocked(const std::string& why) const;
+    bool putLocked(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key) const;
     bool writeLocked();
     // A number or text entry converted by read; false, and *out untouched,
@@ -83,12 +118,19 @@ private:
 
     std::string _path;
     mutable std::mutex _mutex;
-    mutable bool _loaded = false;
-    mutable std::map<std::string, Entry> _entries;
+    mutable FileState _state = FileState::NotRead;
+    mutable Entries _entries;
+    // What the file would hold, written now.
+    mutable size_t _fileBytes = 0;
     bool _dirty = false;
-    // Set when what stood at the path could be neither read nor moved
-    // aside: a save would replace the player's file, so none is made.
-    mutable std::string _unsaveable;
+    // Why the file stands unread, as said in the log.
+    mutable std::string _unread;
+    // The keys set or removed while the file stood unread.
+    mutable std::set<std::string> _changedUnread;
+    // The file as read, when it held entries the store cannot read; kept
+    // aside before the first save, which drops them.
+    mutable std::string _asRead;
+    mutable size_t _skipped = 0;
     unsigned _folderGeneration = 0;
 };
 

@@ -60,38 +60,62 @@ void SecureStore::retargetLocked(const std::string& path)
         _path = path;
         _items.clear();
         _loaded = false;
+        _lookedForStaleSaves = false;
+        _unread.clear();
     }
 }
 
-void SecureStore::loadLocked()
+bool SecureStore::loadLocked()
 {
     if (_loaded) {
-        return;
+        return true;
+    }
+    if (!_lookedForStaleSaves) {
+        _lookedForStaleSaves = true;
+        // Saves cut short by a kill leave their temporary files, every secret
+        // in them, behind.
+        if (int removed = removeStaleTemporaryFiles(_path)) {
+            log("SecureStore: removed %d unfinished saves of %s", removed, _path.c_str());
+        }
+    }
+    std::string text;
+    std::string error;
+    ReadFailure failure = ReadFailure::None;
+    Value root;
+    if (readWholeFile(_path, &text, &error, kMaxFileBytes, &failure)) {
+        PropertyListReading how;
+        how.source = _path;
+        if (readPropertyList(text, &root, &error, how) && !root.isArray()) {
+            error.clear();
+        }
+    } else if (failure == ReadFailure::Missing && !somethingUnreadableStandsAt(_path, failure, &error)) {
+        _loaded = true;
+        return true;
+    } else if (failure == ReadFailure::Unreadable) {
+        // Says nothing of what the file holds: it stays, and no change
+        // replaces it before it is read.
+        if (error != _unread) {
+            log("SecureStore: %s; it stays as it is, and nothing is changed before it is read", error.c_str());
+            _unread = error;
+        }
+        return false;
     }
     _loaded = true;
-    Value root;
-    std::string error;
-    // Saves cut short by a kill leave their temporary files, every secret in
-    // them, behind.
-    if (int removed = removeStaleTemporaryFiles(_path)) {
-        log("SecureStore: removed %d unfinished saves of %s", removed, _path.c_str());
-    }
-    struct stat st;
-    if (::stat(_path.c_str(), &st) != 0 && errno == ENOENT) {
-        return;
-    }
-    if (!readPropertyListFile(_path, &root, &error, kMaxFileBytes) || !root.isArray()) {
+    _unread.clear();
+    if (failure != ReadFailure::None || !root.isArray()) {
         // Kept aside for inspection rather than overwritten by the next add
         // (an earlier damaged file is kept too).
         std::string aside;
         std::string asideError;
+        bool replaced = false;
         const char* why = error.empty() ? "not a list of items" : error.c_str();
-        if (setAside(_path, &aside, &asideError)) {
-            log("SecureStore: %s cannot be read (%s); moved to %s, starting empty", _path.c_str(), why, aside.c_str());
+        if (setAside(_path, &aside, &asideError, &replaced)) {
+            log("SecureStore: %s cannot be read (%s); moved to %s, starting empty", _path.c_str(), why,
+                asideWords(aside, replaced).c_str());
         } else {
             log("SecureStore: %s cannot be read (%s), and %s; starting empty", _path.c_str(), why, asideError.c_str());
         }
-        return;
+        return true;
     }
     size_t skipped = 0;
     for (const Value& entry : root.arrayItems()) {
@@ -113,6 +137,7 @@ void SecureStore::loadLocked()
     if (skipped > 0) {
         log("SecureStore: skipped %zu unreadable items of %s", skipped, _path.c_str());
     }
+    return true;
 }
 
 bool SecureStore::saveLocked()
@@ -149,7 +174,6 @@ bool SecureStore::saveLocked()
 
 std::vector<SecureStore::Item>::iterator SecureStore::findLocked(const Query& query)
 {
-    loadLocked();
     for (auto it = _items.begin(); it != _items.end(); ++it) {
         if (it->query.itemClass == query.itemClass && it->query.service == query.service &&
             it->query.account == query.account) {
@@ -164,6 +188,9 @@ SecureStore::Status SecureStore::add(const Query& query, const std::string& data
     std::lock_guard<std::mutex> lock(_mutex);
     if (_failures[static_cast<int>(Operation::Add)]) {
         return *_failures[static_cast<int>(Operation::Add)];
+    }
+    if (!loadLocked()) {
+        return Status::IOError;
     }
     if (findLocked(query) != _items.end()) {
         return Status::DuplicateItem;
@@ -181,6 +208,9 @@ SecureStore::Status SecureStore::load(const Query& query, std::string* data, Acc
     std::lock_guard<std::mutex> lock(_mutex);
     if (_failures[static_cast<int>(Operation::Load)]) {
         return *_failures[static_cast<int>(Operation::Load)];
+    }
+    if (!loadLocked()) {
+        return Status::IOError;
     }
     auto it = findLocked(query);
     if (it == _items.end()) {
@@ -201,6 +231,9 @@ SecureStore::Status SecureStore::remove(const Query& query)
     if (_failures[static_cast<int>(Operation::Remove)]) {
         return *_failures[static_cast<int>(Operation::Remove)];
     }
+    if (!loadLocked()) {
+        return Status::IOError;
+    }
     auto it = findLocked(query);
     if (it == _items.end()) {
         return Status::ItemNotFound;
@@ -220,6 +253,9 @@ SecureStore::Status SecureStore::update(const Query& query, const std::string& d
     std::lock_guard<std::mutex> lock(_mutex);
     if (_failures[static_cast<int>(Operation::Update)]) {
         return *_failures[static_cast<int>(Operation::Update)];
+    }
+    if (!loadLocked()) {
+        return Status::IOError;
     }
     auto it = findLocked(query);
     if (it == _items.end()) {

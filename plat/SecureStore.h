@@ -2,7 +2,9 @@
 // from the user defaults, in one file that only the user can read (0600) in
 // the library folder. An item is found by its class, service and account and
 // records the accessibility it was added with. Writes go to disk at once;
-// the temporary files of writes cut short by a kill are removed at open.
+// the temporary files of writes cut short by a kill are removed at open. A
+// file that cannot be opened or read stays as it is: every operation answers
+// IOError, in one line, until it can be read.
 // Tests can make any operation fail. Safe to use from any thread.
 #pragma once
 
@@ -78,13 +80,19 @@ private:
     };
 
     void retargetLocked(const std::string& path);
-    void loadLocked();
+    // False while the file cannot be opened or read (no free descriptor, no
+    // access): it may hold every item, so nothing is answered from it or
+    // saved over it, and the next operation reads it again.
+    bool loadLocked();
     bool saveLocked();
     std::vector<Item>::iterator findLocked(const Query& query);
 
     mutable std::mutex _mutex;
     std::string _path;
     bool _loaded = false;
+    bool _lookedForStaleSaves = false;
+    // Why the file could not be read, as said in the log.
+    std::string _unread;
     std::vector<Item> _items;
     std::optional<Status> _failures[4];
     unsigned _folderGeneration = 0;

@@ -445,16 +445,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstScriptStandInTest, ::testing::ValuesIn(kFir
 // version record's place that is no record: the first run moves it aside as
 // it stands (a link itself, where it leads left as it was), names it in one
 // line and writes a record; the second finds its version there and keeps the
-// downloads and the player's data. The device node is made in the test's own
-// folder (as the null device's), which needs root.
+// downloads and the player's data. With every set-aside name taken, it takes
+// the oldest one's place, so the record is still written. The device node
+// is made in the test's own folder (as the null device's), which needs root.
 struct VersionRecordStandIn {
     const char* id;
     const char* said;
+    bool everyNameTaken = false;
 };
 
 const VersionRecordStandIn kVersionRecordStandIns[] = {
     {"LinkToADeviceNode", "is not a file (it is a link to a character device)"},
     {"Fifo", "is not a file (it is a FIFO)"},
+    {"FifoWithEverySetAsideNameTaken", "is not a file (it is a FIFO)", true},
     {"Folder", "is not a file (it is a folder)"},
     {"LinkThatLeadsNowhere", "is not a file (it is a link that leads nowhere)"},
     {"SparseFileOfGigabytes", "holds 3221225472 bytes, more than the 4194304 it may hold"},
@@ -476,7 +479,7 @@ TEST_P(VersionRecordStandInTest, IsSetAsideOnceAndTheNextLaunchKeepsThePlayersDa
             GTEST_SKIP() << "making a device node needs root (mknod: " << std::strerror(errno) << ")";
         }
         ASSERT_EQ(::symlink(end.c_str(), record.c_str()), 0);
-    } else if (id == "Fifo") {
+    } else if (id == "Fifo" || id == "FifoWithEverySetAsideNameTaken") {
         ASSERT_TRUE(fwtest::makeFifo(record.string()));
     } else if (id == "Folder") {
         fs::create_directories(record / "inside");
@@ -484,6 +487,12 @@ TEST_P(VersionRecordStandInTest, IsSetAsideOnceAndTheNextLaunchKeepsThePlayersDa
         ASSERT_EQ(::symlink(end.c_str(), record.c_str()), 0);
     } else {
         ASSERT_TRUE(fwtest::makeSparseFile(record.string(), fwtest::kHugeSparseFileBytes));
+    }
+    if (c.everyNameTaken) {
+        // Made one after another: the first is the oldest.
+        for (int n = 1; n <= 100; ++n) {
+            std::ofstream(record.string() + ".damaged" + (n == 1 ? "" : "." + std::to_string(n))) << n;
+        }
     }
     const fwtest::EntryAt found(record.string());
     const fwtest::EntryAt endBefore(end.string());
@@ -503,8 +512,9 @@ TEST_P(VersionRecordStandInTest, IsSetAsideOnceAndTheNextLaunchKeepsThePlayersDa
         }
     }
     ASSERT_EQ(named.size(), 1u) << outcome.out << outcome.err;
-    EXPECT_NE(named[0].find(record.string() + " " + c.said + "; moved to " + record.string() +
-                            ".damaged, and a new record is written"),
+    EXPECT_NE(named[0].find(record.string() + " " + c.said + "; moved to " + record.string() + ".damaged" +
+                            (c.everyNameTaken ? ", in place of the oldest set-aside" : "") +
+                            ", and a new record is written"),
               std::string::npos)
         << named[0];
     EXPECT_TRUE(fwtest::EntryAt(record.string() + ".damaged") == found) << "not set aside as it stood";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,11 +19,14 @@
 
 #include "AppBuildSettings.h"
 #include "AppDelegate.h"
+#include "FreshProcess.h"
 #include "HostileEntries.h"
 #include "LaunchFolders.h"
+#include "NoFreeDescriptors.h"
 #include "ScriptKey.h"
 #include "SettingsFileStandIns.h"
 #include "ShellTestSupport.h"
+#include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "platform/RQPlatform.h"
 #include "scripting/lua-bindings/manual/xxtea.h"
@@ -461,6 +465,50 @@ TEST_F(VersionCheckTest, ARecordThatIsNoFileIsSetAsideAndWrittenAfresh)
     if (!hostile.hasDevice) {
         GTEST_SKIP() << "the device rows need root, to make a device node (mknod: " << hostile.noDevice << ")";
     }
+}
+
+// A record that cannot be opened (here no descriptor is free) says nothing
+// of the version, so it counts as a new one, as any record that cannot be
+// read does; but it may be good, so it stays where it is until a new record
+// replaces it. When none can be written either (as here), the next launch
+// reads it and keeps the downloads and the player's data, and the line says
+// that no record was written.
+TEST_F(VersionCheckTest, ARecordThatCannotBeOpenedStaysForTheNextLaunch)
+{
+    const std::string file = game.writable() + "ClientVersionInfo.txt";
+    game.writeWritableFile("ClientVersionInfo.txt", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>versionID</key><string>1.2</string></dict></plist>
+)");
+    const std::string before = fwtest::SandboxRoot::read(file);
+    EXPECT_EQ(fw::test::runInFreshProcess("VersionCheckChild.DISABLED_ChecksWithNoFreeDescriptor",
+                                          {"FW_TEST_ROOT=" + game.root.path()}),
+              0);
+    EXPECT_EQ(fwtest::SandboxRoot::read(file), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".damaged")));
+    SetUp();
+    EXPECT_FALSE(checkClientVersion("1.2"));
+    EXPECT_TRUE(downloadsKept());
+    EXPECT_TRUE(userDataKept());
+}
+
+TEST(VersionCheckChild, DISABLED_ChecksWithNoFreeDescriptor)
+{
+    plat::DeviceDirectories::setRoot(std::getenv("FW_TEST_ROOT"));
+    fw::FileUtils* files = fw::FileUtils::getInstance();
+    const std::string file = files->getWritablePath() + "ClientVersionInfo.txt";
+    // The sanitizer checks the first virtual call on a type with a pipe,
+    // which takes descriptors: made here, before none is free.
+    files->isFileExist(file);
+    LogLines log;
+    fwtest::NoFreeDescriptors none;
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(checkClientVersion("1.2"));
+    none.release();
+    EXPECT_EQ(LogLines::lines(), (std::vector<std::string>{
+                                     "cannot open " + file +
+                                         ": Too many open files; the version is not known, so it counts as a new one, "
+                                         "and no new record could be written: Too many open files",
+                                 }));
 }
 
 TEST_F(VersionCheckTest, ALaunchOfANewBundleRunsTheBundlesScripts)

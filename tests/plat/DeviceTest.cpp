@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "FreshProcess.h"
+#include "HostileEntries.h"
 #include "SandboxRoot.h"
 #include "SettingsFileStandIns.h"
 #include "plat/AtomicFile.h"
@@ -281,6 +283,70 @@ TEST(AtomicFile, SettingAsideKeepsEveryEarlierOne)
     std::string why;
     EXPECT_FALSE(plat::setAside(path, &aside, &why));
     EXPECT_NE(why.find("cannot move " + path + " aside"), std::string::npos) << why;
+}
+
+// With every set-aside name taken, what is set aside takes the place of the
+// oldest set-aside that is no folder: the one set aside longest ago, the
+// lowest number among equals. A folder set aside is never removed, and a
+// link is replaced itself, never where it leads. So a store can always be
+// written again; only when every name holds a folder is nothing moved.
+TEST(AtomicFile, WithEveryNameTakenTheOldestSetAsideThatIsNoFolderGivesItsPlace)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.path() + "/record.txt";
+    const auto name = [&](int n) { return path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n)); };
+    const std::string end = sandbox.path() + "/end";
+    SandboxRoot::write(end, "where a link leads");
+    std::filesystem::create_directories(name(1) + "/inside");
+    ASSERT_EQ(::symlink(end.c_str(), name(2).c_str()), 0);
+    for (int n = 3; n <= 100; ++n) {
+        SandboxRoot::write(name(n), std::to_string(n));
+    }
+    // The third is touched last: it went aside after every other.
+    const auto changed = [](const std::string& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    };
+    while (changed(name(3)) <= changed(name(100))) {
+        ASSERT_EQ(::chmod(name(3).c_str(), 0640), 0);
+    }
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        int takes;
+    } cases[] = {
+        {"a FIFO", [&] { return fwtest::makeFifo(path); }, 2},
+        {"a folder", [&] { return std::filesystem::create_directories(path + "/inside"); }, 4},
+        {"a file", [&] { return std::filesystem::copy_file(end, path); }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const fwtest::EntryAt found(path);
+        std::string aside;
+        bool replaced = false;
+        ASSERT_TRUE(plat::setAside(path, &aside, nullptr, &replaced));
+        EXPECT_EQ(aside, name(c.takes));
+        EXPECT_TRUE(replaced);
+        EXPECT_TRUE(fwtest::EntryAt(aside) == found) << "not set aside as it stood";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(name(1) + "/inside"));
+    EXPECT_EQ(SandboxRoot::read(end), "where a link leads");
+    EXPECT_EQ(SandboxRoot::read(name(3)), "3");
+    EXPECT_EQ(SandboxRoot::read(name(6)), "6");
+
+    for (int n = 2; n <= 100; ++n) {
+        std::filesystem::remove_all(name(n));
+        std::filesystem::create_directories(name(n));
+    }
+    SandboxRoot::write(path, "kept");
+    std::string why;
+    EXPECT_FALSE(plat::setAside(path, nullptr, &why));
+    EXPECT_EQ(why, "cannot move " + path + " aside: " + name(1) + " to " + name(100) +
+                       " are all taken, by folders, which are never replaced");
+    EXPECT_EQ(SandboxRoot::read(path), "kept");
 }
 
 // A whole file is read only when it is a regular file within the bound:

@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "FreshProcess.h"
+#include "NoFreeDescriptors.h"
 #include "SandboxRoot.h"
 #include "SettingsFileStandIns.h"
 #include "plat/Log.h"
@@ -113,6 +118,47 @@ TEST_F(SecureStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
                   c.sparseBytes > 0 ? static_cast<uintmax_t>(c.sparseBytes) : 20u);
         EXPECT_EQ(store.add(kItem, "new", SecureStore::Accessibility::WhenUnlocked), Status::Success);
     }
+}
+
+// A keychain that cannot be opened (here no descriptor is free) may hold
+// every item: it stays as it is, named in one line, and every operation
+// answers IOError without changing it, where an empty store would answer
+// that nothing is there and a new item would replace them all. Once it can
+// be read, its items are there. In a child: the limit is the whole
+// process's.
+TEST_F(SecureStoreTest, AFileThatCannotBeOpenedStaysAndEveryOperationWaitsForIt)
+{
+    ASSERT_EQ(SecureStore(path()).add(kItem, "kept", SecureStore::Accessibility::WhenUnlocked), Status::Success);
+    const std::string before = SandboxRoot::read(path());
+    EXPECT_EQ(fw::test::runInFreshProcess("SecureStoreChild.DISABLED_OperatesWithNoFreeDescriptor",
+                                          {"FW_TEST_STORE=" + path()}),
+              0);
+    EXPECT_EQ(SandboxRoot::read(path()), before);
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+}
+
+TEST(SecureStoreChild, DISABLED_OperatesWithNoFreeDescriptor)
+{
+    const std::string path = std::getenv("FW_TEST_STORE");
+    std::vector<std::string> lines;
+    plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    fwtest::NoFreeDescriptors none;
+    ASSERT_TRUE(none.ok());
+    SecureStore store(path);
+    std::string data;
+    const SecureStore::Query other{SecureStore::ItemClass::GenericPassword, "svc", "other"};
+    EXPECT_EQ(store.load(kItem, &data), Status::IOError);
+    EXPECT_EQ(store.add(other, "new", SecureStore::Accessibility::WhenUnlocked), Status::IOError);
+    EXPECT_EQ(store.update(kItem, "changed"), Status::IOError);
+    EXPECT_EQ(store.remove(kItem), Status::IOError);
+    none.release();
+    EXPECT_EQ(store.load(kItem, &data), Status::Success);
+    EXPECT_EQ(data, "kept");
+    EXPECT_EQ(store.load(other, &data), Status::ItemNotFound);
+    plat::setLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"SecureStore: cannot open " + path +
+                                               ": Too many open files; it stays as it is, and nothing is changed "
+                                               "before it is read"}));
 }
 
 // The store never writes a file it would refuse to read: an item that

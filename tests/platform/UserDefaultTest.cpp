@@ -12,6 +12,7 @@
 
 #include "FreshProcess.h"
 #include "HostileEntries.h"
+#include "NoFreeDescriptors.h"
 #include "SettingsFileStandIns.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
@@ -196,6 +197,68 @@ TEST(UserDefaultChild, DISABLED_WriteFlushAndQuit)
 TEST(UserDefaultChild, DISABLED_ReadBack)
 {
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("restart.int", 0), 42);
+}
+
+// With no free descriptor neither the store's file nor the older
+// UserDefault.xml can be opened. The getters then answer their defaults and
+// move nothing, the flush is refused, and nothing is set aside or replaced;
+// once descriptors are free, the stored values are there, the one set
+// meanwhile is kept over its stored value, and the legacy value moves over.
+TEST_F(UserDefaultTest, WithNoFreeDescriptorNothingIsLostAndTheLegacyValueWaits)
+{
+    ud->setIntegerForKey("nofd.count", 3);
+    ud->setBoolForKey("nofd.sound", true);
+    ud->flush();
+    writeLegacy("<nofd.old>7</nofd.old><keep>x</keep>");
+    EXPECT_EQ(runChild("UserDefaultChild.DISABLED_ReadsAndFlushesWithNoFreeDescriptor"), 0);
+    const std::string store = plat::DefaultsStore::standard().getPath();
+    EXPECT_FALSE(std::filesystem::exists(store + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(UserDefault::getXMLFilePath() + ".damaged"));
+    EXPECT_EQ(legacy().find("nofd.old"), std::string::npos);
+    EXPECT_NE(legacy().find("<keep>x</keep>"), std::string::npos);
+    DefaultsStore written(store);
+    int count = 0;
+    EXPECT_TRUE(written.getInt("nofd.count", &count) && count == 4);
+    EXPECT_TRUE(written.getInt("nofd.old", &count) && count == 7);
+    EXPECT_TRUE(written.has("nofd.sound"));
+    ud->deleteValueForKey("nofd.count");
+    ud->deleteValueForKey("nofd.sound");
+    ud->deleteValueForKey("nofd.old");
+}
+
+TEST(UserDefaultChild, DISABLED_ReadsAndFlushesWithNoFreeDescriptor)
+{
+    UserDefault* ud = UserDefault::getInstance();
+    ASSERT_NE(fw::FileUtils::getInstance(), nullptr);
+    // The sanitizer checks the first virtual call on each type with a pipe,
+    // which takes descriptors: those checks are made here, before none is
+    // free (a null key reads nothing).
+    ud->getIntegerForKey(nullptr, 0);
+    UserDefault::isXMLFileExist();
+    const std::string store = plat::DefaultsStore::standard().getPath();
+    std::vector<std::string> lines;
+    plat::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    g_lines.clear();
+    fw::setLogSink(captureDefaultsLog);
+    fwtest::NoFreeDescriptors none;
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(ud->getIntegerForKey("nofd.old", 0), 0);
+    EXPECT_EQ(ud->getIntegerForKey("nofd.count", 0), 0);
+    ud->setIntegerForKey("nofd.count", 4);
+    ud->flush();
+    none.release();
+    EXPECT_TRUE(ud->getBoolForKey("nofd.sound", false));
+    EXPECT_EQ(ud->getIntegerForKey("nofd.count", 0), 4);
+    EXPECT_EQ(ud->getIntegerForKey("nofd.old", 0), 7);
+    ud->flush();
+    fw::setLogSink(nullptr);
+    plat::setLogSink(nullptr);
+    EXPECT_TRUE(g_lines.empty()) << ::testing::PrintToString(g_lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "UserDefault: cannot open " + store +
+                             ": Too many open files; it stays as it is, and no save replaces it before it is read",
+                         "UserDefault: " + store + " is read now, and the 1 changes made meanwhile are kept over it",
+                     }));
 }
 
 // ------------------------------------------------------- the legacy XML file

@@ -1,5 +1,8 @@
 #include "LaunchFolders.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/Value.h"
 #include "base/fwLog.h"
 #include "plat/AtomicFile.h"
@@ -10,18 +13,28 @@ const char* const kVersionFile = "ClientVersionInfo.txt";
 const char* const kVersionKey = "versionID";
 const char* const kUserDataFile = "UserData.txt";
 
-// Reads the record's version into *stored (none when it holds none). False
-// when something stands at the path that is no record to read: no regular
-// file (a folder, a FIFO, a device, a link to one or a link that leads
-// nowhere), a file past the settings files' bound (refused by its size
-// before it is read) or one that cannot be opened; *why then names it.
-bool readVersionRecord(const std::string& path, fw::Value* stored, std::string* why)
+enum class RecordRead {
+    Read,    // *stored holds its version, or none
+    Damaged, // no record stands there: moved aside
+    Unread,  // a file that could not be opened or read: left as it is
+};
+
+// Reads the record's version into *stored (none when it holds none or there
+// is none). Damaged, with *why naming it, when something stands at the path
+// that is no record to read: no regular file (a folder, a FIFO, a device, a
+// link to one or a link that leads nowhere) or a file past the settings
+// files' bound (refused by its size before it is read). Unread when a file
+// there could not be opened or read, which says nothing of what it holds.
+RecordRead readVersionRecord(const std::string& path, fw::Value* stored, std::string* why)
 {
     std::string text;
     plat::ReadFailure failure = plat::ReadFailure::None;
     if (!plat::readWholeFile(path, &text, why, plat::kMaxSettingsFileBytes, &failure)) {
+        if (failure == plat::ReadFailure::Unreadable) {
+            return RecordRead::Unread;
+        }
         // No record yet, or something to set aside.
-        return !plat::somethingUnreadableStandsAt(path, failure, why);
+        return plat::somethingUnreadableStandsAt(path, failure, why) ? RecordRead::Damaged : RecordRead::Read;
     }
     // Within the bound, so its size fits the reader's.
     const fw::ValueMap map =
@@ -30,7 +43,7 @@ bool readVersionRecord(const std::string& path, fw::Value* stored, std::string* 
     if (found != map.end()) {
         *stored = found->second;
     }
-    return true;
+    return RecordRead::Read;
 }
 } // namespace
 
@@ -49,20 +62,39 @@ bool checkClientVersion(const std::string& currentVersion)
     fw::Value stored;
     std::string why;
     bool writeRecord = true;
-    if (!readVersionRecord(versionFile, &stored, &why)) {
+    // What the line says of the record that could not be read, completed
+    // once the write has answered, so it says a new record is written only
+    // when one is.
+    std::string said;
+    switch (readVersionRecord(versionFile, &stored, &why)) {
+    case RecordRead::Read:
+        break;
+    case RecordRead::Damaged: {
         // What cannot be read as the record is moved aside as it stands, and
         // a record is written in its place: left there, it would count as a
         // new version at every launch, and each would delete the downloads
         // and the player's data again. A link goes aside itself, so nothing
-        // is written where it leads.
+        // is written where it leads. When every set-aside name is taken, the
+        // oldest set-aside gives its place, so the record can always be
+        // written again.
         std::string aside;
         std::string error;
-        if (plat::setAside(versionFile, &aside, &error)) {
-            fw::log("%s; moved to %s, and a new record is written", why.c_str(), aside.c_str());
+        bool replaced = false;
+        if (plat::setAside(versionFile, &aside, &error, &replaced)) {
+            said = why + "; moved to " + plat::asideWords(aside, replaced);
         } else {
             fw::log("%s; it stays as it stands, and no record is written: %s", why.c_str(), error.c_str());
             writeRecord = false;
         }
+        break;
+    }
+    case RecordRead::Unread:
+        // Its version is not known, so it counts as a new one; the file may
+        // be good, so it stays until a new record replaces it. When none
+        // can be written either, the next launch reads it again instead of
+        // meeting no record and counting a new version once more.
+        said = why + "; the version is not known, so it counts as a new one";
+        break;
     }
     const bool unchanged = stored == current;
     if (!unchanged) {
@@ -79,7 +111,17 @@ bool checkClientVersion(const std::string& currentVersion)
     if (writeRecord) {
         fw::ValueMap record;
         record[kVersionKey] = current;
-        files->writeToFile(record, versionFile);
+        errno = 0;
+        const bool written = files->writeToFile(record, versionFile);
+        const int writeError = errno;
+        if (!said.empty()) {
+            if (written) {
+                fw::log("%s, and a new record is written", said.c_str());
+            } else {
+                fw::log("%s, and no new record could be written%s%s", said.c_str(), writeError != 0 ? ": " : "",
+                        writeError != 0 ? std::strerror(writeError) : "");
+            }
+        }
     }
     return !unchanged;
 }

@@ -18,9 +18,12 @@ std::string hotUpdateFolder();
 // version must not run. The file is then written with the current version.
 // What stands there that cannot be read as the record (no regular file, a
 // link to none or to nothing, a file past the settings files' bound) is
-// first moved aside to "ClientVersionInfo.txt.damaged" in one log line, so
-// the next launch finds its version; when it cannot be moved, it stays and
-// no record is written. Answers whether the version was new.
+// first moved aside to "ClientVersionInfo.txt.damaged" (or the next free
+// set-aside name, or in place of the oldest set-aside), named in one log
+// line, so the next launch finds its version; when it cannot be moved, it
+// stays and no record is written. A file that cannot be opened stays as it
+// is until the new record replaces it, in one line. Either line says a new
+// record is written only when one was. Answers whether the version was new.
 bool checkClientVersion(const std::string& currentVersion);
 
 // Adds "res" and "src" after the bundle's root and puts the hot-update

@@ -38,8 +38,10 @@ void setLegacyFileAside(const std::string& path, const std::string& why)
 {
     std::string aside;
     std::string error;
-    if (plat::setAside(path, &aside, &error)) {
-        log("UserDefault: %s; moved to %s, its values are not read", why.c_str(), aside.c_str());
+    bool replaced = false;
+    if (plat::setAside(path, &aside, &error, &replaced)) {
+        log("UserDefault: %s; moved to %s, its values are not read", why.c_str(),
+            plat::asideWords(aside, replaced).c_str());
     } else {
         log("UserDefault: %s; its values are not read, and %s", why.c_str(), error.c_str());
     }
@@ -190,7 +192,9 @@ void dropSupersededLegacyKeys()
 template <typename Migrate>
 bool migrateLegacyValue(const char* key, Migrate migrate)
 {
-    if (supersededLegacyKeys().count(key) > 0) {
+    // While the store's own file cannot be read, whether it holds the key
+    // is not known: the legacy value waits, or it would win over a newer one.
+    if (supersededLegacyKeys().count(key) > 0 || !store().fileIsRead()) {
         return false;
     }
     std::unique_ptr<tinyxml2::XMLDocument> doc;

@@ -41,23 +41,13 @@ std::vector<plat::ui::Image> loadingFrames()
     return frames;
 }
 
-// The bubble picture redrawn at its layout size, so that its caps (in layout
-// units) are points of it, and made stretchable: a bubble of any size keeps
-// its corners and its tail as drawn.
+// The bubble picture stretchable between its caps (in layout units): a
+// bubble of any size keeps its corners and its tail as drawn.
 std::optional<plat::ui::Image> bubbleImage(const BQDialogueCell::Look& look)
 {
-    auto picture = BQImageCenter::imagesNamedFromCustomBundle(look.bubble);
-    if (!picture) {
-        return std::nullopt;
-    }
-    const plat::Size size{BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture)};
-    auto redrawn = BQImageExt::scaleToSize(*picture, size);
-    if (!redrawn) {
-        return std::nullopt;
-    }
-    redrawn->setName(picture->name());
-    return redrawn->resizableImageWithCapInsets(plat::EdgeInsets{scaled(look.caps.top), scaled(look.caps.left),
-                                                                 scaled(look.caps.bottom), scaled(look.caps.right)});
+    return BQImageExt::stretchableAtLayoutSize(BQImageCenter::imagesNamedFromCustomBundle(look.bubble),
+                                               plat::EdgeInsets{scaled(look.caps.top), scaled(look.caps.left),
+                                                                scaled(look.caps.bottom), scaled(look.caps.right)});
 }
 
 } // namespace

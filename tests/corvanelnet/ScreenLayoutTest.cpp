@@ -3,7 +3,7 @@
 // and texts measured with the fonts the program draws with, in every
 // language area, on a phone and on a tablet. Every caption lies in its row or
 // on its button, whole, centred where it is centred, and over no part of a
-// picture's symbol.
+// picture's symbol; the loading wheels show on the grounds they turn on.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Service/BQDialogueCells.h"
 #include "Service/BQServiceOnlineView.h"
 #include "Service/BQServiceView.h"
 #include "ShippedScreensFixture.h"
@@ -30,6 +31,7 @@
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQLoading.h"
 #include "plat/PaymentQueue.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
@@ -1113,10 +1115,17 @@ TEST_F(MemberNamesLayoutTest, StripButtonTitlesKeepClearOfTheirSymbols)
     }
 }
 
-// ---- Customer service: the question list's rows ----
+// ---- Customer service: the question list's rows and the loading wheels ----
 
 class ServiceLayoutTest : public ScreenLayoutTest {
 protected:
+    void TearDown() override
+    {
+        // Made (and shown) on first use, perhaps by a test here.
+        cv::BQLoading::sharedManager().hideLoading();
+        ScreenLayoutTest::TearDown();
+    }
+
     static cv::Value question(int id, int status, const char* title)
     {
         return cv::Value::dict({{"gqid", id},
@@ -1170,6 +1179,48 @@ protected:
             ends.emplace_back(left, right);
         }
         return ends;
+    }
+
+    // A pixel's brightness (0 to 255) laid over a ground of the colour.
+    static int brightness(uint32_t pixel, const plat::ui::Color& ground)
+    {
+        const int alpha = static_cast<int>(pixel & 0xff);
+        auto over = [alpha](uint32_t channel, double under) {
+            return (static_cast<int>(channel) * alpha + static_cast<int>(std::lround(under * 255)) * (255 - alpha)) /
+                   255;
+        };
+        return (over(pixel >> 24, ground.red) * 299 + over((pixel >> 16) & 0xff, ground.green) * 587 +
+                over((pixel >> 8) & 0xff, ground.blue) * 114) /
+               1000;
+    }
+
+    // The largest difference in brightness, over a white page, between a
+    // pixel of the rectangle (in pixels) and its top left one, which the
+    // round wheel leaves showing its ground.
+    static int contrastIn(const plat::ui::Image& drawn, int left, int top, int right, int bottom)
+    {
+        const plat::ui::Color page = plat::ui::Color::white();
+        const int ground = brightness(drawn.pixelAt(left, top), page);
+        int most = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                most = std::max(most, std::abs(brightness(drawn.pixelAt(x, y), page) - ground));
+            }
+        }
+        return most;
+    }
+
+    // The same for a whole picture laid over a ground of the colour.
+    static int contrastOver(const plat::ui::Image& picture, const plat::ui::Color& ground)
+    {
+        const int plain = brightness(0, ground);
+        int most = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            for (int x = 0; x < picture.pixelWidth(); ++x) {
+                most = std::max(most, std::abs(brightness(picture.pixelAt(x, y), ground) - plain));
+            }
+        }
+        return most;
     }
 };
 
@@ -1278,6 +1329,57 @@ TEST_F(ServiceLayoutTest, AWidenedStateMarkKeepsTheRoundedEndsOfItsPicture)
                 EXPECT_NEAR(ends[1][r][y].second, ends[0][r][y].second, 1) << screen << " row " << r << " line " << y;
             }
         }
+    }
+}
+
+// The loading wheel shows where it turns, every frame of it: on the white
+// strip of a player's photo still coming, and on the overlay's dark veil over
+// a white window.
+TEST_F(ServiceLayoutTest, TheLoadingWheelsShowOnTheirGrounds)
+{
+    constexpr double kScale = 2.0;
+    // A third of the way from black to white.
+    constexpr int kReadable = 85;
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        // Only https pictures are fetched: this one stays loading.
+        auto cell = std::make_shared<cv::BQQuestionCell>("row");
+        cell->addSubViews();
+        cell->setMessageString(std::string("Here it is"));
+        cell->setImagesArray({"http://pictures.test/receipt.png"});
+        cell->setSubViews();
+        cell->setFrame(Rect{{0, 100}, {bounds.width, cell->cellHeight()}});
+        driver->rootView().addSubview(cell);
+        driver->layout();
+        ASSERT_EQ(cell->thumbnails().size(), 1u) << screen;
+        plat::ui::ImageView& photo = *cell->thumbnails().front();
+        ASSERT_TRUE(photo.isAnimating()) << screen;
+        const size_t frames = photo.animationImages().size();
+        ASSERT_EQ(frames, 6u) << screen;
+        for (size_t frame = 0; frame < frames; ++frame) {
+            const auto strip = plat::ui::ViewRenderer::renderView(*cell->imagesView(), kScale);
+            ASSERT_TRUE(strip) << screen;
+            const Rect at = photo.frame();
+            EXPECT_GE(contrastIn(*strip, static_cast<int>(at.origin.x * kScale), static_cast<int>(at.origin.y * kScale),
+                                 static_cast<int>((at.origin.x + at.size.width) * kScale),
+                                 static_cast<int>((at.origin.y + at.size.height) * kScale)),
+                      kReadable)
+                << screen << ": the strip's wheel at " << frame << "/" << frames;
+            driver->advance(1.0 / static_cast<double>(frames));
+        }
+        cell->removeFromSuperview();
+    }
+    // The overlay's frames on its veil, over a white window.
+    const std::optional<plat::ui::Color> veil = cv::BQLoading::sharedManager().backgroundColor();
+    ASSERT_TRUE(veil);
+    const plat::ui::Color ground = plat::ui::Color::white(1.0 - veil->alpha + veil->red * veil->alpha, 1.0);
+    for (int frame = 1; frame <= cv::BQLoading::kFrameCount; ++frame) {
+        const std::string name = "loading" + std::to_string(frame) + ".png";
+        const auto picture = cv::BQImageCenter::imagesNamedFromCustomBundle(name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_GE(contrastOver(*picture, ground), kReadable) << "the overlay's wheel, " << name;
     }
 }
 

@@ -29,11 +29,13 @@ constexpr double kPictureGap = 3;
 constexpr double kStripHeight = 46;
 constexpr double kLoadingCycle = 1.0;
 
+// The loading wheel drawn for the strip's white ground: the overlay's own
+// frames are white, made for its dark mask, and would not show here.
 std::vector<plat::ui::Image> loadingFrames()
 {
     std::vector<plat::ui::Image> frames;
-    for (const char* name :
-         {"loading1.png", "loading3.png", "loading5.png", "loading7.png", "loading9.png", "loading11.png"}) {
+    for (const char* name : {"kefu-loading1.png", "kefu-loading3.png", "kefu-loading5.png", "kefu-loading7.png",
+                             "kefu-loading9.png", "kefu-loading11.png"}) {
         if (auto image = BQImageCenter::imagesNamedFromCustomBundle(name)) {
             frames.push_back(std::move(*image));
         }

@@ -55,7 +55,7 @@ protected:
         writeBundleImage("icon-member.png", 52, 52);
         writeBundleImage("icon-kft.png", 52, 52);
         for (int frame : {1, 3, 5, 7, 9, 11}) {
-            writeBundleImage("loading" + std::to_string(frame) + ".png", 20, 20);
+            writeBundleImage("kefu-loading" + std::to_string(frame) + ".png", 20, 20);
         }
         table = std::make_shared<plat::ui::TableView>();
         table->setFrame(plat::Rect{{0, 40}, {375, 600}});

@@ -1,8 +1,9 @@
-// The first sign-in screen, the member centre, its orders and the store as a
-// player sees them: the shipped pictures and texts measured with the fonts the
-// program draws with, in every language area, on a phone and on a tablet.
-// Every caption lies in its row or on its button, whole, centred where it is
-// centred, and over no part of a picture's symbol.
+// The first sign-in screen, the member centre, its orders, the store and the
+// customer service's questions as a player sees them: the shipped pictures
+// and texts measured with the fonts the program draws with, in every
+// language area, on a phone and on a tablet. Every caption lies in its row or
+// on its button, whole, centred where it is centred, and over no part of a
+// picture's symbol; the loading wheels show on the grounds they turn on.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Categories/BQImageSize.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQPublicFunction.h"
@@ -20,6 +22,8 @@
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
 #include "MemberCenterFixture.h"
+#include "Service/BQDialogueCells.h"
+#include "Service/BQServiceOnlineView.h"
 #include "Service/BQServiceView.h"
 #include "ShippedScreensFixture.h"
 #include "Start/BQStartView.h"
@@ -27,6 +31,7 @@
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQLoading.h"
 #include "plat/PaymentQueue.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/TextMetrics.h"
@@ -1107,6 +1112,274 @@ TEST_F(MemberNamesLayoutTest, StripButtonTitlesKeepClearOfTheirSymbols)
             }
             closeCenter();
         }
+    }
+}
+
+// ---- Customer service: the question list's rows and the loading wheels ----
+
+class ServiceLayoutTest : public ScreenLayoutTest {
+protected:
+    void TearDown() override
+    {
+        // Made (and shown) on first use, perhaps by a test here.
+        cv::BQLoading::sharedManager().hideLoading();
+        ScreenLayoutTest::TearDown();
+    }
+
+    static cv::Value question(int id, int status, const char* title)
+    {
+        return cv::Value::dict({{"gqid", id},
+                                {"title", title},
+                                {"anwserNum", 2},
+                                {"createTime", 1700000000000LL},
+                                {"lastAnserTime", 1700000600000LL},
+                                {"status", status}});
+    }
+
+    // The list window once its rows came: a question waiting, one replied
+    // (with a title of two lines) and one completed.
+    std::shared_ptr<cv::BQServiceOnlineView> openQuestions()
+    {
+        signInAs("3");
+        publisher->script(
+            kQuestions,
+            reply("1000", cv::Value::dict({{"data", cv::Value::array({
+                                                        question(7, 0, "Cannot sign in"),
+                                                        question(8, 1, "My gems are missing since the last update"),
+                                                        question(9, 2, "Rewards"),
+                                                    })}})));
+        auto window = cv::BQServiceOnlineView::create();
+        cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
+        window->initSubViews();
+        EXPECT_TRUE(waitFor([&] { return window->tableView() != nullptr; }));
+        driver->layout();
+        return window;
+    }
+
+    static cv::BQServiceOnlineCell* rowOf(cv::BQServiceOnlineView& window, int row)
+    {
+        return dynamic_cast<cv::BQServiceOnlineCell*>(
+            window.tableView()->cellForRowAtIndexPath(plat::ui::IndexPath{0, row}));
+    }
+
+    // How far in from the left and from the right each pixel row of a
+    // drawn picture begins to show: the outline of its ends.
+    static std::vector<std::pair<int, int>> endsOf(const plat::ui::Image& drawn)
+    {
+        std::vector<std::pair<int, int>> ends;
+        for (int y = 0; y < drawn.pixelHeight(); ++y) {
+            int left = drawn.pixelWidth();
+            int right = drawn.pixelWidth();
+            for (int x = 0; x < drawn.pixelWidth(); ++x) {
+                if ((drawn.pixelAt(x, y) & 0xff) >= 128) {
+                    left = std::min(left, x);
+                    right = drawn.pixelWidth() - 1 - x;
+                }
+            }
+            ends.emplace_back(left, right);
+        }
+        return ends;
+    }
+
+    // A pixel's brightness (0 to 255) laid over a ground of the colour.
+    static int brightness(uint32_t pixel, const plat::ui::Color& ground)
+    {
+        const int alpha = static_cast<int>(pixel & 0xff);
+        auto over = [alpha](uint32_t channel, double under) {
+            return (static_cast<int>(channel) * alpha + static_cast<int>(std::lround(under * 255)) * (255 - alpha)) /
+                   255;
+        };
+        return (over(pixel >> 24, ground.red) * 299 + over((pixel >> 16) & 0xff, ground.green) * 587 +
+                over((pixel >> 8) & 0xff, ground.blue) * 114) /
+               1000;
+    }
+
+    // The largest difference in brightness, over a white page, between a
+    // pixel of the rectangle (in pixels) and its top left one, which the
+    // round wheel leaves showing its ground.
+    static int contrastIn(const plat::ui::Image& drawn, int left, int top, int right, int bottom)
+    {
+        const plat::ui::Color page = plat::ui::Color::white();
+        const int ground = brightness(drawn.pixelAt(left, top), page);
+        int most = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                most = std::max(most, std::abs(brightness(drawn.pixelAt(x, y), page) - ground));
+            }
+        }
+        return most;
+    }
+
+    // The same for a whole picture laid over a ground of the colour.
+    static int contrastOver(const plat::ui::Image& picture, const plat::ui::Color& ground)
+    {
+        const int plain = brightness(0, ground);
+        int most = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            for (int x = 0; x < picture.pixelWidth(); ++x) {
+                most = std::max(most, std::abs(brightness(picture.pixelAt(x, y), ground) - plain));
+            }
+        }
+        return most;
+    }
+};
+
+// Each state's text shows whole in white on the plain middle of its mark, in
+// every language, on a phone and a tablet: a mark is as high as its picture
+// and at least as wide, widened where its text needs it (the Thai "waiting"
+// text is half as wide again as the picture), and the English marks keep
+// their picture's size. The title, the reply count and the time keep clear
+// of the mark and of one another inside the row, and the titles start in
+// one column past the marks.
+TEST_F(ServiceLayoutTest, QuestionRowsShowTheirStateWholeOnTheMarkAndKeepTheirPartsApart)
+{
+    constexpr double kScale = 2.0;
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const double u = cv::BQPublicFunction::proportion();
+            const auto window = openQuestions();
+            ASSERT_NE(window->tableView(), nullptr);
+            std::vector<double> titleStarts;
+            for (int r = 0; r < 3; ++r) {
+                cv::BQServiceOnlineCell* cell = rowOf(*window, r);
+                ASSERT_NE(cell, nullptr) << screen << " " << area << " row " << r;
+                Label& label = *cell->markTitleLabel();
+                const std::string where = std::string(screen) + " " + area + " \"" + label.text() + "\"";
+                const plat::Size picture = cv::BQImageSize::imageSizeNamed(cell->markPicture());
+                const Rect mark = frameOf(*cell->markView());
+                const Rect text = frameOf(label);
+                EXPECT_NEAR(mark.size.height, picture.height, 1e-6) << where;
+                if (std::string(area) == "en") {
+                    EXPECT_NEAR(mark.size.width, picture.width, 1e-6) << where;
+                } else {
+                    EXPECT_GE(mark.size.width, picture.width - 1e-6) << where;
+                }
+                EXPECT_EQ(label.textColor(), plat::ui::Color::white()) << where;
+                expectWhole(label, where);
+                EXPECT_TRUE(within(text, mark)) << where << " " << show(text) << " leaves its mark " << show(mark);
+                const auto drawn = plat::ui::ViewRenderer::renderView(*cell->markView(), kScale);
+                ASSERT_TRUE(drawn) << where;
+                EXPECT_TRUE(plainUnder(*drawn, mark, text)) << where;
+
+                const Rect row = frameOf(*cell);
+                const Rect title = frameOf(*cell->titleLabel());
+                const std::vector<std::pair<const char*, Rect>> parts{{"mark", mark},
+                                                                      {"title", title},
+                                                                      {"reply count", frameOf(*cell->numberLabel())},
+                                                                      {"time", frameOf(*cell->timeLabel())}};
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    EXPECT_TRUE(within(parts[i].second, row))
+                        << where << " " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(row);
+                    for (size_t j = i + 1; j < parts.size(); ++j) {
+                        EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
+                            << where << " " << parts[i].first << " " << show(parts[i].second) << " and "
+                            << parts[j].first << " " << show(parts[j].second);
+                    }
+                }
+                EXPECT_GE(title.origin.x, mark.origin.x + mark.size.width + 15 * u - 1e-6) << where;
+                titleStarts.push_back(title.origin.x);
+            }
+            EXPECT_NEAR(titleStarts.front(), *std::max_element(titleStarts.begin(), titleStarts.end()), 1e-6)
+                << screen << " " << area;
+            EXPECT_NEAR(titleStarts.front(), *std::min_element(titleStarts.begin(), titleStarts.end()), 1e-6)
+                << screen << " " << area;
+            window->close();
+            driver->layout();
+        }
+    }
+}
+
+// A mark widened for its text stretches its picture between its rounded
+// ends: the ends are drawn as at the picture's own size, pixel row by pixel
+// row, where stretching the whole picture would draw them wider.
+TEST_F(ServiceLayoutTest, AWidenedStateMarkKeepsTheRoundedEndsOfItsPicture)
+{
+    constexpr double kScale = 2.0;
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        // Each state's mark at its picture's size (English), then widened (Thai).
+        std::vector<std::vector<std::pair<int, int>>> ends[2];
+        std::vector<double> widths[2];
+        for (int language = 0; language < 2; ++language) {
+            cv::BQLanguage::setLanguageArea(std::string(language == 0 ? "en" : "th"));
+            const auto window = openQuestions();
+            ASSERT_NE(window->tableView(), nullptr);
+            for (int r = 0; r < 3; ++r) {
+                cv::BQServiceOnlineCell* cell = rowOf(*window, r);
+                ASSERT_NE(cell, nullptr) << screen << " row " << r;
+                const auto drawn = plat::ui::ViewRenderer::renderView(*cell->markView(), kScale);
+                ASSERT_TRUE(drawn) << screen << " row " << r;
+                ends[language].push_back(endsOf(*drawn));
+                widths[language].push_back(frameOf(*cell->markView()).size.width);
+            }
+            window->close();
+            driver->layout();
+        }
+        ASSERT_GT(widths[1][0], widths[0][0] * 1.5) << screen << ": the Thai waiting mark is widened";
+        for (size_t r = 0; r < 3; ++r) {
+            ASSERT_EQ(ends[1][r].size(), ends[0][r].size()) << screen << " row " << r;
+            for (size_t y = 0; y < ends[0][r].size(); ++y) {
+                EXPECT_NEAR(ends[1][r][y].first, ends[0][r][y].first, 1) << screen << " row " << r << " line " << y;
+                EXPECT_NEAR(ends[1][r][y].second, ends[0][r][y].second, 1) << screen << " row " << r << " line " << y;
+            }
+        }
+    }
+}
+
+// The loading wheel shows where it turns, every frame of it: on the white
+// strip of a player's photo still coming, and on the overlay's dark veil over
+// a white window.
+TEST_F(ServiceLayoutTest, TheLoadingWheelsShowOnTheirGrounds)
+{
+    constexpr double kScale = 2.0;
+    // A third of the way from black to white.
+    constexpr int kReadable = 85;
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        // Only https pictures are fetched: this one stays loading.
+        auto cell = std::make_shared<cv::BQQuestionCell>("row");
+        cell->addSubViews();
+        cell->setMessageString(std::string("Here it is"));
+        cell->setImagesArray({"http://pictures.test/receipt.png"});
+        cell->setSubViews();
+        cell->setFrame(Rect{{0, 100}, {bounds.width, cell->cellHeight()}});
+        driver->rootView().addSubview(cell);
+        driver->layout();
+        ASSERT_EQ(cell->thumbnails().size(), 1u) << screen;
+        plat::ui::ImageView& photo = *cell->thumbnails().front();
+        ASSERT_TRUE(photo.isAnimating()) << screen;
+        const size_t frames = photo.animationImages().size();
+        ASSERT_EQ(frames, 6u) << screen;
+        for (size_t frame = 0; frame < frames; ++frame) {
+            const auto strip = plat::ui::ViewRenderer::renderView(*cell->imagesView(), kScale);
+            ASSERT_TRUE(strip) << screen;
+            const Rect at = photo.frame();
+            EXPECT_GE(contrastIn(*strip, static_cast<int>(at.origin.x * kScale), static_cast<int>(at.origin.y * kScale),
+                                 static_cast<int>((at.origin.x + at.size.width) * kScale),
+                                 static_cast<int>((at.origin.y + at.size.height) * kScale)),
+                      kReadable)
+                << screen << ": the strip's wheel at " << frame << "/" << frames;
+            driver->advance(1.0 / static_cast<double>(frames));
+        }
+        cell->removeFromSuperview();
+    }
+    // The overlay's frames on its veil, over a white window.
+    const std::optional<plat::ui::Color> veil = cv::BQLoading::sharedManager().backgroundColor();
+    ASSERT_TRUE(veil);
+    const plat::ui::Color ground = plat::ui::Color::white(1.0 - veil->alpha + veil->red * veil->alpha, 1.0);
+    for (int frame = 1; frame <= cv::BQLoading::kFrameCount; ++frame) {
+        const std::string name = "loading" + std::to_string(frame) + ".png";
+        const auto picture = cv::BQImageCenter::imagesNamedFromCustomBundle(name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_GE(contrastOver(*picture, ground), kReadable) << "the overlay's wheel, " << name;
     }
 }
 

@@ -1,13 +1,17 @@
 // Every SDK screen a player meets, one after another, as the program draws
 // them (the shipped pictures and texts, measured in the faces the renderer
-// draws with) in English, on phones and tablets either way up: each shows
-// every text of its labels and buttons whole. With FW_SCREEN_PICTURES naming
-// a folder, each screen's picture is written there as it is checked
-// ("phone-en-orders.png"), to look at.
+// draws with) in English and in Thai, on phones and tablets either way up:
+// each shows every text of its labels and buttons whole, and a text drawn
+// over a picture (a question's state over its mark) lies wholly on it. With
+// FW_SCREEN_PICTURES naming a folder, each screen's picture is written there
+// as it is checked ("phone-en-orders.png", "tablet-th-questions.png"), to
+// look at.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "plat/PaymentQueue.h"
 #include "plat/TextCodec.h"
 #include "plat/ui/Button.h"
+#include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/PangoTextMetrics.h"
 #include "plat/ui/ViewRenderer.h"
@@ -98,13 +103,127 @@ protected:
         }
     }
 
-    // The screen as it stands: its texts whole, and its picture written
-    // when asked for.
+    // Where the label's lines are drawn, in the window's space.
+    static plat::Rect inkOf(const Label& label)
+    {
+        const plat::Rect rect = label.drawnTextRect();
+        const plat::ui::ShownText shown = label.shownText(rect.size);
+        const plat::Point at = label.convertToWindow(rect.origin);
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+        bool any = false;
+        for (const plat::ui::ShownLine& line : shown.lines) {
+            double x = at.x;
+            if (label.textAlignment() == plat::ui::TextAlignment::Center) {
+                x += (rect.size.width - line.width) / 2;
+            } else if (label.textAlignment() == plat::ui::TextAlignment::Right) {
+                x += rect.size.width - line.width;
+            }
+            const double y = at.y + line.top;
+            left = any ? std::min(left, x) : x;
+            top = any ? std::min(top, y) : y;
+            right = any ? std::max(right, x + line.width) : x + line.width;
+            bottom = any ? std::max(bottom, y + line.height) : y + line.height;
+            any = true;
+        }
+        return plat::Rect{{left, top}, {right - left, bottom - top}};
+    }
+
+    // What a view paints before its subviews: its background colour over
+    // its frame, and a picture view its picture.
+    struct Ground {
+        plat::Rect rect;
+        bool picture = false;
+        bool opaque = false; // hides what lies under it
+    };
+    // A text drawn off the picture under it, unless something painted
+    // later hides it.
+    struct OffPicture {
+        plat::Rect ink;
+        size_t paintedBefore = 0;
+        std::string what;
+    };
+
+    static bool meets(const plat::Rect& a, const plat::Rect& b)
+    {
+        constexpr double slack = 0.5;
+        return a.origin.x + slack < b.origin.x + b.size.width && b.origin.x + slack < a.origin.x + a.size.width &&
+               a.origin.y + slack < b.origin.y + b.size.height && b.origin.y + slack < a.origin.y + a.size.height;
+    }
+
+    static bool within(const plat::Rect& inner, const plat::Rect& outer)
+    {
+        constexpr double slack = 0.5;
+        return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
+               inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
+               inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + slack;
+    }
+
+    static std::string show(const plat::Rect& r)
+    {
+        std::ostringstream out;
+        out << "{" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << "}";
+        return out.str();
+    }
+
+    // Walks the tree in drawing order: what each view paints, and each
+    // label whose lines meet a picture as the last thing painted under
+    // them but do not lie wholly on it.
+    static void paint(View& view, std::vector<Ground>& painted, std::vector<OffPicture>& off)
+    {
+        if (view.isHidden() || view.alpha() <= 0.0) {
+            return;
+        }
+        if (view.backgroundColor() && view.backgroundColor()->alpha > 0.0) {
+            painted.push_back(Ground{view.frameInWindow(), false, view.backgroundColor()->alpha >= 1.0});
+        }
+        if (auto* picture = dynamic_cast<plat::ui::ImageView*>(&view); picture && picture->displayedImage()) {
+            const plat::Rect shown = picture->displayedImageRect();
+            painted.push_back(Ground{{picture->convertToWindow(shown.origin), shown.size}, true, true});
+        }
+        if (auto* label = dynamic_cast<Label*>(&view); label && !label->text().empty()) {
+            const plat::Rect ink = inkOf(*label);
+            const auto under = std::find_if(painted.rbegin(), painted.rend(),
+                                            [&ink](const Ground& ground) { return meets(ink, ground.rect); });
+            if (under != painted.rend() && under->picture && !within(ink, under->rect)) {
+                off.push_back(OffPicture{ink, painted.size(),
+                                         "\"" + label->text() + "\" is drawn at " + show(ink) +
+                                             ", off the picture under it at " + show(under->rect)});
+            }
+        }
+        for (const auto& child : view.subviews()) {
+            paint(*child, painted, off);
+        }
+    }
+
+    // Every text drawn over a picture lies wholly on it: a text that runs
+    // off the edge of the picture it is drawn over (white words off a
+    // coloured mark onto a light card) is lost there, though the label's own
+    // box holds it whole. What a text is drawn over is the last thing
+    // painted before it that its lines meet; a text that a window laid over
+    // it hides is not seen.
+    void expectTextsOnTheirPictures(View& root, const std::string& where)
+    {
+        std::vector<Ground> painted;
+        std::vector<OffPicture> off;
+        paint(root, painted, off);
+        for (const OffPicture& text : off) {
+            const bool hidden = std::any_of(painted.begin() + static_cast<long>(text.paintedBefore), painted.end(),
+                                            [&text](const Ground& g) { return g.opaque && within(text.ink, g.rect); });
+            EXPECT_TRUE(hidden) << where << ": " << text.what;
+        }
+    }
+
+    // The screen as it stands: its texts whole and on their pictures, and
+    // its picture written when asked for.
     void look(const std::string& name)
     {
         driver->layout();
         const std::string where = screenName + "-" + cv::BQLanguage::languageArea() + "-" + name;
         expectTextsWhole(driver->window(), where);
+        expectTextsOnTheirPictures(driver->window(), where);
         const char* folder = std::getenv("FW_SCREEN_PICTURES");
         if (folder == nullptr || *folder == '\0') {
             return;
@@ -211,10 +330,16 @@ protected:
     // The month's orders with the first one's detail open.
     void orders()
     {
-        publisher->script(
-            "/data/getStoreList",
-            reply("1000", cv::Value::dict({{"data", cv::Value::array({order("CV1000001", 1), order("CV1000002", 2),
-                                                                      order("CV1000003", 0)})}})));
+        // The Thai caption leaves room for a number of about four
+        // characters: longer ones end in an ellipsis there, as
+        // ScreenLayoutTest holds.
+        const bool thai = cv::BQLanguage::languageArea() == "th";
+        publisher->script("/data/getStoreList",
+                          reply("1000", cv::Value::dict({{"data", cv::Value::array({
+                                                                      order(thai ? "CV11" : "CV1000001", 1),
+                                                                      order(thai ? "CV12" : "CV1000002", 2),
+                                                                      order(thai ? "CV13" : "CV1000003", 0),
+                                                                  })}})));
         auto window = cv::BQOrderInquiryView::create();
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
         window->initSubViews();
@@ -297,15 +422,20 @@ protected:
         ASSERT_TRUE(waitFor([&] { return questions->tableView() != nullptr; }));
         look("questions");
 
-        // A question's dialogue: the player's bubble and the service's.
+        // A question's dialogue: the player's bubble and the service's, and
+        // the player's photo still loading (only https pictures are fetched,
+        // so it stays so) under the wheel of its white strip.
         auto said = [](const char* from, const char* words) {
             return cv::Value::dict({{"from", from}, {"content", plat::base64Encode(words)}});
         };
+        cv::Value photo = said("player", "Here is my receipt.");
+        photo.set("file1", "http://pictures.test/receipt.png");
         publisher->script(kDialogue,
                           reply("1000", cv::Value::dict({{"data", cv::Value::array({
                                                                       said("player", "My gems are gone."),
                                                                       said("server", "Sorry! They are back."),
                                                                       said("player", "Thanks"),
+                                                                      photo,
                                                                   })}})));
         auto dialogue = cv::BQServiceDialogueView::initWithQpidAndStatus("7", "1");
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*dialogue, questions);
@@ -327,27 +457,29 @@ protected:
     std::string screenName;
 };
 
-TEST_F(ScreenTourTest, EveryScreenShowsItsTextsWholeOnPhonesAndTabletsEitherWayUp)
+TEST_F(ScreenTourTest, EveryScreenShowsItsTextsWholeAndOnTheirPicturesInEnglishAndThai)
 {
     struct Screen {
         plat::Size bounds;
         plat::DeviceIdiom idiom;
         const char* name;
     };
-    cv::BQLanguage::setLanguageArea(std::string("en"));
-    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
-                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone-on-its-side"},
-                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
-                                 Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet-upright"}}) {
-        useScreen(screen.bounds, screen.idiom);
-        screenName = screen.name;
-        const std::vector<std::function<void()>> parts{[this] { signInScreens(); }, [this] { memberCentre(); },
-                                                       [this] { orders(); },        [this] { store(); },
-                                                       [this] { service(); },       [this] { alertBox(); }};
-        for (const auto& part : parts) {
-            part();
-            if (HasFatalFailure()) {
-                return;
+    for (const char* area : {"en", "th"}) {
+        cv::BQLanguage::setLanguageArea(std::string(area));
+        for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                     Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone-on-its-side"},
+                                     Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
+                                     Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet-upright"}}) {
+            useScreen(screen.bounds, screen.idiom);
+            screenName = screen.name;
+            const std::vector<std::function<void()>> parts{[this] { signInScreens(); }, [this] { memberCentre(); },
+                                                           [this] { orders(); },        [this] { store(); },
+                                                           [this] { service(); },       [this] { alertBox(); }};
+            for (const auto& part : parts) {
+                part();
+                if (HasFatalFailure()) {
+                    return;
+                }
             }
         }
     }

@@ -115,9 +115,9 @@ def field(width, height):
     return render(width, height, shade)
 
 
-def spinner_frame(size, lit):
-    """Twelve spokes around the centre; spoke `lit` is brightest and the ones
-    behind it fade, so the frames in turn make the wheel go round."""
+def spinner_frame(size, lit, colour=WHITE):
+    """Twelve spokes around the centre; spoke `lit` is the strongest and the
+    ones behind it fade, so the frames in turn make the wheel go round."""
     c = size / 2
     inner, outer = size * 0.22, size * 0.42
     spokes = []
@@ -126,7 +126,7 @@ def spinner_frame(size, lit):
         behind = (lit - i) % 12
         alpha = max(60, 255 - behind * 20)
         spokes.append(((c + inner * math.cos(angle), c + inner * math.sin(angle),
-                        c + outer * math.cos(angle), c + outer * math.sin(angle)), (255, 255, 255, alpha)))
+                        c + outer * math.cos(angle), c + outer * math.sin(angle)), colour[:3] + (alpha,)))
 
     def shade(x, y):
         for line, colour in spokes:
@@ -679,9 +679,15 @@ def main():
         "order-wrong.png": (44, 44, badge(44, (214, 48, 49, 255), cross, padding=5)),
     })
     only = set(sys.argv[1:])
-    # The loading wheel, 40 points, twelve frames a turn.
+    # The loading wheel, 40 points, twelve frames a turn: white, for the
+    # dark overlay that covers a window while it waits.
     for frame in range(12):
         pictures["loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame))
+    # The same wheel in dark grey, for a dialogue's photo still loading on
+    # its white strip, where a white wheel would not show; the strip turns
+    # it by every other frame, so only those are drawn.
+    for frame in range(0, 12, 2):
+        pictures["kefu-loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame, (96, 96, 96, 255)))
     for name, (width, height, pixels) in pictures.items():
         if only and name not in only:
             continue

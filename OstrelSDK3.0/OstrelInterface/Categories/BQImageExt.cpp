@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Categories/BQImageSize.h"
 #include "plat/Log.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Canvas.h"
@@ -18,6 +19,24 @@ std::optional<plat::ui::Image> BQImageExt::scaleToSize(const plat::ui::Image& im
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<plat::ui::Image> BQImageExt::stretchableAtLayoutSize(const std::optional<plat::ui::Image>& picture,
+                                                                   plat::EdgeInsets caps)
+{
+    const double width = BQImageSize::getImageWidth(picture);
+    if (!picture || picture->empty() || !(width > 0)) {
+        return std::nullopt;
+    }
+    // The same pixels, taken as a picture of its layout size: its points
+    // are layout points, and nothing is resampled before it is drawn.
+    plat::ui::Image sized(picture->pixelWidth(), picture->pixelHeight(), picture->pixelWidth() / width);
+    if (sized.empty()) {
+        return std::nullopt;
+    }
+    sized.mutablePixels() = picture->pixels();
+    sized.setName(picture->name());
+    return sized.resizableImageWithCapInsets(caps);
 }
 
 std::optional<plat::ui::Image> BQImageExt::imageByScalingAndCroppingForSize(const plat::ui::Image& image,

@@ -29,11 +29,13 @@ constexpr double kPictureGap = 3;
 constexpr double kStripHeight = 46;
 constexpr double kLoadingCycle = 1.0;
 
+// The loading wheel drawn for the strip's white ground: the overlay's own
+// frames are white, made for its dark mask, and would not show here.
 std::vector<plat::ui::Image> loadingFrames()
 {
     std::vector<plat::ui::Image> frames;
-    for (const char* name :
-         {"loading1.png", "loading3.png", "loading5.png", "loading7.png", "loading9.png", "loading11.png"}) {
+    for (const char* name : {"kefu-loading1.png", "kefu-loading3.png", "kefu-loading5.png", "kefu-loading7.png",
+                             "kefu-loading9.png", "kefu-loading11.png"}) {
         if (auto image = BQImageCenter::imagesNamedFromCustomBundle(name)) {
             frames.push_back(std::move(*image));
         }
@@ -41,23 +43,13 @@ std::vector<plat::ui::Image> loadingFrames()
     return frames;
 }
 
-// The bubble picture redrawn at its layout size, so that its caps (in layout
-// units) are points of it, and made stretchable: a bubble of any size keeps
-// its corners and its tail as drawn.
+// The bubble picture stretchable between its caps (in layout units): a
+// bubble of any size keeps its corners and its tail as drawn.
 std::optional<plat::ui::Image> bubbleImage(const BQDialogueCell::Look& look)
 {
-    auto picture = BQImageCenter::imagesNamedFromCustomBundle(look.bubble);
-    if (!picture) {
-        return std::nullopt;
-    }
-    const plat::Size size{BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture)};
-    auto redrawn = BQImageExt::scaleToSize(*picture, size);
-    if (!redrawn) {
-        return std::nullopt;
-    }
-    redrawn->setName(picture->name());
-    return redrawn->resizableImageWithCapInsets(plat::EdgeInsets{scaled(look.caps.top), scaled(look.caps.left),
-                                                                 scaled(look.caps.bottom), scaled(look.caps.right)});
+    return BQImageExt::stretchableAtLayoutSize(BQImageCenter::imagesNamedFromCustomBundle(look.bubble),
+                                               plat::EdgeInsets{scaled(look.caps.top), scaled(look.caps.left),
+                                                                scaled(look.caps.bottom), scaled(look.caps.right)});
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "Service/BQServiceOnlineView.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "Categories/BQImageExt.h"
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
@@ -19,6 +21,7 @@
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/MainLoop.h"
+#include "plat/ui/TextMetrics.h"
 
 namespace cv {
 
@@ -28,6 +31,18 @@ namespace {
 
 constexpr int64_t kListGiven = 1000;
 constexpr int64_t kNoQuestions = 3505;
+
+// A question's states: its "status", its mark's picture and its text's key.
+struct MarkState {
+    int64_t status;
+    const char* picture;
+    const char* key;
+};
+constexpr MarkState kMarkStates[] = {
+    {0, "kefu-1.png", "Waiting"},
+    {1, "kefu--3.png", "Replied"},
+    {2, "kefu--2.png", "Completed"},
+};
 
 std::shared_ptr<plat::ui::Label> cellLabel(plat::ui::View& parent, double fontSize, const Color& colour)
 {
@@ -105,13 +120,17 @@ BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
     layout::addConstrained(content, _markView);
     content.addConstraint(equal(*_markView, Attribute::Left, &content, Attribute::Left, _margin));
     content.addConstraint(equal(*_markView, Attribute::Top, _card.get(), Attribute::Top, _margin));
+    _markWidth = equalTo(*_markView, Attribute::Width, 0);
+    _markHeight = equalTo(*_markView, Attribute::Height, 0);
+    _markView->addConstraint(_markWidth);
+    _markView->addConstraint(_markHeight);
     _markTitleLabel = std::make_shared<plat::ui::Label>();
     _markTitleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 10, 9, 14, 14));
     _markTitleLabel->setTextColor(Color::white());
     layout::addConstrained(content, _markTitleLabel);
     content.addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
     content.addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
-    showMark("kefu-1.png", "Waiting");
+    showMark(kMarkStates[0].picture, kMarkStates[0].key);
 
     _numberMark = layout::addPictureView(content, BQImageCenter::imagesNamedFromCustomBundle("inf.png"));
     content.addConstraint(equal(*_numberMark, Attribute::Left, &content, Attribute::Left, _margin));
@@ -123,7 +142,16 @@ BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
 
     _titleLabel = cellLabel(content, 14, Color::rgb255(96, 96, 96));
     _titleLabel->setNumberOfLines(2);
-    content.addConstraint(equal(*_titleLabel, Attribute::Left, _markView.get(), Attribute::Right, _margin * 1.5));
+    // The titles of all rows start in one column, 1.5 margins past the
+    // widest mark a state can show in this language: a mark that grows with
+    // its text pushes no title of its own out of line.
+    double column = 0;
+    for (const MarkState& state : kMarkStates) {
+        column = std::max(column, markWidth(BQImageSize::imageSizeNamed(state.picture).width,
+                                            BQLanguage::languageStringWithKey(state.key)));
+    }
+    content.addConstraint(
+        equal(*_titleLabel, Attribute::Left, _markView.get(), Attribute::Left, column + _margin * 1.5));
     content.addConstraint(equal(*_titleLabel, Attribute::Right, &content, Attribute::Right, -_margin));
     content.addConstraint(equal(*_titleLabel, Attribute::Top, _card.get(), Attribute::Top, _margin));
 
@@ -134,22 +162,30 @@ BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
     content.addConstraint(equal(*_timeLabel, Attribute::Bottom, &content, Attribute::Bottom, -_margin / 2));
 }
 
+// A text wider than its picture (Thai, Chinese) widens the mark to hold it
+// whole with half a margin either side; a text that fits leaves the mark at
+// its picture's width.
+double BQServiceOnlineCell::markWidth(double pictureWidth, const std::string& text) const
+{
+    return std::max(pictureWidth,
+                    plat::ui::TextMetrics::current().measure(text, _markTitleLabel->font()).width + _margin);
+}
+
+// The state picture with its text over its middle. A widened mark stretches
+// its picture between its rounded ends, which keep their shape.
 void BQServiceOnlineCell::showMark(const std::string& picture, const std::string& key)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
     const double width = BQImageSize::getImageWidth(image);
     const double height = BQImageSize::getImageHeight(image);
-    _markView->setImage(std::move(image));
-    if (_markWidth) {
-        _markView->removeConstraint(_markWidth.get());
-        _markView->removeConstraint(_markHeight.get());
-    }
-    _markWidth = equalTo(*_markView, Attribute::Width, width);
-    _markHeight = equalTo(*_markView, Attribute::Height, height);
-    _markView->addConstraint(_markWidth);
-    _markView->addConstraint(_markHeight);
+    const std::string text = BQLanguage::languageStringWithKey(key);
+    // Caps of half its height hold any rounded end up to a half circle.
+    const double end = height / 2;
+    _markView->setImage(BQImageExt::stretchableAtLayoutSize(image, plat::EdgeInsets{0, end, 0, end}));
+    _markWidth->setConstant(markWidth(width, text));
+    _markHeight->setConstant(height);
+    _markTitleLabel->setText(text);
     _markPicture = picture;
-    _markTitleLabel->setText(BQLanguage::languageStringWithKey(key));
 }
 
 void BQServiceOnlineCell::setTitleString(const std::string& title)
@@ -171,18 +207,11 @@ void BQServiceOnlineCell::setNumberString(const std::string& number)
 void BQServiceOnlineCell::setStatus(const std::string& status)
 {
     _status = status;
-    switch (Value(status).integerValue()) {
-    case 0:
-        showMark("kefu-1.png", "Waiting");
-        break;
-    case 1:
-        showMark("kefu--3.png", "Replied");
-        break;
-    case 2:
-        showMark("kefu--2.png", "Completed");
-        break;
-    default:
-        break;
+    const int64_t number = Value(status).integerValue();
+    for (const MarkState& state : kMarkStates) {
+        if (state.status == number) {
+            showMark(state.picture, state.key);
+        }
     }
 }
 

@@ -39,6 +39,10 @@ struct BQServiceOnlineMakers {
     static void reset();
 };
 
+// One question: its state mark (a picture with the state's text in white
+// over its middle, widened where the text needs it), its title (in a column
+// clear of the widest mark), its number of replies and the time of the last
+// one.
 class BQServiceOnlineCell : public plat::ui::TableViewCell {
 public:
     explicit BQServiceOnlineCell(std::string reuseIdentifier);
@@ -60,6 +64,8 @@ public:
     const std::shared_ptr<plat::ui::Label>& timeLabel() const { return _timeLabel; }
 
 private:
+    // The mark's width for a picture of that width and the text.
+    double markWidth(double pictureWidth, const std::string& text) const;
     void showMark(const std::string& picture, const std::string& key);
 
     double _margin = 0;

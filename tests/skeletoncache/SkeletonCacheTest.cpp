@@ -3,15 +3,19 @@
 // read on; other threads are declined and make their textures themselves.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "AtlasTestSupport.h"
+#include "LoaderGate.h"
 #include "SkeletonBinaryWriter.h"
 #include "SkeletonCache.h"
 #include "SkeletonExtend.h"
@@ -28,17 +32,17 @@ using sinew::test::Atlas;
 using sinew::test::pageText;
 using sinew::test::regionText;
 
-// Counts what reaches the texture cache, and which completions came back
-// inside the very call that asked.
+// Counts the page requests that reach the texture cache, and which were
+// answered inside the very call that asked.
 class CountingTextureCache : public fw::TextureCache {
 public:
-    void addImageAsync(const std::string& path, const std::function<void(fw::Texture2D*)>& callback) override
+    void addImageAsyncAwaited(const std::string& path, const AwaitedCallback& callback) override
     {
         ++issued[path.substr(path.find_last_of('/') + 1)];
         auto ran = std::make_shared<bool>(false);
-        fw::TextureCache::addImageAsync(path, [ran, callback](fw::Texture2D* texture) {
+        fw::TextureCache::addImageAsyncAwaited(path, [ran, callback](fw::Texture2D* texture, bool stopped) {
             *ran = true;
-            callback(texture);
+            callback(texture, stopped);
         });
         deliveredAtOnce += *ran ? 1 : 0;
     }
@@ -176,6 +180,35 @@ TEST_F(SkeletonCacheTest, CallersOfAFileAlreadyLoadingAreDeliveredInOrderFromOne
     ASSERT_TRUE(pumpUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(loads, 1);
+}
+
+// What a loader holds goes with its thread, which has ended (joined) before
+// its load is delivered: none outlives its load, nor the test that started it.
+TEST_F(SkeletonCacheTest, ALoaderHasEndedBeforeItsLoadIsDelivered)
+{
+    struct Held {
+        explicit Held(std::atomic<bool>* gone) : gone(gone) {}
+        ~Held()
+        {
+            // Slow to go, so that a loader still ending would be seen.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gone->store(true);
+        }
+        std::atomic<bool>* gone;
+    };
+    std::atomic<bool> gone{false};
+    auto held = std::make_shared<Held>(&gone);
+    bool goneAtDelivery = false;
+    bool delivered = false;
+    ASSERT_TRUE(cache->startLoad(
+        "ended.skel", [held] { return static_cast<sinewSkeletonData*>(nullptr); },
+        [&](sinewSkeletonData*) {
+            goneAtDelivery = gone.load();
+            delivered = true;
+        }));
+    held.reset();
+    ASSERT_TRUE(pumpUntil([&] { return delivered; }));
+    EXPECT_TRUE(goneAtDelivery);
 }
 
 TEST_F(SkeletonCacheTest, ManyLoaderThreadsAllFinishWhileTheMainThreadPumps)
@@ -387,6 +420,165 @@ TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)
     EXPECT_NE(deliveries[0].data, deliveries[1].data);
     releaseAll();
 }
+
+// What a script may tell the texture cache while skeleton loads wait for
+// their pages, and whether the texture cache then stopped before reading
+// the pages (so that each is asked for twice).
+struct Disturbance {
+    const char* name;
+    void (*apply)(class DisturbedLoadTest& test);
+    bool stopsBeforeReading;
+};
+
+// How many loads of each kind wait: good files, a missing skeleton file, and
+// an atlas whose second page is missing. All wait for the first page.
+struct Loads {
+    const char* name;
+    int good, missingSkeleton, missingSecondPage;
+};
+
+void PrintTo(const Disturbance& disturbance, std::ostream* out)
+{
+    *out << disturbance.name;
+}
+void PrintTo(const Loads& loads, std::ostream* out)
+{
+    *out << loads.name;
+}
+
+class DisturbedLoadTest : public AsyncRequestTest,
+                          public ::testing::WithParamInterface<std::tuple<Disturbance, Loads>> {
+public:
+    void SetUp() override
+    {
+        AsyncRequestTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        gate = fw::test::LoaderGate::install(dir, dir + "/gate.png");
+        pageImage("gate.png", 1, 1);
+        writeAtlas("short.atlas", pageText("hero.png") + "\n" + pageText("missing.png"));
+    }
+    void TearDown() override
+    {
+        if (gate) {
+            gate->open();
+        }
+        AsyncRequestTest::TearDown();
+    }
+
+    fw::TextureCache* textureCache() { return counting; }
+    std::string pagePath() const { return dir + "/hero.png"; }
+    // The director restarted: its texture cache is released and a new one
+    // takes its place.
+    void replaceTextureCache()
+    {
+        for (const auto& entry : counting->issued) {
+            earlierIssues[entry.first] += entry.second;
+        }
+        auto* old = counting;
+        counting = new CountingTextureCache();
+        cacheDirector.textureCache = counting;
+        old->release();
+    }
+
+protected:
+    int pagesAsked(const std::string& image) { return earlierIssues[image] + counting->issued[image]; }
+
+    struct Load {
+        std::string skeleton, atlas;
+        bool good;
+    };
+    // Asks for every load, each with its own caller number (its index).
+    void askFor(const std::vector<Load>& loads)
+    {
+        for (size_t i = 0; i < loads.size(); ++i) {
+            cache->addAsyncRequest(loads[i].skeleton, loads[i].atlas, note(static_cast<int>(i)), 1);
+        }
+    }
+    // Each load's caller answered once, with a record exactly when it is good.
+    void expectEachAnsweredOnce(const std::vector<Load>& loads, size_t from)
+    {
+        std::vector<int> answers(loads.size(), 0);
+        for (size_t d = from; d < deliveries.size(); ++d) {
+            const Delivery& delivery = deliveries[d];
+            ++answers[static_cast<size_t>(delivery.caller)];
+            const Load& load = loads[static_cast<size_t>(delivery.caller)];
+            EXPECT_EQ(delivery.data != nullptr, load.good) << load.skeleton << " with " << load.atlas;
+            if (delivery.data) {
+                EXPECT_EQ(delivery.data->refCount, 1);
+                EXPECT_FLOAT_EQ(delivery.data->skeletonData->bones[0]->x, 10);
+            }
+        }
+        EXPECT_EQ(answers, std::vector<int>(loads.size(), 1));
+    }
+
+    fw::test::LoaderGate* gate = nullptr;
+    std::map<std::string, int> earlierIssues;
+};
+
+const Disturbance kDisturbances[] = {
+    {"UnbindImageAsyncOfThePage", [](DisturbedLoadTest& t) { t.textureCache()->unbindImageAsync(t.pagePath()); },
+     false},
+    {"UnbindAllImageAsync", [](DisturbedLoadTest& t) { t.textureCache()->unbindAllImageAsync(); }, false},
+    // The notice of the unread pages opens the gate, so the loader can end.
+    {"WaitForQuit", [](DisturbedLoadTest& t) { t.textureCache()->waitForQuit(); }, true},
+    {"TextureCacheReplaced", [](DisturbedLoadTest& t) { t.replaceTextureCache(); }, true},
+};
+
+const Loads kLoads[] = {
+    {"OneLoadWaits", 1, 0, 0},
+    {"ManyLoadsWait", 6, 6, 6},
+};
+
+TEST_P(DisturbedLoadTest, EveryLoadIsDeliveredAndTheSameFilesAreAnsweredAgain)
+{
+    const Disturbance& disturbance = std::get<0>(GetParam());
+    const Loads& kinds = std::get<1>(GetParam());
+    std::vector<Load> loads;
+    for (int i = 0; i < kinds.good; ++i) {
+        loads.push_back({file("good" + std::to_string(i) + ".skel", skelBytes), atlasFile, true});
+    }
+    for (int i = 0; i < kinds.missingSkeleton; ++i) {
+        loads.push_back({dir + "/none" + std::to_string(i) + ".skel", atlasFile, false});
+    }
+    for (int i = 0; i < kinds.missingSecondPage; ++i) {
+        loads.push_back({file("short" + std::to_string(i) + ".skel", skelBytes), dir + "/short.atlas", false});
+    }
+    const int count = static_cast<int>(loads.size());
+
+    // The texture cache's loader is held on another picture, so every page
+    // request is still queued when the texture cache is told.
+    counting->addImageAsync(dir + "/gate.png", nullptr);
+    ASSERT_TRUE(gate->waitUntilHeld());
+    askFor(loads);
+    ASSERT_TRUE(pumpUntil([&] { return pagesAsked("hero.png") == count; }));
+    disturbance.apply(*this);
+    gate->open();
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<int>(deliveries.size()) == count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, 0);
+    EXPECT_EQ(pagesAsked("hero.png"), disturbance.stopsBeforeReading ? 2 * count : count);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    fw::Texture2D* page = counting->getTextureForKey(dir + "/hero.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getReferenceCount(), 1u + static_cast<unsigned>(kinds.good)) << "the cache's and each record's";
+
+    // Asked again, every file is answered as before.
+    askFor(loads);
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<int>(deliveries.size()) == 2 * count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, static_cast<size_t>(count));
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    EXPECT_EQ(page->getReferenceCount(), 1u + 2u * static_cast<unsigned>(kinds.good));
+
+    releaseAll();
+    EXPECT_EQ(page->getReferenceCount(), 1u) << "only the texture cache's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disturbances, DisturbedLoadTest,
+                         ::testing::Combine(::testing::ValuesIn(kDisturbances), ::testing::ValuesIn(kLoads)),
+                         [](const ::testing::TestParamInfo<DisturbedLoadTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "While" + std::get<1>(info.param).name;
+                         });
 
 } // namespace
 

@@ -117,15 +117,14 @@ bool SkeletonCache::startLoad(const std::string& path, std::function<sinewSkelet
     try {
         // The thread's first hand-off waits for _requestMutex, held until
         // its identifier is recorded.
-        std::thread loader([this, path, load = std::move(load)] {
+        request.loader = std::thread([this, path, load = std::move(load)] {
             sinewSkeletonData* data = load ? load() : nullptr;
             std::lock_guard<std::mutex> lock(_requestMutex);
             AsyncRequest& done = _requests[path];
             done.data = data;
             done.finished = true;
         });
-        request.loaderThread = loader.get_id();
-        loader.detach();
+        request.loaderThread = request.loader.get_id();
     } catch (const std::system_error&) {
         _requests.erase(path);
         return false;
@@ -150,9 +149,17 @@ void SkeletonCache::update(float)
     for (auto it = _requests.begin(); it != _requests.end();) {
         AsyncRequest& request = it->second;
         if (request.finished) {
+            // Its loader has handed over the result and is only ending: it
+            // is joined before anything is delivered, so no loader outlives
+            // its load. Map entries stay put while unlocked.
+            if (request.loader.joinable()) {
+                std::thread loader = std::move(request.loader);
+                requests.unlock();
+                loader.join();
+                requests.lock();
+            }
             // The next callback is taken only after relocking, so one added
-            // by a callback meanwhile is called in this pass too. Map
-            // entries stay put while others are added.
+            // by a callback meanwhile is called in this pass too.
             while (!request.callbacks.empty()) {
                 Loaded callback = std::move(request.callbacks.front());
                 request.callbacks.pop_front();
@@ -184,17 +191,29 @@ void SkeletonCache::update(float)
             fw::DirectorBridge* director = fw::DirectorBridge::get();
             fw::TextureCache* cache = director ? director->getTextureCache() : nullptr;
             const std::thread::id loaderThread = request.loaderThread;
-            auto completion = [this, loaderThread, onLoaded = page.onLoaded,
-                               atlasPage = page.page](fw::Texture2D* texture) {
+            // The page stays listed while its loader waits for it, and
+            // `issued` is only the main thread's.
+            PageTextureRequest* asked = &page;
+            auto completion = [this, loaderThread, asked, onLoaded = page.onLoaded,
+                               atlasPage = page.page](fw::Texture2D* texture, bool stopped) {
+                if (stopped) {
+                    // The texture cache stopped before it read the picture:
+                    // the next update asks again, of whichever texture
+                    // cache the director then has.
+                    asked->issued = false;
+                    return;
+                }
                 // A null texture leaves the page without one: the atlas
                 // read fails, and the loader still goes on.
                 onLoaded(atlasPage, texture);
                 pageLoaded(loaderThread);
             };
+            // Awaited, so that a script's unbind cannot drop the answer the
+            // loader is waiting for.
             if (cache) {
-                cache->addImageAsync(page.path, completion);
+                cache->addImageAsyncAwaited(page.path, completion);
             } else {
-                completion(nullptr);
+                completion(nullptr, false);
             }
         }
         ++it;

@@ -38,10 +38,10 @@ public:
     // caller releases it.
     bool releaseTextureOnMainThread(fw::Texture2D* texture);
 
-    // Runs `load` for the skeleton file on a detached thread of its own; once
-    // it has returned, `update` hands its result to `loaded` on the main
-    // thread. A file already loading gains one more callback, called in the
-    // order they were given. False when no thread could be started.
+    // Runs `load` for the skeleton file on a thread of its own; once it has
+    // returned, `update` joins the thread and hands its result to `loaded` on
+    // the main thread. A file already loading gains one more callback, called
+    // in the order they were given. False when no thread could be started.
     bool startLoad(const std::string& path, std::function<sinewSkeletonData*()> load, Loaded loaded);
 
     // Loads the binary skeleton and its atlas on a thread of its own (one
@@ -56,8 +56,9 @@ public:
 
     // Per frame, main thread: delivers finished loads in path order (and
     // releases the textures their loaders gave up) and hands waiting pages to
-    // the texture cache. A callback that asks for the file being delivered is answered
-    // in the same pass with the same record.
+    // the texture cache, again when it stopped before reading one. A callback
+    // that asks for the file being delivered is answered in the same pass
+    // with the same record.
     void update(float dt);
 
     // Loads still running or not yet delivered.
@@ -78,6 +79,8 @@ private:
         sinewSkeletonData* data = nullptr;
         bool finished = false; // the load returned, with data or without
         std::thread::id loaderThread;
+        // Joined when the load is delivered.
+        std::thread loader;
         std::list<Loaded> callbacks;
         std::list<PageTextureRequest> pageRequests;
         // References the loader gave up, for the main thread to release.

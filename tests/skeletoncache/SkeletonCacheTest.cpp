@@ -421,6 +421,19 @@ TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)
     releaseAll();
 }
 
+TEST_F(AsyncRequestTest, AnEmptyCallbackIsSkippedAndTakesNoReference)
+{
+    cache->addAsyncRequest(skel, atlasFile, SkeletonCache::Loaded(), 1);
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+    ASSERT_NE(deliveries[0].data, nullptr);
+    EXPECT_EQ(deliveries[0].data->refCount, 1) << "only the one caller's";
+    releaseAll();
+    fw::Texture2D* texture = counting->getTextureForKey(dir + "/hero.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "the record went, and its atlas with it";
+}
+
 // What a script may tell the texture cache while skeleton loads wait for
 // their pages, and whether the texture cache then stopped before reading
 // the pages (so that each is asked for twice).

@@ -163,14 +163,16 @@ void SkeletonCache::update(float)
             while (!request.callbacks.empty()) {
                 Loaded callback = std::move(request.callbacks.front());
                 request.callbacks.pop_front();
+                if (!callback) {
+                    // Nobody to hand a reference to.
+                    continue;
+                }
                 sinewSkeletonData* data = request.data;
                 requests.unlock();
                 if (data) {
                     ++data->refCount;
                 }
-                if (callback) {
-                    callback(data);
-                }
+                callback(data);
                 requests.lock();
             }
             // The loader's own reference, and those it gave up: the

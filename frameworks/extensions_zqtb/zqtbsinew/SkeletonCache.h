@@ -41,7 +41,8 @@ public:
     // Runs `load` for the skeleton file on a thread of its own; once it has
     // returned, `update` joins the thread and hands its result to `loaded` on
     // the main thread. A file already loading gains one more callback, called
-    // in the order they were given. False when no thread could be started.
+    // in the order they were given; an empty one is skipped. False when no
+    // thread could be started.
     bool startLoad(const std::string& path, std::function<sinewSkeletonData*()> load, Loaded loaded);
 
     // Loads the binary skeleton and its atlas on a thread of its own (one

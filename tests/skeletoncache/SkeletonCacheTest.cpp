@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "2d/core/Director.h"
 #include "AtlasTestSupport.h"
+#include "DirectorFixture.h"
 #include "LoaderGate.h"
 #include "SkeletonBinaryWriter.h"
 #include "SkeletonCache.h"
@@ -69,17 +71,22 @@ protected:
         file(name, fw::test::Bytes(text.begin(), text.end()));
     }
 
-    // Runs the frames (the cache's step and the texture cache's deliveries)
-    // until `done` holds, for at most about twenty seconds.
-    template <class Done>
-    bool pumpUntil(Done done)
+    // Runs `frame` until `done` holds, for at most about twenty seconds.
+    template <class Done, class Frame>
+    static bool runUntil(Done done, Frame frame)
     {
         for (int i = 0; i < 20000 && !done(); ++i) {
-            cache->update(1.0f / 60.0f);
-            cacheDirector.scheduler->update(1.0f / 60.0f);
+            frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+    // Runs the frames of this test's director (a new one in every test):
+    // its scheduler runs the cache's step and the texture cache's deliveries.
+    template <class Done>
+    bool pumpUntil(Done done)
+    {
+        return runUntil(done, [this] { cacheDirector.scheduler->update(1.0f / 60.0f); });
     }
 
     // Reads the atlas on a loader thread of the cache; true once delivered.
@@ -434,15 +441,6 @@ TEST_F(AsyncRequestTest, AnEmptyCallbackIsSkippedAndTakesNoReference)
     EXPECT_EQ(texture->getReferenceCount(), 1u) << "the record went, and its atlas with it";
 }
 
-// What a script may tell the texture cache while skeleton loads wait for
-// their pages, and whether the texture cache then stopped before reading
-// the pages (so that each is asked for twice).
-struct Disturbance {
-    const char* name;
-    void (*apply)(class DisturbedLoadTest& test);
-    bool stopsBeforeReading;
-};
-
 // How many loads of each kind wait: good files, a missing skeleton file, and
 // an atlas whose second page is missing. All wait for the first page.
 struct Loads {
@@ -450,58 +448,48 @@ struct Loads {
     int good, missingSkeleton, missingSecondPage;
 };
 
-void PrintTo(const Disturbance& disturbance, std::ostream* out)
-{
-    *out << disturbance.name;
-}
 void PrintTo(const Loads& loads, std::ostream* out)
 {
     *out << loads.name;
 }
 
-class DisturbedLoadTest : public AsyncRequestTest,
-                          public ::testing::WithParamInterface<std::tuple<Disturbance, Loads>> {
-public:
+const Loads kLoads[] = {
+    {"OneLoadWaits", 1, 0, 0},
+    {"ManyLoadsWait", 6, 6, 6},
+};
+
+// Loads of every kind, each asked for with its own caller number.
+class LoadKindsTest : public AsyncRequestTest {
+protected:
     void SetUp() override
     {
         AsyncRequestTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        gate = fw::test::LoaderGate::install(dir, dir + "/gate.png");
-        pageImage("gate.png", 1, 1);
         writeAtlas("short.atlas", pageText("hero.png") + "\n" + pageText("missing.png"));
     }
-    void TearDown() override
-    {
-        if (gate) {
-            gate->open();
-        }
-        AsyncRequestTest::TearDown();
-    }
 
-    fw::TextureCache* textureCache() { return counting; }
     std::string pagePath() const { return dir + "/hero.png"; }
-    // The director restarted: its texture cache is released and a new one
-    // takes its place.
-    void replaceTextureCache()
-    {
-        for (const auto& entry : counting->issued) {
-            earlierIssues[entry.first] += entry.second;
-        }
-        auto* old = counting;
-        counting = new CountingTextureCache();
-        cacheDirector.textureCache = counting;
-        old->release();
-    }
-
-protected:
-    int pagesAsked(const std::string& image) { return earlierIssues[image] + counting->issued[image]; }
 
     struct Load {
         std::string skeleton, atlas;
         bool good;
     };
+    std::vector<Load> loadsOf(const Loads& kinds)
+    {
+        std::vector<Load> loads;
+        for (int i = 0; i < kinds.good; ++i) {
+            loads.push_back({file("good" + std::to_string(i) + ".skel", skelBytes), atlasFile, true});
+        }
+        for (int i = 0; i < kinds.missingSkeleton; ++i) {
+            loads.push_back({dir + "/none" + std::to_string(i) + ".skel", atlasFile, false});
+        }
+        for (int i = 0; i < kinds.missingSecondPage; ++i) {
+            loads.push_back({file("short" + std::to_string(i) + ".skel", skelBytes), dir + "/short.atlas", false});
+        }
+        return loads;
+    }
     // Asks for every load, each with its own caller number (its index).
     void askFor(const std::vector<Load>& loads)
     {
@@ -525,6 +513,58 @@ protected:
         }
         EXPECT_EQ(answers, std::vector<int>(loads.size(), 1));
     }
+};
+
+// What a script may tell the texture cache while skeleton loads wait for
+// their pages, and whether the texture cache then stopped before reading
+// the pages (so that each is asked for twice).
+struct Disturbance {
+    const char* name;
+    void (*apply)(class DisturbedLoadTest& test);
+    bool stopsBeforeReading;
+};
+
+void PrintTo(const Disturbance& disturbance, std::ostream* out)
+{
+    *out << disturbance.name;
+}
+
+class DisturbedLoadTest : public LoadKindsTest, public ::testing::WithParamInterface<std::tuple<Disturbance, Loads>> {
+public:
+    void SetUp() override
+    {
+        LoadKindsTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        gate = fw::test::LoaderGate::install(dir, dir + "/gate.png");
+        pageImage("gate.png", 1, 1);
+    }
+    void TearDown() override
+    {
+        if (gate) {
+            gate->open();
+        }
+        LoadKindsTest::TearDown();
+    }
+
+    fw::TextureCache* textureCache() { return counting; }
+    using LoadKindsTest::pagePath;
+    // The director restarted: its texture cache is released and a new one
+    // takes its place.
+    void replaceTextureCache()
+    {
+        for (const auto& entry : counting->issued) {
+            earlierIssues[entry.first] += entry.second;
+        }
+        auto* old = counting;
+        counting = new CountingTextureCache();
+        cacheDirector.textureCache = counting;
+        old->release();
+    }
+
+protected:
+    int pagesAsked(const std::string& image) { return earlierIssues[image] + counting->issued[image]; }
 
     fw::test::LoaderGate* gate = nullptr;
     std::map<std::string, int> earlierIssues;
@@ -539,25 +579,11 @@ const Disturbance kDisturbances[] = {
     {"TextureCacheReplaced", [](DisturbedLoadTest& t) { t.replaceTextureCache(); }, true},
 };
 
-const Loads kLoads[] = {
-    {"OneLoadWaits", 1, 0, 0},
-    {"ManyLoadsWait", 6, 6, 6},
-};
-
 TEST_P(DisturbedLoadTest, EveryLoadIsDeliveredAndTheSameFilesAreAnsweredAgain)
 {
     const Disturbance& disturbance = std::get<0>(GetParam());
     const Loads& kinds = std::get<1>(GetParam());
-    std::vector<Load> loads;
-    for (int i = 0; i < kinds.good; ++i) {
-        loads.push_back({file("good" + std::to_string(i) + ".skel", skelBytes), atlasFile, true});
-    }
-    for (int i = 0; i < kinds.missingSkeleton; ++i) {
-        loads.push_back({dir + "/none" + std::to_string(i) + ".skel", atlasFile, false});
-    }
-    for (int i = 0; i < kinds.missingSecondPage; ++i) {
-        loads.push_back({file("short" + std::to_string(i) + ".skel", skelBytes), dir + "/short.atlas", false});
-    }
+    const std::vector<Load> loads = loadsOf(kinds);
     const int count = static_cast<int>(loads.size());
 
     // The texture cache's loader is held on another picture, so every page
@@ -592,6 +618,136 @@ INSTANTIATE_TEST_SUITE_P(Disturbances, DisturbedLoadTest,
                          [](const ::testing::TestParamInfo<DisturbedLoadTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + "While" + std::get<1>(info.param).name;
                          });
+
+// The engine's director, whose reset (a restart, or its end) unschedules
+// everything, destroys the file reader and releases the texture cache. Only
+// its frames run the cache's update here.
+class DirectorResetTest : public LoadKindsTest {
+public:
+    void restart()
+    {
+        director->restart();
+        director->mainLoop();
+    }
+    void endAndMakeANewDirector()
+    {
+        fw::test::purgeDirector();
+        director = fw::Director::getInstance();
+        // The end took the GL facts with the configuration; a game's new
+        // director gathers them again when it is given its view.
+        fw::Configuration::getInstance()->gatherGPUInfo();
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoadKindsTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        director = fw::Director::getInstance();
+    }
+    void TearDown() override
+    {
+        if (director) {
+            fw::test::purgeDirector();
+        }
+        LoadKindsTest::TearDown();
+    }
+
+    template <class Done>
+    bool framesUntil(Done done)
+    {
+        return runUntil(done, [this] { director->mainLoop(); });
+    }
+
+    fw::Director* director = nullptr;
+};
+
+class RestartWhileLoadsWaitTest : public DirectorResetTest, public ::testing::WithParamInterface<Loads> {};
+
+TEST_P(RestartWhileLoadsWaitTest, EveryLoadIsDeliveredAndTheSameFilesAreAnsweredAgain)
+{
+    const Loads& kinds = GetParam();
+    const std::vector<Load> loads = loadsOf(kinds);
+    const int count = static_cast<int>(loads.size());
+
+    // Without the director's frames the texture cache reads every page but
+    // delivers none: the restart releases it with every page unanswered.
+    // (The gate only counts reads here; the reset deletes it.)
+    fw::test::LoaderGate* gate = fw::test::LoaderGate::install(dir, "");
+    askFor(loads);
+    ASSERT_TRUE(
+        runUntil([&] { return gate->reads(pagePath()) == static_cast<size_t>(count); }, [this] { cache->update(0); }));
+    restart();
+    ASSERT_TRUE(framesUntil([&] { return static_cast<int>(deliveries.size()) == count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, 0);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    fw::Texture2D* page = director->getTextureCache()->getTextureForKey(pagePath());
+    ASSERT_NE(page, nullptr) << "asked again of the new texture cache";
+    EXPECT_EQ(page->getReferenceCount(), 1u + static_cast<unsigned>(kinds.good)) << "the cache's and each record's";
+
+    // Asked again, every file is answered as before.
+    askFor(loads);
+    ASSERT_TRUE(framesUntil([&] { return static_cast<int>(deliveries.size()) == 2 * count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, static_cast<size_t>(count));
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    EXPECT_EQ(page->getReferenceCount(), 1u + 2u * static_cast<unsigned>(kinds.good));
+
+    releaseAll();
+    EXPECT_EQ(page->getReferenceCount(), 1u) << "only the texture cache's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, RestartWhileLoadsWaitTest, ::testing::ValuesIn(kLoads),
+                         [](const ::testing::TestParamInfo<Loads>& info) { return std::string(info.param.name); });
+
+struct Reset {
+    const char* name;
+    void (*apply)(DirectorResetTest& test);
+};
+
+void PrintTo(const Reset& reset, std::ostream* out)
+{
+    *out << reset.name;
+}
+
+class LoadAfterResetTest : public DirectorResetTest, public ::testing::WithParamInterface<Reset> {};
+
+// One load is in flight across the reset (in whatever step it has reached),
+// and one is asked for after it; the director then in place delivers both.
+TEST_P(LoadAfterResetTest, LoadsInFlightAndAskedAfterAreDeliveredByTheDirectorThen)
+{
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    GetParam().apply(*this);
+    cache->addAsyncRequest(dir + "/other.skel", atlasFile, note(2), 1);
+    ASSERT_TRUE(framesUntil([&] { return deliveries.size() == 2; })) << deliveries.size();
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_NE(delivery.data, nullptr) << delivery.caller;
+    }
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    releaseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, LoadAfterResetTest,
+                         ::testing::Values(Reset{"Restart", [](DirectorResetTest& t) { t.restart(); }},
+                                           Reset{"EndThenANewDirector",
+                                                 [](DirectorResetTest& t) { t.endAndMakeANewDirector(); }}),
+                         [](const ::testing::TestParamInfo<Reset>& info) { return std::string(info.param.name); });
+
+// The loader is held inside the read of its atlas file when the restart
+// begins; the reset's notice that it waits opens the gate.
+TEST_F(DirectorResetTest, ARestartWaitsForALoaderStillReadingItsFiles)
+{
+    fw::test::LoaderGate* gate = fw::test::LoaderGate::install(dir, atlasFile, "the director's reset waits for");
+    const int cutOff = fw::test::LoaderGate::readersCutOff();
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    ASSERT_TRUE(gate->waitUntilHeld());
+    restart(); // deletes the gate with the file reader
+    EXPECT_EQ(fw::test::LoaderGate::readersCutOff(), cutOff) << "the file reader was deleted under a loader";
+    ASSERT_TRUE(framesUntil([&] { return !deliveries.empty(); }));
+    EXPECT_NE(deliveries[0].data, nullptr);
+    releaseAll();
+}
 
 } // namespace
 

@@ -3,15 +3,21 @@
 // read on; other threads are declined and make their textures themselves.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "2d/core/Director.h"
 #include "AtlasTestSupport.h"
+#include "DirectorFixture.h"
+#include "LoaderGate.h"
 #include "SkeletonBinaryWriter.h"
 #include "SkeletonCache.h"
 #include "SkeletonExtend.h"
@@ -28,17 +34,17 @@ using sinew::test::Atlas;
 using sinew::test::pageText;
 using sinew::test::regionText;
 
-// Counts what reaches the texture cache, and which completions came back
-// inside the very call that asked.
+// Counts the page requests that reach the texture cache, and which were
+// answered inside the very call that asked.
 class CountingTextureCache : public fw::TextureCache {
 public:
-    void addImageAsync(const std::string& path, const std::function<void(fw::Texture2D*)>& callback) override
+    void addImageAsyncAwaited(const std::string& path, const AwaitedCallback& callback) override
     {
         ++issued[path.substr(path.find_last_of('/') + 1)];
         auto ran = std::make_shared<bool>(false);
-        fw::TextureCache::addImageAsync(path, [ran, callback](fw::Texture2D* texture) {
+        fw::TextureCache::addImageAsyncAwaited(path, [ran, callback](fw::Texture2D* texture, bool stopped) {
             *ran = true;
-            callback(texture);
+            callback(texture, stopped);
         });
         deliveredAtOnce += *ran ? 1 : 0;
     }
@@ -65,17 +71,22 @@ protected:
         file(name, fw::test::Bytes(text.begin(), text.end()));
     }
 
-    // Runs the frames (the cache's step and the texture cache's deliveries)
-    // until `done` holds, for at most about twenty seconds.
-    template <class Done>
-    bool pumpUntil(Done done)
+    // Runs `frame` until `done` holds, for at most about twenty seconds.
+    template <class Done, class Frame>
+    static bool runUntil(Done done, Frame frame)
     {
         for (int i = 0; i < 20000 && !done(); ++i) {
-            cache->update(1.0f / 60.0f);
-            cacheDirector.scheduler->update(1.0f / 60.0f);
+            frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+    // Runs the frames of this test's director (a new one in every test):
+    // its scheduler runs the cache's step and the texture cache's deliveries.
+    template <class Done>
+    bool pumpUntil(Done done)
+    {
+        return runUntil(done, [this] { cacheDirector.scheduler->update(1.0f / 60.0f); });
     }
 
     // Reads the atlas on a loader thread of the cache; true once delivered.
@@ -176,6 +187,35 @@ TEST_F(SkeletonCacheTest, CallersOfAFileAlreadyLoadingAreDeliveredInOrderFromOne
     ASSERT_TRUE(pumpUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(loads, 1);
+}
+
+// What a loader holds goes with its thread, which has ended (joined) before
+// its load is delivered: none outlives its load, nor the test that started it.
+TEST_F(SkeletonCacheTest, ALoaderHasEndedBeforeItsLoadIsDelivered)
+{
+    struct Held {
+        explicit Held(std::atomic<bool>* gone) : gone(gone) {}
+        ~Held()
+        {
+            // Slow to go, so that a loader still ending would be seen.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gone->store(true);
+        }
+        std::atomic<bool>* gone;
+    };
+    std::atomic<bool> gone{false};
+    auto held = std::make_shared<Held>(&gone);
+    bool goneAtDelivery = false;
+    bool delivered = false;
+    ASSERT_TRUE(cache->startLoad(
+        "ended.skel", [held] { return static_cast<sinewSkeletonData*>(nullptr); },
+        [&](sinewSkeletonData*) {
+            goneAtDelivery = gone.load();
+            delivered = true;
+        }));
+    held.reset();
+    ASSERT_TRUE(pumpUntil([&] { return delivered; }));
+    EXPECT_TRUE(goneAtDelivery);
 }
 
 TEST_F(SkeletonCacheTest, ManyLoaderThreadsAllFinishWhileTheMainThreadPumps)
@@ -385,6 +425,327 @@ TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)
     ASSERT_NE(deliveries[0].data, nullptr);
     ASSERT_NE(deliveries[1].data, nullptr);
     EXPECT_NE(deliveries[0].data, deliveries[1].data);
+    releaseAll();
+}
+
+TEST_F(AsyncRequestTest, AnEmptyCallbackIsSkippedAndTakesNoReference)
+{
+    cache->addAsyncRequest(skel, atlasFile, SkeletonCache::Loaded(), 1);
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+    ASSERT_NE(deliveries[0].data, nullptr);
+    EXPECT_EQ(deliveries[0].data->refCount, 1) << "only the one caller's";
+    releaseAll();
+    fw::Texture2D* texture = counting->getTextureForKey(dir + "/hero.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "the record went, and its atlas with it";
+}
+
+// How many loads of each kind wait: good files, a missing skeleton file, and
+// an atlas whose second page is missing. All wait for the first page.
+struct Loads {
+    const char* name;
+    int good, missingSkeleton, missingSecondPage;
+};
+
+void PrintTo(const Loads& loads, std::ostream* out)
+{
+    *out << loads.name;
+}
+
+const Loads kLoads[] = {
+    {"OneLoadWaits", 1, 0, 0},
+    {"ManyLoadsWait", 6, 6, 6},
+};
+
+// Loads of every kind, each asked for with its own caller number.
+class LoadKindsTest : public AsyncRequestTest {
+protected:
+    void SetUp() override
+    {
+        AsyncRequestTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        writeAtlas("short.atlas", pageText("hero.png") + "\n" + pageText("missing.png"));
+    }
+
+    std::string pagePath() const { return dir + "/hero.png"; }
+
+    struct Load {
+        std::string skeleton, atlas;
+        bool good;
+    };
+    std::vector<Load> loadsOf(const Loads& kinds)
+    {
+        std::vector<Load> loads;
+        for (int i = 0; i < kinds.good; ++i) {
+            loads.push_back({file("good" + std::to_string(i) + ".skel", skelBytes), atlasFile, true});
+        }
+        for (int i = 0; i < kinds.missingSkeleton; ++i) {
+            loads.push_back({dir + "/none" + std::to_string(i) + ".skel", atlasFile, false});
+        }
+        for (int i = 0; i < kinds.missingSecondPage; ++i) {
+            loads.push_back({file("short" + std::to_string(i) + ".skel", skelBytes), dir + "/short.atlas", false});
+        }
+        return loads;
+    }
+    // Asks for every load, each with its own caller number (its index).
+    void askFor(const std::vector<Load>& loads)
+    {
+        for (size_t i = 0; i < loads.size(); ++i) {
+            cache->addAsyncRequest(loads[i].skeleton, loads[i].atlas, note(static_cast<int>(i)), 1);
+        }
+    }
+    // Each load's caller answered once, with a record exactly when it is good.
+    void expectEachAnsweredOnce(const std::vector<Load>& loads, size_t from)
+    {
+        std::vector<int> answers(loads.size(), 0);
+        for (size_t d = from; d < deliveries.size(); ++d) {
+            const Delivery& delivery = deliveries[d];
+            ++answers[static_cast<size_t>(delivery.caller)];
+            const Load& load = loads[static_cast<size_t>(delivery.caller)];
+            EXPECT_EQ(delivery.data != nullptr, load.good) << load.skeleton << " with " << load.atlas;
+            if (delivery.data) {
+                EXPECT_EQ(delivery.data->refCount, 1);
+                EXPECT_FLOAT_EQ(delivery.data->skeletonData->bones[0]->x, 10);
+            }
+        }
+        EXPECT_EQ(answers, std::vector<int>(loads.size(), 1));
+    }
+};
+
+// What a script may tell the texture cache while skeleton loads wait for
+// their pages, and whether the texture cache then stopped before reading
+// the pages (so that each is asked for twice).
+struct Disturbance {
+    const char* name;
+    void (*apply)(class DisturbedLoadTest& test);
+    bool stopsBeforeReading;
+};
+
+void PrintTo(const Disturbance& disturbance, std::ostream* out)
+{
+    *out << disturbance.name;
+}
+
+class DisturbedLoadTest : public LoadKindsTest, public ::testing::WithParamInterface<std::tuple<Disturbance, Loads>> {
+public:
+    void SetUp() override
+    {
+        LoadKindsTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        gate = fw::test::LoaderGate::install(dir, dir + "/gate.png");
+        pageImage("gate.png", 1, 1);
+    }
+    void TearDown() override
+    {
+        if (gate) {
+            gate->open();
+        }
+        LoadKindsTest::TearDown();
+    }
+
+    fw::TextureCache* textureCache() { return counting; }
+    using LoadKindsTest::pagePath;
+    // The director restarted: its texture cache is released and a new one
+    // takes its place.
+    void replaceTextureCache()
+    {
+        for (const auto& entry : counting->issued) {
+            earlierIssues[entry.first] += entry.second;
+        }
+        auto* old = counting;
+        counting = new CountingTextureCache();
+        cacheDirector.textureCache = counting;
+        old->release();
+    }
+
+protected:
+    int pagesAsked(const std::string& image) { return earlierIssues[image] + counting->issued[image]; }
+
+    fw::test::LoaderGate* gate = nullptr;
+    std::map<std::string, int> earlierIssues;
+};
+
+const Disturbance kDisturbances[] = {
+    {"UnbindImageAsyncOfThePage", [](DisturbedLoadTest& t) { t.textureCache()->unbindImageAsync(t.pagePath()); },
+     false},
+    {"UnbindAllImageAsync", [](DisturbedLoadTest& t) { t.textureCache()->unbindAllImageAsync(); }, false},
+    // The notice of the unread pages opens the gate, so the loader can end.
+    {"WaitForQuit", [](DisturbedLoadTest& t) { t.textureCache()->waitForQuit(); }, true},
+    {"TextureCacheReplaced", [](DisturbedLoadTest& t) { t.replaceTextureCache(); }, true},
+};
+
+TEST_P(DisturbedLoadTest, EveryLoadIsDeliveredAndTheSameFilesAreAnsweredAgain)
+{
+    const Disturbance& disturbance = std::get<0>(GetParam());
+    const Loads& kinds = std::get<1>(GetParam());
+    const std::vector<Load> loads = loadsOf(kinds);
+    const int count = static_cast<int>(loads.size());
+
+    // The texture cache's loader is held on another picture, so every page
+    // request is still queued when the texture cache is told.
+    counting->addImageAsync(dir + "/gate.png", nullptr);
+    ASSERT_TRUE(gate->waitUntilHeld());
+    askFor(loads);
+    ASSERT_TRUE(pumpUntil([&] { return pagesAsked("hero.png") == count; }));
+    disturbance.apply(*this);
+    gate->open();
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<int>(deliveries.size()) == count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, 0);
+    EXPECT_EQ(pagesAsked("hero.png"), disturbance.stopsBeforeReading ? 2 * count : count);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    fw::Texture2D* page = counting->getTextureForKey(dir + "/hero.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getReferenceCount(), 1u + static_cast<unsigned>(kinds.good)) << "the cache's and each record's";
+
+    // Asked again, every file is answered as before.
+    askFor(loads);
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<int>(deliveries.size()) == 2 * count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, static_cast<size_t>(count));
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    EXPECT_EQ(page->getReferenceCount(), 1u + 2u * static_cast<unsigned>(kinds.good));
+
+    releaseAll();
+    EXPECT_EQ(page->getReferenceCount(), 1u) << "only the texture cache's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disturbances, DisturbedLoadTest,
+                         ::testing::Combine(::testing::ValuesIn(kDisturbances), ::testing::ValuesIn(kLoads)),
+                         [](const ::testing::TestParamInfo<DisturbedLoadTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "While" + std::get<1>(info.param).name;
+                         });
+
+// The engine's director, whose reset (a restart, or its end) unschedules
+// everything, destroys the file reader and releases the texture cache. Only
+// its frames run the cache's update here.
+class DirectorResetTest : public LoadKindsTest {
+public:
+    void restart()
+    {
+        director->restart();
+        director->mainLoop();
+    }
+    void endAndMakeANewDirector()
+    {
+        fw::test::purgeDirector();
+        director = fw::Director::getInstance();
+        // The end took the GL facts with the configuration; a game's new
+        // director gathers them again when it is given its view.
+        fw::Configuration::getInstance()->gatherGPUInfo();
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoadKindsTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        director = fw::Director::getInstance();
+    }
+    void TearDown() override
+    {
+        if (director) {
+            fw::test::purgeDirector();
+        }
+        LoadKindsTest::TearDown();
+    }
+
+    template <class Done>
+    bool framesUntil(Done done)
+    {
+        return runUntil(done, [this] { director->mainLoop(); });
+    }
+
+    fw::Director* director = nullptr;
+};
+
+class RestartWhileLoadsWaitTest : public DirectorResetTest, public ::testing::WithParamInterface<Loads> {};
+
+TEST_P(RestartWhileLoadsWaitTest, EveryLoadIsDeliveredAndTheSameFilesAreAnsweredAgain)
+{
+    const Loads& kinds = GetParam();
+    const std::vector<Load> loads = loadsOf(kinds);
+    const int count = static_cast<int>(loads.size());
+
+    // Without the director's frames the texture cache reads every page but
+    // delivers none: the restart releases it with every page unanswered.
+    // (The gate only counts reads here; the reset deletes it.)
+    fw::test::LoaderGate* gate = fw::test::LoaderGate::install(dir, "");
+    askFor(loads);
+    ASSERT_TRUE(
+        runUntil([&] { return gate->reads(pagePath()) == static_cast<size_t>(count); }, [this] { cache->update(0); }));
+    restart();
+    ASSERT_TRUE(framesUntil([&] { return static_cast<int>(deliveries.size()) == count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, 0);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    fw::Texture2D* page = director->getTextureCache()->getTextureForKey(pagePath());
+    ASSERT_NE(page, nullptr) << "asked again of the new texture cache";
+    EXPECT_EQ(page->getReferenceCount(), 1u + static_cast<unsigned>(kinds.good)) << "the cache's and each record's";
+
+    // Asked again, every file is answered as before.
+    askFor(loads);
+    ASSERT_TRUE(framesUntil([&] { return static_cast<int>(deliveries.size()) == 2 * count; })) << deliveries.size();
+    expectEachAnsweredOnce(loads, static_cast<size_t>(count));
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    EXPECT_EQ(page->getReferenceCount(), 1u + 2u * static_cast<unsigned>(kinds.good));
+
+    releaseAll();
+    EXPECT_EQ(page->getReferenceCount(), 1u) << "only the texture cache's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, RestartWhileLoadsWaitTest, ::testing::ValuesIn(kLoads),
+                         [](const ::testing::TestParamInfo<Loads>& info) { return std::string(info.param.name); });
+
+struct Reset {
+    const char* name;
+    void (*apply)(DirectorResetTest& test);
+};
+
+void PrintTo(const Reset& reset, std::ostream* out)
+{
+    *out << reset.name;
+}
+
+class LoadAfterResetTest : public DirectorResetTest, public ::testing::WithParamInterface<Reset> {};
+
+// One load is in flight across the reset (in whatever step it has reached),
+// and one is asked for after it; the director then in place delivers both.
+TEST_P(LoadAfterResetTest, LoadsInFlightAndAskedAfterAreDeliveredByTheDirectorThen)
+{
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    GetParam().apply(*this);
+    cache->addAsyncRequest(dir + "/other.skel", atlasFile, note(2), 1);
+    ASSERT_TRUE(framesUntil([&] { return deliveries.size() == 2; })) << deliveries.size();
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_NE(delivery.data, nullptr) << delivery.caller;
+    }
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    releaseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, LoadAfterResetTest,
+                         ::testing::Values(Reset{"Restart", [](DirectorResetTest& t) { t.restart(); }},
+                                           Reset{"EndThenANewDirector",
+                                                 [](DirectorResetTest& t) { t.endAndMakeANewDirector(); }}),
+                         [](const ::testing::TestParamInfo<Reset>& info) { return std::string(info.param.name); });
+
+// The loader is held inside the read of its atlas file when the restart
+// begins; the reset's notice that it waits opens the gate.
+TEST_F(DirectorResetTest, ARestartWaitsForALoaderStillReadingItsFiles)
+{
+    fw::test::LoaderGate* gate = fw::test::LoaderGate::install(dir, atlasFile, "the director's reset waits for");
+    const int cutOff = fw::test::LoaderGate::readersCutOff();
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    ASSERT_TRUE(gate->waitUntilHeld());
+    restart(); // deletes the gate with the file reader
+    EXPECT_EQ(fw::test::LoaderGate::readersCutOff(), cutOff) << "the file reader was deleted under a loader";
+    ASSERT_TRUE(framesUntil([&] { return !deliveries.empty(); }));
+    EXPECT_NE(deliveries[0].data, nullptr);
     releaseAll();
 }
 

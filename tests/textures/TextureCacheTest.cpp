@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoaderGate.h"
 #include "NinePatchFixture.h"
 #include "TextureTestSupport.h"
 #include "base/fwLog.h"
@@ -226,17 +227,80 @@ TEST_F(TextureCacheTest, UnboundRequestsStillLoadButStaySilent)
 }
 
 // A cache released while its loader runs must join it, not end the process.
+// Script callbacks go with it; an awaited request is told it was stopped.
 TEST_F(TextureCacheTest, ReleasingTheCacheStopsItsLoader)
 {
     for (int i = 0; i < 4; ++i) {
         png("p" + std::to_string(i) + ".png", 128, 128, {1, 1, 1, 255});
         cache->addImageAsync("p" + std::to_string(i) + ".png", note("p"));
     }
+    std::vector<std::string> awaited;
+    cache->addImageAsyncAwaited("p0.png", [&awaited](Texture2D* texture, bool stopped) {
+        awaited.push_back(std::string(texture ? "texture" : "null") + (stopped ? " stopped" : ""));
+    });
     cache->release();
     cache = nullptr;
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(awaited, (std::vector<std::string>{"null stopped"}));
     director.scheduler->update(0.1f); // the delivery was unscheduled
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(TextureCacheTest, AwaitedRequestsAreAnsweredOnceWhateverScriptsUnbind)
+{
+    png("kept.png", 2, 2, {1, 1, 1, 255});
+    png("last.png", 2, 2, {1, 1, 1, 255});
+    std::vector<std::string> answers;
+    auto awaited = [&answers](const std::string& what) {
+        return [&answers, what](Texture2D* texture, bool stopped) {
+            answers.push_back(what + (texture ? "" : ":null") + (stopped ? ":stopped" : ""));
+        };
+    };
+    cache->addImageAsyncAwaited("kept.png", awaited("kept"));
+    cache->addImageAsync("kept.png", note("script"));
+    cache->unbindImageAsync("kept.png");
+    cache->unbindAllImageAsync();
+    cache->addImageAsync("last.png", note("last"));
+    ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"last"}));
+
+    // At once, as any request: a cached picture and a missing one.
+    cache->addImageAsyncAwaited("kept.png", awaited("cached"));
+    cache->addImageAsyncAwaited("nowhere.png", awaited("nowhere"));
+    EXPECT_EQ(answers, (std::vector<std::string>{"kept", "cached", "nowhere:null"}));
+}
+
+// The loader is held in the first picture while the others queue behind it.
+TEST_F(TextureCacheTest, WaitForQuitAnswersThePicturesNotYetReadWithNullInTheNextDelivery)
+{
+    LoaderGate* gate = LoaderGate::install(dir, dir + "/gate.png");
+    for (const char* name : {"gate.png", "queued.png", "awaited.png"}) {
+        png(name, 2, 2, {1, 1, 1, 255});
+    }
+    std::vector<std::string> awaited;
+    cache->addImageAsync("gate.png", note("gate"));
+    ASSERT_TRUE(gate->waitUntilHeld());
+    cache->addImageAsync("queued.png", note("queued"));
+    cache->addImageAsyncAwaited("awaited.png", [&awaited](Texture2D* texture, bool stopped) {
+        awaited.push_back(std::string(texture ? "texture" : "null") + (stopped ? " stopped" : ""));
+    });
+    // The notice of the unread pictures opens the gate: the loader ends.
+    cache->waitForQuit();
+    EXPECT_TRUE(reports.empty()) << "answered on the next delivery, not inside the call";
+    EXPECT_TRUE(awaited.empty());
+    ASSERT_TRUE(pumpUntil([&] { return !awaited.empty(); }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"gate", "queued:null"}));
+    EXPECT_EQ(awaited, (std::vector<std::string>{"null stopped"}));
+    EXPECT_EQ(director.scheduler->getReferenceCount(), 1u) << "nothing is left to deliver";
+    const std::vector<std::string> lines = gate->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("stopped before reading 2 pictures"), std::string::npos) << lines[0];
+
+    // Asked again, the picture loads on a new loader.
+    cache->addImageAsync("queued.png", note("queued"));
+    ASSERT_TRUE(pumpUntil([&] { return reports.size() == 3; }));
+    EXPECT_EQ(reports.back(), "queued");
 }
 
 TEST_F(TextureCacheTest, TheLoaderStartsAgainAfterWaitForQuit)

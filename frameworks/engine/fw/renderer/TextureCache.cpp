@@ -58,15 +58,15 @@ TextureCache::TextureCache() = default;
 TextureCache::~TextureCache()
 {
     // A thread object destroyed while its thread runs ends the process.
-    if (_loadingThread) {
-        waitForQuit();
-        delete _loadingThread;
-        _loadingThread = nullptr;
-    }
+    waitForQuit();
     stopSchedule();
     // With the loader joined, every undelivered request is in this queue
-    // (the other two only hold the same records).
+    // (the other two only hold the same records). A waiting thread is told
+    // to ask elsewhere; script callbacks are dropped with the cache.
     for (AsyncRequest* request : _asyncStructQueue) {
+        if (request->awaited) {
+            request->awaited(nullptr, true);
+        }
         delete request;
     }
     _asyncStructQueue.clear();
@@ -166,19 +166,36 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback)
 {
+    queueImageAsync(path, callback, nullptr);
+}
+
+void TextureCache::addImageAsyncAwaited(const std::string& path, const AwaitedCallback& callback)
+{
+    queueImageAsync(path, nullptr, callback);
+}
+
+void TextureCache::queueImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
+                                   const AwaitedCallback& awaited)
+{
+    // An answer given at once is never `stopped`: a caller may ask from
+    // inside its own locks, and asks again only when told `stopped`.
+    auto answerNow = [&callback, &awaited](Texture2D* texture) {
+        if (callback) {
+            callback(texture);
+        }
+        if (awaited) {
+            awaited(texture, false);
+        }
+    };
     FileUtils* fileUtils = FileUtils::getInstance();
     const std::string fullpath = fileUtils->fullPathForFilename(path);
     auto it = fullpath.empty() ? _textures.end() : _textures.find(fullpath);
     if (it != _textures.end()) {
-        if (callback) {
-            callback(it->second);
-        }
+        answerNow(it->second);
         return;
     }
     if (fullpath.empty() || !fileUtils->isFileExist(fullpath)) {
-        if (callback) {
-            callback(nullptr);
-        }
+        answerNow(nullptr);
         return;
     }
 
@@ -191,16 +208,12 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     if (!scheduler) {
         log("TextureCache::addImageAsync: no scheduler to deliver \"%s\" on", path.c_str());
-        if (callback) {
-            callback(nullptr);
-        }
+        answerNow(nullptr);
         return;
     }
 
     // Started on first use, and again after waitForQuit ended it.
-    if (!_loadingThread || !_loadingThread->joinable()) {
-        delete _loadingThread;
-        _loadingThread = nullptr;
+    if (!_loadingThread) {
         {
             std::lock_guard<std::mutex> lock(_requestMutex);
             _needQuit = false;
@@ -209,9 +222,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
             _loadingThread = new std::thread(&TextureCache::loadImage, this);
         } catch (const std::system_error& e) {
             log("TextureCache::addImageAsync: the loader thread cannot start (%s)", e.what());
-            if (callback) {
-                callback(nullptr);
-            }
+            answerNow(nullptr);
             return;
         }
     }
@@ -219,11 +230,10 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     auto* request = new (std::nothrow)
         AsyncRequest(fullpath, callback, Texture2D::getDefaultAlphaPixelFormat(), s_etc1AlphaFileSuffix);
     if (!request) {
-        if (callback) {
-            callback(nullptr);
-        }
+        answerNow(nullptr);
         return;
     }
+    request->awaited = awaited;
 
     if (_asyncRefCount == 0 && !_scheduler) {
         scheduler->retain();
@@ -290,9 +300,12 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         }
 
         Texture2D* texture = nullptr;
+        bool stopped = false;
         auto it = _textures.find(request->filename);
         if (it != _textures.end()) {
             texture = it->second;
+        } else if (request->stopped) {
+            stopped = true;
         } else if (request->loadSuccess) {
             // Decoded but not uploaded: nothing is reported rather than a
             // cached texture that can never draw.
@@ -308,6 +321,9 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
 
         if (request->callback) {
             request->callback(texture);
+        }
+        if (request->awaited) {
+            request->awaited(texture, stopped);
         }
         delete request;
         --_asyncRefCount;
@@ -509,13 +525,31 @@ std::string TextureCache::getCachedTextureInfo() const
 
 void TextureCache::waitForQuit()
 {
+    // Taken with the quit, so the loader starts none of them.
+    std::deque<AsyncRequest*> notStarted;
     {
         std::lock_guard<std::mutex> lock(_requestMutex);
         _needQuit = true;
+        notStarted.swap(_requestQueue);
+    }
+    if (!notStarted.empty()) {
+        log("TextureCache: the loader stopped before reading %zu pictures; their requests get no texture",
+            notStarted.size());
     }
     _sleepCondition.notify_one();
-    if (_loadingThread && _loadingThread->joinable()) {
-        _loadingThread->join();
+    if (_loadingThread) {
+        if (_loadingThread->joinable()) {
+            _loadingThread->join();
+        }
+        delete _loadingThread;
+        _loadingThread = nullptr;
+    }
+    // After the join the one being read is answered first: the order holds.
+    // The delivery is still scheduled, as they are still counted.
+    std::lock_guard<std::mutex> lock(_responseMutex);
+    for (AsyncRequest* request : notStarted) {
+        request->stopped = true;
+        _responseQueue.push_back(request);
     }
 }
 

@@ -55,8 +55,21 @@ public:
     // in request order; a cached file or a missing one calls back at once.
     virtual void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
     // The pending requests for the file still load and cache, without callback.
+    // Awaited requests keep theirs.
     virtual void unbindImageAsync(const std::string& path);
     virtual void unbindAllImageAsync();
+
+    // The answer to an awaited request. `stopped` is true, with no texture,
+    // when the loader was stopped (waitForQuit) or the cache released before
+    // the file was read: the file may well load, and asking again starts a
+    // new loader.
+    using AwaitedCallback = std::function<void(Texture2D* texture, bool stopped)>;
+    // As addImageAsync, for engine code that holds a thread of its own until
+    // the answer comes: the callback is called exactly once, on the main
+    // thread, whatever scripts unbind meanwhile; also from the cache's
+    // release, told `stopped`, when it comes first (it must not use the
+    // cache then).
+    virtual void addImageAsyncAwaited(const std::string& path, const AwaitedCallback& callback);
 
     // The key unchanged first, then its full path.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -78,7 +91,10 @@ public:
     // One line per texture and a summary line.
     std::string getCachedTextureInfo() const;
 
-    // Tells the loader thread to end and, when it was started, joins it.
+    // Ends the loader thread once it has read the file in hand, and joins it.
+    // The requests it had not started are answered with null (awaited ones
+    // as stopped) in the next delivery, in request order; a later request
+    // starts a new loader.
     void waitForQuit();
 
     // Run by the scheduler on the main thread while requests are pending:
@@ -94,6 +110,7 @@ public:
         }
         std::string filename;
         std::function<void(Texture2D*)> callback;
+        AwaitedCallback awaited;
         Image image;
         Image imageAlpha;
         PixelFormat pixelFormat;
@@ -101,12 +118,17 @@ public:
         // process-wide setting while the main thread may change it.
         std::string alphaSuffix;
         bool loadSuccess = false;
+        // The loader was stopped before it read the file.
+        bool stopped = false;
     };
 
 private:
     using TextureMap = std::unordered_map<std::string, Texture2D*>;
 
     TextureMap::const_iterator findByKey(const std::string& key) const;
+    // Both kinds of asynchronous request; one of the callbacks is set.
+    void queueImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback,
+                         const AwaitedCallback& awaited);
     void loadImage();
     void stopSchedule();
     // The texture-wide cap insets of a nine-patch file, when it is one.

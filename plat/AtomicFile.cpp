@@ -474,7 +474,7 @@ bool setAside(const std::string& path, std::string* aside, std::string* error, b
 }
 
 bool keepCopyAside(const std::string& path, const void* bytes, size_t size, std::string* aside, std::string* error,
-                   bool* replacedOldest)
+                   bool* replacedOldest, int mode)
 {
     std::string folderPath;
     std::string name;
@@ -495,11 +495,14 @@ bool keepCopyAside(const std::string& path, const void* bytes, size_t size, std:
     if (folder < 0) {
         return failed(std::strerror(errno));
     }
-    // The copy takes the permissions of the file it copies.
+    // Unless told otherwise, the copy takes the permissions of the file it
+    // copies.
     struct stat original;
-    const int mode = ::fstatat(folder, name.c_str(), &original, 0) == 0 && S_ISREG(original.st_mode)
-                         ? static_cast<int>(original.st_mode & 07777)
-                         : 0600;
+    if (mode < 0) {
+        mode = ::fstatat(folder, name.c_str(), &original, 0) == 0 && S_ISREG(original.st_mode)
+                   ? static_cast<int>(original.st_mode & 07777)
+                   : 0600;
+    }
     std::string tmp;
     if (!writeTemporaryFile(folder, name, bytes, size, mode, &tmp)) {
         const int saved = errno;

@@ -104,10 +104,14 @@ bool setAside(const std::string& path, std::string* aside, std::string* error = 
 // Keeps the bytes, as a file was read, under the path's first free
 // set-aside name (or in place of the oldest, as setAside does), for a store
 // about to save without some of what it read. The copy is written whole
-// before it takes the name, so the name never holds part of it. The name
-// used in *aside; false, with the reason in *error, when no copy was kept.
+// before it takes the name, so the name never holds part of it. A mode of -1
+// gives it the permissions of the file at the path (0600 when there is
+// none); any other is given to it exactly, from the moment it is made, so a
+// store of secrets keeps its copy as private as it keeps its own file. The
+// name used in *aside; false, with the reason in *error, when no copy was
+// kept.
 bool keepCopyAside(const std::string& path, const void* bytes, size_t size, std::string* aside,
-                   std::string* error = nullptr, bool* replacedOldest = nullptr);
+                   std::string* error = nullptr, bool* replacedOldest = nullptr, int mode = -1);
 
 // The set-aside's name for a log line, saying when it took the oldest's
 // place.

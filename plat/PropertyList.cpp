@@ -27,6 +27,7 @@ constexpr int kMaxDepth = 256;
 struct Reader {
     PropertyListDates dates = PropertyListDates::AsText;
     bool largeIntegersAsBits = false;
+    bool quotesValues = true;
     std::string source;
     std::function<void(const std::string&)> log;
     std::string error;
@@ -87,12 +88,12 @@ struct Reader {
         uint64_t magnitude = 0;
         auto r = std::from_chars(s, end, magnitude, base);
         if (s == end || r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
-            return fail(e, "<integer> holds \"" + t + "\"");
+            return fail(e, quotesValues ? "<integer> holds \"" + t + "\"" : "<integer> holds no integer");
         }
         // A number past 64 bits is a well-formed list all the same: only
         // that value is lost.
         if (r.ec == std::errc::result_out_of_range || (negative && magnitude > uint64_t(INT64_MAX) + 1)) {
-            leftOut = "<integer> " + t + " is out of range";
+            leftOut = quotesValues ? "<integer> " + t + " is out of range" : "<integer> is out of range";
             *out = Value();
             return true;
         }
@@ -127,6 +128,11 @@ struct Reader {
         return true;
     }
 
+    bool notAReal(const tinyxml2::XMLElement* e, const std::string& t)
+    {
+        return fail(e, quotesValues ? "<real> holds \"" + t + "\"" : "<real> holds no number");
+    }
+
     bool real(const tinyxml2::XMLElement* e, Value* out)
     {
         std::string raw;
@@ -147,12 +153,12 @@ struct Reader {
             if (*s == '+') {
                 ++s; // from_chars takes no plus sign, and after one no minus
                 if (*s == '-') {
-                    return fail(e, "<real> holds \"" + t + "\"");
+                    return notAReal(e, t);
                 }
             }
             auto r = std::from_chars(s, end, d);
             if (s == end || r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
-                return fail(e, "<real> holds \"" + t + "\"");
+                return notAReal(e, t);
             }
             if (r.ec == std::errc::result_out_of_range) {
                 d = std::strtod(t.c_str(), nullptr);
@@ -432,6 +438,7 @@ bool readPropertyList(std::string_view text, Value* out, std::string* error, con
     Reader reader;
     reader.dates = how.dates;
     reader.largeIntegersAsBits = how.largeIntegersAsBits;
+    reader.quotesValues = how.quotesValues;
     reader.source = how.source;
     reader.log = how.log;
     Value value;

@@ -28,6 +28,10 @@ struct PropertyListReading {
     // instead (2^64 - 1 as -1), for a reader that cuts integers to fewer
     // bits the way it cuts those of binary lists.
     bool largeIntegersAsBits = false;
+    // Whether errors and log lines quote a value that cannot be read (a
+    // number that is none or out of range); false for a list of secrets,
+    // whose lines then say only where and what is wrong.
+    bool quotesValues = true;
     // The list's name in log lines ("a property list" when empty).
     std::string source;
     // Where those log lines go (plat's log when empty).

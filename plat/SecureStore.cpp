@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -38,6 +40,38 @@ std::string standardPath()
     return DeviceDirectories::getLibraryDirectory() + "/Keychain/keychain.plist";
 }
 
+// An item as the file holds it.
+Value itemValue(const SecureStore::Query& query, SecureStore::Accessibility accessible, const std::string& data)
+{
+    return Value::dict({
+        {"class", kClassNames[static_cast<int>(query.itemClass)]},
+        {"service", query.service},
+        {"account", query.account},
+        {"accessible", kAccessibilityNames[static_cast<int>(accessible)]},
+        {"data", Value::data(data)},
+    });
+}
+constexpr size_t kItemKeys = 5;
+
+// "2 unreadable items and 1 unknown item key": what a read skipped, counted,
+// never shown.
+std::string skippedWords(size_t items, size_t values, size_t keys)
+{
+    const std::pair<size_t, const char*> counts[] = {
+        {items, "unreadable item"}, {values, "unreadable value"}, {keys, "unknown item key"}};
+    std::vector<std::string> parts;
+    for (const auto& [count, one] : counts) {
+        if (count > 0) {
+            parts.push_back(std::to_string(count) + " " + one + (count == 1 ? "" : "s"));
+        }
+    }
+    std::string words;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        words += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return words;
+}
+
 } // namespace
 
 SecureStore& SecureStore::standard()
@@ -62,6 +96,8 @@ void SecureStore::retargetLocked(const std::string& path)
         _loaded = false;
         _lookedForStaleSaves = false;
         _unread.clear();
+        _asRead.clear();
+        _skipped.clear();
     }
 }
 
@@ -82,9 +118,14 @@ bool SecureStore::loadLocked()
     std::string error;
     ReadFailure failure = ReadFailure::None;
     Value root;
+    size_t valuesLeftOut = 0;
     if (readWholeFile(_path, &text, &error, kMaxFileBytes, &failure)) {
         PropertyListReading how;
         how.source = _path;
+        // The file holds secrets: no line shows what it holds. A value the
+        // reader leaves out is counted in this store's own line.
+        how.quotesValues = false;
+        how.log = [&valuesLeftOut](const std::string&) { ++valuesLeftOut; };
         if (readPropertyList(text, &root, &error, how) && !root.isArray()) {
             error.clear();
         }
@@ -118,6 +159,8 @@ bool SecureStore::loadLocked()
         return true;
     }
     size_t skipped = 0;
+    size_t unknownKeys = 0;
+    std::string scratch;
     for (const Value& entry : root.arrayItems()) {
         Item item;
         const Value* data = entry.find("data");
@@ -131,11 +174,22 @@ bool SecureStore::loadLocked()
         }
         item.query.service = *service;
         item.query.account = *account;
+        // A text the writer cannot carry (a control character, bytes that
+        // are not UTF-8) would stop every save.
+        if (!writePropertyList(itemValue(item.query, item.accessible, std::string()), &scratch)) {
+            ++skipped;
+            continue;
+        }
+        unknownKeys += entry.dictItems().size() - kItemKeys;
         item.data.assign(data->bytes().begin(), data->bytes().end());
         _items.push_back(std::move(item));
     }
-    if (skipped > 0) {
-        log("SecureStore: skipped %zu unreadable items of %s", skipped, _path.c_str());
+    std::string skippedText = skippedWords(skipped, valuesLeftOut, unknownKeys);
+    if (!skippedText.empty()) {
+        log("SecureStore: skipped %s in %s", skippedText.c_str(), _path.c_str());
+        // The next save drops them: the file as it was read goes aside first.
+        _asRead = std::move(text);
+        _skipped = std::move(skippedText);
     }
     return true;
 }
@@ -144,13 +198,7 @@ bool SecureStore::saveLocked()
 {
     Value root{Value::Array()};
     for (const Item& item : _items) {
-        root.append(Value::dict({
-            {"class", kClassNames[static_cast<int>(item.query.itemClass)]},
-            {"service", item.query.service},
-            {"account", item.query.account},
-            {"accessible", kAccessibilityNames[static_cast<int>(item.accessible)]},
-            {"data", Value::data(item.data)},
-        }));
+        root.append(itemValue(item.query, item.accessible, item.data));
     }
     std::string folder = _path.substr(0, _path.rfind('/'));
     ::mkdir(folder.c_str(), 0700);
@@ -164,6 +212,21 @@ bool SecureStore::saveLocked()
         log("SecureStore: cannot save %s: it would hold %zu bytes, more than the %zu it may hold", _path.c_str(),
             text.size(), kMaxFileBytes);
         return false;
+    }
+    if (!_skipped.empty()) {
+        // The copy holds the same secrets as the store: it is as private.
+        std::string aside;
+        bool replaced = false;
+        if (!keepCopyAside(_path, _asRead.data(), _asRead.size(), &aside, &error, &replaced, 0600)) {
+            log("SecureStore: cannot save %s, which would drop its %s: %s", _path.c_str(), _skipped.c_str(),
+                error.c_str());
+            return false;
+        }
+        log("SecureStore: %s, as it was read, is kept in %s: the save drops its %s", _path.c_str(),
+            asideWords(aside, replaced).c_str(), _skipped.c_str());
+        _asRead.clear();
+        _asRead.shrink_to_fit();
+        _skipped.clear();
     }
     if (!writeFileAtomically(_path, text.data(), text.size(), 0600, &error)) {
         log("SecureStore: cannot save: %s", error.c_str());

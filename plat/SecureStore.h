@@ -4,7 +4,12 @@
 // records the accessibility it was added with. Writes go to disk at once;
 // the temporary files of writes cut short by a kill are removed at open. A
 // file that cannot be opened or read stays as it is: every operation answers
-// IOError, in one line, until it can be read.
+// IOError, in one line, until it can be read. A file holding what the store
+// cannot keep (an item it cannot read or write back, a value the reader
+// leaves out, a key of an item it does not know) is kept, as it was read and
+// as private, under its set-aside name before the first save drops that;
+// while no copy can be kept, every change answers IOError. No log line
+// shows what the file holds.
 // Tests can make any operation fail. Safe to use from any thread.
 #pragma once
 
@@ -93,6 +98,11 @@ private:
     bool _lookedForStaleSaves = false;
     // Why the file could not be read, as said in the log.
     std::string _unread;
+    // The file as read, when it held what the store cannot keep, and what
+    // that is, in words ("1 unreadable item"): kept aside before the first
+    // save, which drops it.
+    std::string _asRead;
+    std::string _skipped;
     std::vector<Item> _items;
     std::optional<Status> _failures[4];
     unsigned _folderGeneration = 0;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,26 @@ using Status = SecureStore::Status;
 namespace {
 
 const SecureStore::Query kItem{SecureStore::ItemClass::GenericPassword, "svc", "acct"};
+
+// One item as the store's file holds it; the data element as given ("" for
+// none), followed by more of the dictionary.
+std::string itemText(const std::string& itemClass, const std::string& service, const std::string& account,
+                     const std::string& accessible, const std::string& data, const std::string& more = "")
+{
+    return "\t<dict>\n\t\t<key>class</key>\n\t\t<string>" + itemClass +
+           "</string>\n\t\t<key>service</key>\n\t\t<string>" + service +
+           "</string>\n\t\t<key>account</key>\n\t\t<string>" + account +
+           "</string>\n\t\t<key>accessible</key>\n\t\t<string>" + accessible + "</string>\n" +
+           (data.empty() ? "" : "\t\t<key>data</key>\n\t\t" + data + "\n") + more + "\t</dict>\n";
+}
+
+// A store file holding kItem ("hunter2", accessible after first unlock) and
+// what follows it.
+std::string keychainText(const std::string& after)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n" +
+           itemText("genp", "svc", "acct", "ck", "<data>aHVudGVyMg==</data>") + after + "</array>\n</plist>\n";
+}
 
 class SecureStoreTest : public ::testing::Test {
 protected:
@@ -86,25 +107,29 @@ TEST_F(SecureStoreTest, InjectedFailuresAnswerWithoutTouchingTheItems)
 }
 
 // A file that is damaged, or larger than any store (refused by its size
-// before a byte is read), is set aside and named in one line.
+// before a byte is read), is set aside and named in one line, which never
+// shows what the file holds.
 TEST_F(SecureStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
 {
     const struct {
         const char* what;
-        int64_t sparseBytes; // 0: the text below
+        const char* text;
+        int64_t sparseBytes; // for no text
         const char* reason;
     } cases[] = {
-        {"a damaged list", 0, "cannot be read"},
-        {"a sparse file past the bound", int64_t{SecureStore::kMaxFileBytes} + 1,
+        {"a damaged list", "<plist><array><dict>", 0, "cannot be read"},
+        {"a list holding a number that is none", "<plist><array><integer>hunter2</integer></array></plist>", 0,
+         "cannot be read (line 1: <integer> holds no integer)"},
+        {"a sparse file past the bound", nullptr, int64_t{SecureStore::kMaxFileBytes} + 1,
          "holds 4194305 bytes, more than the 4194304 it may hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path() + ".damaged");
-        if (c.sparseBytes > 0) {
+        if (c.text == nullptr) {
             ASSERT_TRUE(fwtest::makeSparseFile(path(), c.sparseBytes));
         } else {
-            SandboxRoot::write(path(), "<plist><array><dict>");
+            SandboxRoot::write(path(), c.text);
         }
         std::vector<std::string> lines;
         plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -114,10 +139,129 @@ TEST_F(SecureStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
         plat::setLogSink(nullptr);
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
         EXPECT_EQ(std::filesystem::file_size(path() + ".damaged"),
-                  c.sparseBytes > 0 ? static_cast<uintmax_t>(c.sparseBytes) : 20u);
+                  c.text == nullptr ? static_cast<uintmax_t>(c.sparseBytes) : std::strlen(c.text));
         EXPECT_EQ(store.add(kItem, "new", SecureStore::Accessibility::WhenUnlocked), Status::Success);
     }
+}
+
+// What the store reads but cannot keep is not written by a save: an item it
+// cannot read, or cannot write back (a text XML cannot carry, which would
+// stop every save), a value the reader leaves out, a key of an item it does
+// not know. Before the first save that drops it, the file as it was read is
+// kept beside the store, once, as private as the store's own (here the
+// file was left readable by others), in one line that shows none of it;
+// reading, or a change refused before any save, makes no copy, and the
+// file written holds nothing more to drop.
+TEST_F(SecureStoreTest, AFileWithWhatTheStoreCannotKeepIsKeptOnceAndPrivatelyBeforeASaveDropsIt)
+{
+    const std::string data = "<data>aHVudGVyMw==</data>";
+    const std::string otherItem = itemText("keys", "svc2", "acct", "ck", data);
+    const std::string unknownKey =
+        itemText("genp", "svc3", "acct", "ck", data, "\t\t<key>label</key>\n\t\t<string>hunter3</string>\n");
+    const std::string largeNumber = "\t<integer>99999999999999999999</integer>\n";
+    const struct {
+        const char* what;
+        std::string after;
+        const char* skipped;
+    } cases[] = {
+        {"an item of a class the store does not know", otherItem, "1 unreadable item"},
+        {"an item of an accessibility it does not know", itemText("genp", "svc2", "acct", "akpu", data),
+         "1 unreadable item"},
+        {"an item without its data", itemText("genp", "svc2", "acct", "ck", ""), "1 unreadable item"},
+        {"an item whose data is text", itemText("genp", "svc2", "acct", "ck", "<string>hunter3</string>"),
+         "1 unreadable item"},
+        {"an entry that is no item", "\t<string>hunter3</string>\n", "1 unreadable item"},
+        {"an item whose service holds a control character", itemText("genp", "svc&#1;", "acct", "ck", data),
+         "1 unreadable item"},
+        {"an item whose account is not UTF-8", itemText("genp", "svc2", "acct\xff", "ck", data), "1 unreadable item"},
+        {"an item with a key the store does not know", unknownKey, "1 unknown item key"},
+        {"a number past 64 bits", largeNumber, "1 unreadable value"},
+        {"two unreadable items, a number and a key", otherItem + otherItem + largeNumber + unknownKey,
+         "2 unreadable items, 1 unreadable value and 1 unknown item key"},
+    };
+    const SecureStore::Query added{SecureStore::ItemClass::InternetPassword, "svc", "acct"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = keychainText(c.after);
+        SandboxRoot::write(path(), file);
+        ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+        std::vector<std::string> lines;
+        plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        {
+            SecureStore store(path());
+            std::string found;
+            EXPECT_EQ(store.load(kItem, &found), Status::Success);
+            EXPECT_EQ(found, "hunter2");
+            EXPECT_EQ(store.add(kItem, "x", SecureStore::Accessibility::Always), Status::DuplicateItem);
+            EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+            EXPECT_EQ(store.update(kItem, "changed"), Status::Success);
+            EXPECT_EQ(store.add(added, "more", SecureStore::Accessibility::Always), Status::Success);
+        }
+        SecureStore again(path());
+        std::string found;
+        EXPECT_EQ(again.load(kItem, &found), Status::Success);
+        EXPECT_EQ(found, "changed");
+        EXPECT_EQ(again.load(added, &found), Status::Success);
+        plat::setLogSink(nullptr);
+        EXPECT_EQ(SandboxRoot::read(path() + ".damaged"), file);
+        struct stat st {};
+        EXPECT_EQ(::stat((path() + ".damaged").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(std::filesystem::exists(path() + ".damaged.2"));
+        const std::string skipped = c.skipped;
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "SecureStore: skipped " + skipped + " in " + path(),
+                             "SecureStore: " + path() + ", as it was read, is kept in " + path() +
+                                 ".damaged: the save drops its " + skipped,
+                         }));
+        std::filesystem::remove(path() + ".damaged");
+    }
+}
+
+// With no copy to be kept (every set-aside name holds a folder, which is
+// never replaced), a save that would drop what the store cannot keep is
+// refused, in one line each time: the change answers IOError, the file
+// stays as it was and the items as they were. Once a name is free, the
+// next change keeps the copy and lands.
+TEST_F(SecureStoreTest, WhileNoCopyCanBeKeptAChangeThatWouldDropWhatTheFileHoldsIsRefused)
+{
+    const std::string file = keychainText(itemText("keys", "svc2", "acct", "ck", "<data>aHVudGVyMw==</data>"));
+    SandboxRoot::write(path(), file);
+    std::filesystem::create_directory(path() + ".damaged");
+    for (int n = 2; n <= 100; ++n) {
+        std::filesystem::create_directory(path() + ".damaged." + std::to_string(n));
+    }
+    const SecureStore::Query added{SecureStore::ItemClass::InternetPassword, "svc", "acct"};
+    std::vector<std::string> lines;
+    plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    SecureStore store(path());
+    EXPECT_EQ(store.update(kItem, "changed"), Status::IOError);
+    EXPECT_EQ(store.add(added, "more", SecureStore::Accessibility::Always), Status::IOError);
+    EXPECT_EQ(SandboxRoot::read(path()), file);
+    std::string found;
+    EXPECT_EQ(store.load(kItem, &found), Status::Success);
+    EXPECT_EQ(found, "hunter2");
+    EXPECT_EQ(store.load(added, &found), Status::ItemNotFound);
+
+    std::filesystem::remove(path() + ".damaged");
+    EXPECT_EQ(store.update(kItem, "changed"), Status::Success);
+    plat::setLogSink(nullptr);
+    EXPECT_EQ(SandboxRoot::read(path() + ".damaged"), file);
+    EXPECT_EQ(SecureStore(path()).load(kItem, &found), Status::Success);
+    EXPECT_EQ(found, "changed");
+    const std::string refused = "SecureStore: cannot save " + path() +
+                                ", which would drop its 1 unreadable item: cannot keep a copy of " + path() +
+                                " aside: keychain.plist.damaged to keychain.plist.damaged.100 are all taken, by "
+                                "folders, which are never replaced";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "SecureStore: skipped 1 unreadable item in " + path(),
+                         refused,
+                         refused,
+                         "SecureStore: " + path() + ", as it was read, is kept in " + path() +
+                             ".damaged: the save drops its 1 unreadable item",
+                     }));
 }
 
 // A keychain that cannot be opened (here no descriptor is free) may hold

@@ -469,9 +469,10 @@ TEST_F(ScreenLayoutTest, TheOrdersShowTheirTabsRowsAndMonthInsideTheirWindow)
     }
 }
 
-// An order's row names it as far as the row has room: a number too long
-// ends in an ellipsis after whole characters, drawn inside the row, so the
-// orders read apart; a short one shows whole.
+// An order's row names it as far as the row has room: a number longer than
+// a line (longer than any the publisher issues) goes on the line after the
+// caption and ends in an ellipsis after whole characters, drawn inside the
+// row, so the orders read apart; a short one shows whole on one line.
 TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
 {
     const std::string longId = "CV100000000000000000000000000001";
@@ -489,19 +490,25 @@ TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
                     dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, index}));
                 ASSERT_NE(row, nullptr) << where;
                 Label& label = *row->orderIDLable();
-                const plat::ui::ShownText shown = label.shownText(label.drawnTextRect().size);
-                ASSERT_EQ(shown.lines.size(), 1u) << where;
-                const plat::ui::ShownLine& line = shown.lines.front();
-                const std::string text = shown.textOf(line);
-                const std::string caption = cv::BQLanguage::languageStringWithKey("ordernumber") + ": ";
-                if (index == 0) {
-                    EXPECT_TRUE(line.ellipsis) << where << ": \"" << text << "\"";
-                    EXPECT_EQ(text.compare(0, caption.size() + 2, caption + "CV"), 0)
-                        << where << ": \"" << text << "\"";
-                } else {
-                    EXPECT_EQ(text, caption + "CV7") << where;
+                const plat::Rect room = label.drawnTextRect();
+                const plat::ui::ShownText shown = label.shownText(room.size);
+                const std::string caption = cv::BQLanguage::languageStringWithKey("ordernumber") + ":";
+                ASSERT_EQ(shown.lines.size(), index == 0 ? 2u : 1u) << where;
+                for (const plat::ui::ShownLine& line : shown.lines) {
+                    const std::string text = shown.textOf(line);
+                    EXPECT_LE(line.width, room.size.width + 0.5) << where << ": \"" << text << "\"";
+                    EXPECT_GE(line.top, -0.5) << where << ": \"" << text << "\"";
+                    EXPECT_LE(line.top + line.height, room.size.height + 0.5) << where << ": \"" << text << "\"";
                 }
-                EXPECT_LE(line.width, label.drawnTextRect().size.width + 0.5) << where << ": \"" << text << "\"";
+                if (index == 0) {
+                    EXPECT_FALSE(shown.lines[0].ellipsis) << where;
+                    EXPECT_EQ(shown.textOf(shown.lines[0]).compare(0, caption.size(), caption), 0) << where;
+                    const std::string number = shown.textOf(shown.lines[1]);
+                    EXPECT_TRUE(shown.lines[1].ellipsis) << where << ": \"" << number << "\"";
+                    EXPECT_EQ(number.compare(0, 2, "CV"), 0) << where << ": \"" << number << "\"";
+                } else {
+                    EXPECT_EQ(shown.textOf(shown.lines[0]), caption + " CV7") << where;
+                }
             }
             window->close();
             driver->layout();
@@ -510,46 +517,95 @@ TEST_F(ScreenLayoutTest, AnOrderNumberTooLongForItsRowEndsInAnEllipsis)
 }
 
 // Every order's row shows its whole date ("font 12, one line, 130 wide",
-// scaled) and a number of nine characters whole after its caption, on
-// phones and tablets either way up: measured as drawn, in a face of the
-// system face's widths, the date takes about 111 of its 130 and the
-// English number line about 145 of its 147.
-TEST_F(ScreenLayoutTest, EveryOrderRowShowsItsWholeDateAndAShortNumberWhole)
+// scaled) and its whole number, in every language, on phones and tablets
+// either way up: measured as drawn, in a face of the system face's widths,
+// the date takes about 111 of its 130. The caption and the number share one
+// line where they fit (English with a number of nine characters, about
+// 145 of the row's 147); elsewhere the line breaks after the caption and
+// the number has the second line to itself, up to the longest a publisher's
+// counter gives: "CV" and the 19 digits of the largest 64-bit number. The
+// lines lie on the order's card, clear of its mark and date, and the detail
+// a tap opens shows the number whole, clear of its copy button.
+TEST_F(ScreenLayoutTest, EveryOrderRowShowsItsWholeDateAndItsWholeNumber)
 {
     struct Screen {
         plat::Size bounds;
         plat::DeviceIdiom idiom;
         const char* name;
     };
-    cv::BQLanguage::setLanguageArea(std::string("en"));
-    const std::vector<std::string> ids{"CV1000001", "CV1000002", "CV9999999"};
+    const std::vector<std::string> ids{"CV1000001", "CV9223372036854775807", "CV7"};
+    const auto trimmed = [](std::string text) {
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        return text;
+    };
     for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
                                  Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone on its side"},
                                  Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
                                  Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet upright"}}) {
         useScreen(screen.bounds, screen.idiom);
-        const auto window = openOrders(cv::Value::array({order(ids[0], 1), order(ids[1], 2), order(ids[2], 0)}));
-        driver->layout();
-        auto& table = *window->orderListView()->listview();
-        const std::string date = cv::BQPublicFunction::dateFromTimestamp("1700000000000");
-        for (int index = 0; index < static_cast<int>(ids.size()); ++index) {
-            const std::string where = std::string(screen.name) + " row " + std::to_string(index);
-            auto* row = dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, index}));
-            ASSERT_NE(row, nullptr) << where;
-            for (const auto& [label, text] :
-                 {std::pair<Label*, std::string>{row->orderDateLabel().get(), date},
-                  {row->orderIDLable().get(), "Order number: " + ids[static_cast<size_t>(index)]}}) {
-                const plat::Rect room = label->drawnTextRect();
-                const plat::ui::ShownText shown = label->shownText(room.size);
-                ASSERT_EQ(shown.lines.size(), 1u) << where << ": \"" << text << "\"";
-                const plat::ui::ShownLine& line = shown.lines.front();
-                EXPECT_FALSE(line.ellipsis) << where << ": \"" << shown.textOf(line) << "\"";
-                EXPECT_EQ(shown.textOf(line), text) << where;
-                EXPECT_LE(line.width, room.size.width + 0.5) << where << ": \"" << text << "\"";
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const auto window = openOrders(cv::Value::array({order(ids[0], 1), order(ids[1], 2), order(ids[2], 0)}));
+            driver->layout();
+            auto& table = *window->orderListView()->listview();
+            const std::string date = cv::BQPublicFunction::dateFromTimestamp("1700000000000");
+            const std::string caption = cv::BQLanguage::languageStringWithKey("ordernumber") + ":";
+            for (int index = 0; index < static_cast<int>(ids.size()); ++index) {
+                const std::string& id = ids[static_cast<size_t>(index)];
+                const std::string where = std::string(screen.name) + " " + area + " " + id;
+                auto* row =
+                    dynamic_cast<cv::BQOrderListCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, index}));
+                ASSERT_NE(row, nullptr) << where;
+                Label& dateLabel = *row->orderDateLabel();
+                Label& number = *row->orderIDLable();
+                const std::string oneLine = caption + " " + id;
+                const bool fits =
+                    TextMetrics::current().measure(oneLine, number.font()).width <= number.bounds().size.width;
+                if (std::string(area) == "en" && id.size() <= 9) {
+                    EXPECT_TRUE(fits) << where << ": the design's one line";
+                }
+                for (const auto& [label, lines] :
+                     {std::pair<Label*, std::vector<std::string>>{&dateLabel, {date}},
+                      {&number, fits ? std::vector<std::string>{oneLine} : std::vector<std::string>{caption, id}}}) {
+                    const plat::Rect room = label->drawnTextRect();
+                    const plat::ui::ShownText shown = label->shownText(room.size);
+                    std::vector<std::string> texts;
+                    for (const plat::ui::ShownLine& line : shown.lines) {
+                        texts.push_back(trimmed(shown.textOf(line)));
+                        EXPECT_FALSE(line.ellipsis) << where << ": \"" << shown.textOf(line) << "\"";
+                        EXPECT_LE(line.width, room.size.width + 0.5) << where << ": \"" << shown.textOf(line) << "\"";
+                        EXPECT_GE(line.top, -0.5) << where << ": \"" << shown.textOf(line) << "\"";
+                        EXPECT_LE(line.top + line.height, room.size.height + 0.5)
+                            << where << ": \"" << shown.textOf(line) << "\"";
+                    }
+                    EXPECT_EQ(texts, lines) << where;
+                }
+                const Rect card = frameOf(*row->backgroundImageView());
+                const Rect numberFrame = frameOf(number);
+                EXPECT_TRUE(within(numberFrame, card)) << where << " " << show(numberFrame) << " leaves " << show(card);
+                EXPECT_FALSE(overlap(numberFrame, frameOf(dateLabel))) << where;
+                EXPECT_FALSE(overlap(numberFrame, frameOf(*row->statusView()))) << where;
             }
+
+            // The longest number's detail, opened under it.
+            table.selectRowByUser(plat::ui::IndexPath{0, 1});
+            driver->layout();
+            auto* detail = dynamic_cast<cv::BQOrderDetailCell*>(table.cellForRowAtIndexPath(plat::ui::IndexPath{0, 2}));
+            ASSERT_NE(detail, nullptr) << screen.name << " " << area;
+            Label& value = *detail->orderIDLabel();
+            const plat::ui::ShownText shown = value.shownText(value.drawnTextRect().size);
+            ASSERT_EQ(shown.lines.size(), 1u) << screen.name << " " << area;
+            const plat::ui::ShownLine& line = shown.lines.front();
+            EXPECT_EQ(shown.textOf(line), ids[1]) << screen.name << " " << area;
+            const Rect valueFrame = frameOf(value);
+            const Rect ink{{valueFrame.origin.x, valueFrame.origin.y + line.top}, {line.width, line.height}};
+            EXPECT_FALSE(overlap(ink, frameOf(*detail->copyButton())))
+                << screen.name << " " << area << ": " << show(ink) << " under the copy button";
+            window->close();
+            driver->layout();
         }
-        window->close();
-        driver->layout();
     }
 }
 

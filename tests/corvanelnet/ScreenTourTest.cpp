@@ -330,16 +330,9 @@ protected:
     // The month's orders with the first one's detail open.
     void orders()
     {
-        // The Thai caption leaves room for a number of about four
-        // characters: longer ones end in an ellipsis there, as
-        // ScreenLayoutTest holds.
-        const bool thai = cv::BQLanguage::languageArea() == "th";
-        publisher->script("/data/getStoreList",
-                          reply("1000", cv::Value::dict({{"data", cv::Value::array({
-                                                                      order(thai ? "CV11" : "CV1000001", 1),
-                                                                      order(thai ? "CV12" : "CV1000002", 2),
-                                                                      order(thai ? "CV13" : "CV1000003", 0),
-                                                                  })}})));
+        const cv::Value records =
+            cv::Value::array({order("CV1000001", 1), order("CV1000002", 2), order("CV1000003", 0)});
+        publisher->script("/data/getStoreList", reply("1000", cv::Value::dict({{"data", records}})));
         auto window = cv::BQOrderInquiryView::create();
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, &driver->rootView());
         window->initSubViews();

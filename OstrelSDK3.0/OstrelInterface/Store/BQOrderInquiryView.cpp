@@ -249,7 +249,13 @@ BQOrderListCell::BQOrderListCell() : BQClearCell("title")
     _backgroundView->addConstraint(
         equal(*_orderDateLabel, Attribute::Left, _statusView.get(), Attribute::Right, scaled(12.5)));
     _orderDateLabel->addConstraint(equalTo(*_orderDateLabel, Attribute::Width, scaled(130)));
+    // "<caption>: <number>" on one line where it fits; else the text wraps at
+    // the space after the caption (a number of letters and digits offers no
+    // other break), so the number has the second line to itself and a
+    // caption as long as the Thai one leaves it whole. Two lines of the font
+    // fit the card.
     _orderIDLable = greyLabel(*_backgroundView, 12);
+    _orderIDLable->setNumberOfLines(2);
     _backgroundView->addConstraint(
         equal(*_orderIDLable, Attribute::Left, _orderDateLabel.get(), Attribute::Right, scaled(10)));
     _backgroundView->addConstraint(

@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include "plat/Log.h"
+#include "plat/ui/Graphemes.h"
 
 namespace plat::ui {
 
@@ -640,6 +641,7 @@ std::vector<TextLine> TextMetrics::breakWords(const std::string& text, const Fon
         return tallest;
     };
     const bool bounded = maxWidth > 0;
+    std::vector<size_t> bounds;
     size_t paragraph = 0;
     for (;;) {
         const size_t found = text.find('\n', paragraph);
@@ -670,58 +672,66 @@ std::vector<TextLine> TextMetrics::breakWords(const std::string& text, const Fon
                 }
                 lineEnd = to;
             };
-            // A piece wider than a line of its own is cut between characters.
-            auto place = [&](size_t from, size_t to, double width) {
+            // The characters a reader sees, [startOf(i), startOf(i + 1)) for
+            // i below `characters`: a line breaks only between them.
+            characterBoundaries(text.data() + paragraph, end - paragraph, bounds);
+            const size_t characters = bounds.size() - 1;
+            auto startOf = [&](size_t i) { return paragraph + bounds[i]; };
+            auto blank = [&](size_t i) {
+                const char c = text[startOf(i)];
+                return bounds[i + 1] - bounds[i] == 1 && (c == ' ' || c == '\t');
+            };
+            // Whether the character breaks anywhere, as its first code point.
+            auto anywhere = [&](size_t i) {
+                const size_t from = startOf(i);
+                const size_t n =
+                    std::min(sequenceLength(static_cast<unsigned char>(text[from])), startOf(i + 1) - from);
+                return breaksAnywhere(text, from, n);
+            };
+            // Characters [first, last), a word wider than a line of its own,
+            // are cut between them.
+            auto place = [&](size_t first, size_t last, double width) {
                 if (width <= maxWidth) {
-                    add(from, to, width);
+                    add(startOf(first), startOf(last), width);
                     return;
                 }
-                for (size_t at = from; at < to;) {
-                    const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), to - at);
-                    const double w = advanceOf(at, at + n);
+                for (size_t i = first; i < last; ++i) {
+                    const double w = advanceOf(startOf(i), startOf(i + 1));
                     if (!empty && lineWidth + w > maxWidth) {
                         emit();
                     }
-                    add(at, at + n, w);
-                    at += n;
+                    add(startOf(i), startOf(i + 1), w);
                 }
             };
             // Words: runs of characters that are neither spaces nor break
             // anywhere; each such character is a word of its own.
-            size_t at = paragraph;
-            while (at < end) {
-                const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), end - at);
-                const bool space = text[at] == ' ' || text[at] == '\t';
-                size_t to = at + n;
-                if (space) {
-                    while (to < end && (text[to] == ' ' || text[to] == '\t')) {
-                        ++to;
+            for (size_t i = 0; i < characters;) {
+                size_t next = i + 1;
+                if (blank(i)) {
+                    while (next < characters && blank(next)) {
+                        ++next;
                     }
-                    spaceWidth += advanceOf(at, to);
-                    at = to;
+                    spaceWidth += advanceOf(startOf(i), startOf(next));
+                    i = next;
                     continue;
                 }
-                if (!breaksAnywhere(text, at, n)) {
-                    while (to < end && text[to] != ' ' && text[to] != '\t') {
-                        const size_t m = std::min(sequenceLength(static_cast<unsigned char>(text[to])), end - to);
-                        if (breaksAnywhere(text, to, m)) {
-                            break;
-                        }
-                        to += m;
+                if (!anywhere(i)) {
+                    while (next < characters && !blank(next) && !anywhere(next)) {
+                        ++next;
                     }
                 }
-                const double width = advanceOf(at, to);
+                const double width = advanceOf(startOf(i), startOf(next));
                 if (empty) {
-                    place(at, to, width);
+                    place(i, next, width);
                 } else if (lineWidth + spaceWidth + width <= maxWidth) {
                     lineWidth += spaceWidth;
-                    add(at, to, width);
+                    add(startOf(i), startOf(next), width);
                 } else {
                     emit();
-                    place(at, to, width);
+                    place(i, next, width);
                 }
                 spaceWidth = 0.0;
-                at = to;
+                i = next;
             }
             if (empty) {
                 lineStart = paragraph;

@@ -194,7 +194,9 @@ protected:
     virtual Size measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
                                const FaceChoice& faces) const;
     // The lines of a bounded text. By default each word (or ideograph) is
-    // measured once and a line is as wide as its words together.
+    // measured once and a line is as wide as its words together; a word
+    // wider than the width is broken between the characters a reader sees
+    // (Graphemes.h), and one character wider than it has a line of its own.
     virtual std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const;
     // The same with settled spans (never none); by default each word's
     // parts in each font are measured in it, and a line is as high as the

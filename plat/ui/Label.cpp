@@ -433,11 +433,13 @@ Size Label::textSize(double maxWidth) const
 
 const ShownText& Label::shownText(Size size) const
 {
-    const TextMetrics* metrics = &TextMetrics::current();
+    // Read before the text is cut: metrics installed while it is cut have
+    // it cut again.
+    const uint64_t metricsGeneration = TextMetrics::generation();
     const size_t maxTextBytes = TextMetrics::maxTextBytes();
     if (_kept.valid && _kept.size == size && _kept.font == font() && _kept.numberOfLines == _numberOfLines &&
-        _kept.lineSpacing == _lineSpacing && _kept.mode == _lineBreakMode && _kept.metrics == metrics &&
-        _kept.maxTextBytes == maxTextBytes) {
+        _kept.lineSpacing == _lineSpacing && _kept.mode == _lineBreakMode &&
+        _kept.metricsGeneration == metricsGeneration && _kept.maxTextBytes == maxTextBytes) {
         return _kept.shown;
     }
     _kept.shown = findShownText(size);
@@ -447,7 +449,7 @@ const ShownText& Label::shownText(Size size) const
     _kept.numberOfLines = _numberOfLines;
     _kept.lineSpacing = _lineSpacing;
     _kept.mode = _lineBreakMode;
-    _kept.metrics = metrics;
+    _kept.metricsGeneration = metricsGeneration;
     _kept.maxTextBytes = maxTextBytes;
     return _kept.shown;
 }

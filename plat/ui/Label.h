@@ -3,6 +3,7 @@
 // one line or wrapped over several. It takes no touches unless told to.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,7 +126,8 @@ public:
     Rect drawnTextRect() const { return textRect(bounds()); }
     // What is drawn in a text rectangle of the size. The label keeps it
     // while its text, runs, font, line count, line spacing and mode, the
-    // size, the installed metrics and the text bound stay the same, so a
+    // size, the installed metrics (none installed since,
+    // TextMetrics::generation) and the text bound stay the same, so a
     // label drawn frame after frame breaks and cuts its text once. The
     // reference holds until a later call finds what is shown anew.
     const ShownText& shownText(Size size) const;
@@ -160,7 +162,7 @@ private:
         int numberOfLines = 0;
         double lineSpacing = 0.0;
         LineBreakMode mode = LineBreakMode::Clip;
-        const TextMetrics* metrics = nullptr;
+        uint64_t metricsGeneration = 0;
         size_t maxTextBytes = 0;
         ShownText shown;
     };

@@ -14,6 +14,7 @@ namespace plat::ui {
 namespace {
 const FixedTextMetrics s_fixed;
 std::atomic<const TextMetrics*> s_current{nullptr};
+std::atomic<uint64_t> s_generation{0};
 std::atomic<size_t> s_maxTextBytes{TextMetrics::kDefaultMaxTextBytes};
 // The last cut text logged (its size and start), so a text laid out again
 // and again is named once.
@@ -426,6 +427,12 @@ const TextMetrics& TextMetrics::current()
 void TextMetrics::install(const TextMetrics* metrics)
 {
     s_current.store(metrics);
+    s_generation.fetch_add(1);
+}
+
+uint64_t TextMetrics::generation()
+{
+    return s_generation.load();
 }
 
 size_t TextMetrics::maxTextBytes()

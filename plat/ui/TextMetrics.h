@@ -160,6 +160,10 @@ public:
     // The metrics stay owned by the caller and must outlive their use; null
     // restores the fixed metric.
     static void install(const TextMetrics* metrics);
+    // How many times metrics were installed. What was measured with the
+    // installed metrics holds while this stays the same: other metrics may
+    // be installed at the address of the last.
+    static uint64_t generation();
 
     // The most bytes of a text that are measured and drawn (at least 64).
     static constexpr size_t kDefaultMaxTextBytes = 16 * 1024;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -590,9 +591,9 @@ std::vector<std::string> describe(const ShownText& shown)
 
 // A label keeps what it cut while nothing it was cut for changes: asked
 // again, it measures nothing. A change to its text, runs, font, size, line
-// count, line spacing or mode, to the installed metrics or to the text
-// bound has it cut again, as a new label would; a colour or an alignment
-// does not.
+// count, line spacing or mode, to the installed metrics (even for others
+// at the same address) or to the text bound has it cut again, as a new
+// label would; a colour or an alignment does not.
 TEST(LabelCutTest, ALabelKeepsItsCutUntilWhatItWasCutForChanges)
 {
     CountingMetrics counting;
@@ -643,6 +644,14 @@ TEST(LabelCutTest, ALabelKeepsItsCutUntilWhatItWasCutForChanges)
          true, nullptr},
         {"the mode", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncatingMiddle); }, true, nullptr},
         {"the metrics", [&](Label&) { TextMetrics::install(&other); }, true, [&] { TextMetrics::install(&counting); }},
+        // Metrics in the place of the installed ones are others all the same.
+        {"other metrics at the same address",
+         [&](Label&) {
+             counting.~CountingMetrics();
+             new (&counting) CountingMetrics();
+             TextMetrics::install(&counting);
+         },
+         true, nullptr},
         {"the text bound", [](Label&) { TextMetrics::setMaxTextBytes(64); }, true,
          [] { TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes); }},
     };

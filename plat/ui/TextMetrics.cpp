@@ -476,6 +476,21 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
     return measureChosen(shown, font, laidSpans(text, laid, shown, font, spans), faces);
 }
 
+Size TextMetrics::measureLine(const TextLayout& layout, const TextLine& line) const
+{
+    const size_t start = std::min(line.start, layout.text.size());
+    TextLine within = line;
+    within.start = start;
+    within.length = std::min(line.length, layout.text.size() - start);
+    return measureLaidLine(layout, within);
+}
+
+Size TextMetrics::measureLaidLine(const TextLayout& layout, const TextLine& line) const
+{
+    return measureChosen(layout.text.substr(line.start, line.length), layout.font,
+                         spansWithin(layout.spans, line.start, line.length), layout.faces);
+}
+
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
 {
     return layOut(text, font, maxWidth, s_noSpans);

@@ -78,11 +78,13 @@ TextLayout labelCutLayout(const TextLayout& laid, size_t start, size_t head, siz
     return cut;
 }
 
-// The size of such a cut line, as it is drawn.
-Size labelMeasureCut(const TextLayout& laid, size_t start, size_t head, size_t tailStart, size_t tail)
+// The size of such a cut line as it is drawn: one line in the direction
+// given, its paragraph's.
+Size labelMeasureCut(const TextLayout& laid, size_t start, size_t head, size_t tailStart, size_t tail,
+                     TextDirection direction)
 {
     const TextLayout cut = labelCutLayout(laid, start, head, tailStart, tail);
-    return TextMetrics::current().measure(cut.text, cut.font, cut.spans, cut.faces);
+    return TextMetrics::current().measureLine(cut, TextLine{0, cut.text.size(), 0.0, 0.0, direction});
 }
 
 bool labelFits(const Size& size, double width)
@@ -125,19 +127,20 @@ struct LabelCut {
 
 // The longest start of bytes [start, start + length) of the laid-out text
 // that fits the width with an ellipsis after it (only the ellipsis when
-// none does), cut between characters and before the spaces that would
-// end it. The whole is tried first when it may fit; otherwise it is too
-// wide already (a line wider than the width, or the rest of a paragraph
-// wrapped over several lines at it) and is not measured again, which for
-// a line of one long character would measure all of it. Then the starts as
-// labelLongest tries them: a few measures, each of about as much text as
-// fits.
-LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit)
+// none does), in the direction given, cut between characters and before
+// the spaces that would end it. The whole is tried first when it may fit;
+// otherwise it is too wide already (a line wider than the width, or the
+// rest of a paragraph wrapped over several lines at it) and is not
+// measured again, which for a line of one long character would measure
+// all of it. Then the starts as labelLongest tries them: a few measures,
+// each of about as much text as fits.
+LabelCut labelCutAtEnd(const TextLayout& laid, size_t start, size_t length, double width, bool wholeMayFit,
+                       TextDirection direction)
 {
     const std::vector<size_t> cuts = labelCharacterBounds(laid.text, start, length); // shortest first
     auto measured = [&](size_t index) {
         const size_t keep = labelKeptBefore(laid.text, start, cuts[index]);
-        return LabelCut{keep, labelMeasureCut(laid, start, keep, 0, 0)};
+        return LabelCut{keep, labelMeasureCut(laid, start, keep, 0, 0, direction)};
     };
     size_t limit = cuts.size() - 1;
     if (wholeMayFit) {
@@ -174,19 +177,20 @@ struct LabelMiddleCut {
 };
 
 // Bytes [start, start + length) of the laid-out text, too wide for the
-// width, cut in their middle: a start and an end of them around an
-// ellipsis, both cut between characters, without the spaces that would
-// end the start or begin the end. The start is the longest that
-// takes, with the ellipsis, no more than half the width and half the
-// ellipsis; the end then the longest that fits the rest, so the two are
-// about as wide as each other. Each is found as labelCutAtEnd finds its
+// width, cut in their middle (measured in the direction given): a start
+// and an end of them around an ellipsis, both cut between characters,
+// without the spaces that would end the start or begin the end. The start
+// is the longest that takes, with the ellipsis, no more than half the
+// width and half the ellipsis; the end then the longest that fits the
+// rest, so the two are about as wide as each other. Each is found as labelCutAtEnd finds its
 // cut: a few measures, however long the line, never of all of it.
-LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t length, double width)
+LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t length, double width,
+                                TextDirection direction)
 {
     const std::vector<size_t> cuts = labelCharacterBounds(laid.text, start, length); // shortest first
     const size_t characters = cuts.size() - 1;
     if (characters == 0) {
-        return LabelMiddleCut{0, start, 0, labelMeasureCut(laid, start, 0, 0, 0)};
+        return LabelMiddleCut{0, start, 0, labelMeasureCut(laid, start, 0, 0, 0, direction)};
     }
     // The end that keeps the last count characters.
     auto tailFrom = [&](size_t count) {
@@ -200,7 +204,7 @@ LabelMiddleCut labelCutInMiddle(const TextLayout& laid, size_t start, size_t len
         const size_t head = labelKeptBefore(laid.text, start, cuts[headIndex]);
         const size_t from = tailCount > 0 ? tailFrom(tailCount) : length;
         return LabelMiddleCut{head, start + from, length - from,
-                              labelMeasureCut(laid, start, head, start + from, length - from)};
+                              labelMeasureCut(laid, start, head, start + from, length - from, direction)};
     };
     LabelMiddleCut best = measured(0, 0); // the ellipsis alone
     const double half = (width + best.size.width) / 2;
@@ -282,13 +286,14 @@ ShownLine labelShownLine(const TextLine& line)
     shown.length = line.length;
     shown.width = line.width;
     shown.height = line.height;
+    shown.direction = line.direction;
     return shown;
 }
 
 // Cuts the line, the last a label shows of its laid-out text (the one at
 // the index), as the mode says: it holds the rest of its paragraph, and,
 // when text is left over or it is too wide, it is cut at its end or in its
-// middle.
+// middle, in its paragraph's direction.
 void labelCutLastLine(const TextLayout& laid, size_t index, ShownLine& last, double width, LineBreakMode mode)
 {
     const size_t lastOfParagraph = labelParagraphsLastLine(laid, index);
@@ -302,14 +307,14 @@ void labelCutLastLine(const TextLayout& laid, size_t index, ShownLine& last, dou
     }
     last.ellipsis = true;
     if (mode == LineBreakMode::TruncatingMiddle && (longer || tooWide)) {
-        const LabelMiddleCut cut = labelCutInMiddle(laid, last.start, rest, width);
+        const LabelMiddleCut cut = labelCutInMiddle(laid, last.start, rest, width, last.direction);
         last.length = cut.head;
         last.tailStart = cut.tailStart;
         last.tailLength = cut.tail;
         last.width = cut.size.width;
         last.height = cut.size.height;
     } else {
-        const LabelCut cut = labelCutAtEnd(laid, last.start, rest, width, !longer && !tooWide);
+        const LabelCut cut = labelCutAtEnd(laid, last.start, rest, width, !longer && !tooWide, last.direction);
         last.length = cut.length;
         last.width = cut.size.width;
         last.height = cut.size.height;
@@ -433,11 +438,13 @@ Size Label::textSize(double maxWidth) const
 
 const ShownText& Label::shownText(Size size) const
 {
-    const TextMetrics* metrics = &TextMetrics::current();
+    // Read before the text is cut: metrics installed while it is cut have
+    // it cut again.
+    const uint64_t metricsGeneration = TextMetrics::generation();
     const size_t maxTextBytes = TextMetrics::maxTextBytes();
     if (_kept.valid && _kept.size == size && _kept.font == font() && _kept.numberOfLines == _numberOfLines &&
-        _kept.lineSpacing == _lineSpacing && _kept.mode == _lineBreakMode && _kept.metrics == metrics &&
-        _kept.maxTextBytes == maxTextBytes) {
+        _kept.lineSpacing == _lineSpacing && _kept.mode == _lineBreakMode &&
+        _kept.metricsGeneration == metricsGeneration && _kept.maxTextBytes == maxTextBytes) {
         return _kept.shown;
     }
     _kept.shown = findShownText(size);
@@ -447,7 +454,7 @@ const ShownText& Label::shownText(Size size) const
     _kept.numberOfLines = _numberOfLines;
     _kept.lineSpacing = _lineSpacing;
     _kept.mode = _lineBreakMode;
-    _kept.metrics = metrics;
+    _kept.metricsGeneration = metricsGeneration;
     _kept.maxTextBytes = maxTextBytes;
     return _kept.shown;
 }

@@ -3,6 +3,7 @@
 // one line or wrapped over several. It takes no touches unless told to.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +41,10 @@ enum class LineBreakMode {
 // A line as a label draws it: bytes [start, start + length) of its laid-out
 // text, then an ellipsis when the line is cut, and, after the ellipsis of a
 // line cut in its middle, bytes [tailStart, tailStart + tailLength); its
-// top (in the text's rectangle) and its box, ellipsis included. A line the
-// label cut holds what it cut as ShownText::cutLine gives it.
+// top (in the text's rectangle) and its box, ellipsis included; and the
+// direction it is measured and drawn in, cut or not: its paragraph's, as
+// the layout's line gives it. A line the label cut holds what it cut as
+// ShownText::cutLine gives it.
 struct ShownLine {
     size_t start = 0;
     size_t length = 0;
@@ -51,6 +54,7 @@ struct ShownLine {
     double height = 0.0;
     size_t tailStart = 0;
     size_t tailLength = 0;
+    TextDirection direction = TextDirection::Natural;
     std::shared_ptr<const TextLayout> cut;
 };
 
@@ -63,10 +67,10 @@ struct ShownText {
     // One of the lines' text as drawn, with its ellipsis.
     std::string textOf(const ShownLine& line) const;
     // A cut line (one with an ellipsis) as it is measured and drawn on its
-    // own: its text, the layout's font, the spans of its fonts (the
-    // ellipsis in the font of the character before it) and the faces the
-    // whole text chose; it holds no lines. The line's own when it holds
-    // one, else made.
+    // own, all of its text one line in the line's direction: its text, the
+    // layout's font, the spans of its fonts (the ellipsis in the font of
+    // the character before it) and the faces the whole text chose; it holds
+    // no lines. The line's own when it holds one, else made.
     std::shared_ptr<const TextLayout> cutLine(const ShownLine& line) const;
 };
 
@@ -125,7 +129,8 @@ public:
     Rect drawnTextRect() const { return textRect(bounds()); }
     // What is drawn in a text rectangle of the size. The label keeps it
     // while its text, runs, font, line count, line spacing and mode, the
-    // size, the installed metrics and the text bound stay the same, so a
+    // size, the installed metrics (none installed since,
+    // TextMetrics::generation) and the text bound stay the same, so a
     // label drawn frame after frame breaks and cuts its text once. The
     // reference holds until a later call finds what is shown anew.
     const ShownText& shownText(Size size) const;
@@ -160,7 +165,7 @@ private:
         int numberOfLines = 0;
         double lineSpacing = 0.0;
         LineBreakMode mode = LineBreakMode::Clip;
-        const TextMetrics* metrics = nullptr;
+        uint64_t metricsGeneration = 0;
         size_t maxTextBytes = 0;
         ShownText shown;
     };

@@ -786,6 +786,15 @@ Size PangoTextMetrics::measureChosen(const std::string& text, const Font& font, 
     return measureLaid(_state->layout, text, font, spans, &faces);
 }
 
+Size PangoTextMetrics::measureLaidLine(const TextLayout& layout, const TextLine& line) const
+{
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    detail::layOutLine(_state->alone, layout, line);
+    PangoRectangle logical;
+    pango_layout_get_extents(_state->alone, nullptr, &logical);
+    return Size{logical.width / static_cast<double>(PANGO_SCALE), logical.height / static_cast<double>(PANGO_SCALE)};
+}
+
 std::vector<TextLine> PangoTextMetrics::breakLines(const std::string& text, const Font& font, double maxWidth) const
 {
     // Pango lays out valid UTF-8 without NUL bytes; anything else is broken

@@ -27,6 +27,8 @@ protected:
     Size measureSpanned(const std::string& text, const Font& font, const std::vector<FontSpan>& spans) const override;
     Size measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
                        const FaceChoice& faces) const override;
+    // Laid out as the renderer draws it (detail::layOutLine).
+    Size measureLaidLine(const TextLayout& layout, const TextLine& line) const override;
     // Pango wraps the text at the width, a word wider than the line between
     // characters, in pieces of whole paragraphs (and a long paragraph in
     // parts), so the work grows with the text's length, not its square.

@@ -7,12 +7,14 @@
 #include <glib.h>
 
 #include "plat/Log.h"
+#include "plat/ui/Graphemes.h"
 
 namespace plat::ui {
 
 namespace {
 const FixedTextMetrics s_fixed;
 std::atomic<const TextMetrics*> s_current{nullptr};
+std::atomic<uint64_t> s_generation{0};
 std::atomic<size_t> s_maxTextBytes{TextMetrics::kDefaultMaxTextBytes};
 // The last cut text logged (its size and start), so a text laid out again
 // and again is named once.
@@ -425,6 +427,12 @@ const TextMetrics& TextMetrics::current()
 void TextMetrics::install(const TextMetrics* metrics)
 {
     s_current.store(metrics);
+    s_generation.fetch_add(1);
+}
+
+uint64_t TextMetrics::generation()
+{
+    return s_generation.load();
 }
 
 size_t TextMetrics::maxTextBytes()
@@ -466,6 +474,21 @@ Size TextMetrics::measure(const std::string& text, const Font& font, const std::
     const Laid laid = laidText(text);
     const std::string& shown = laid.changed ? laid.text : text;
     return measureChosen(shown, font, laidSpans(text, laid, shown, font, spans), faces);
+}
+
+Size TextMetrics::measureLine(const TextLayout& layout, const TextLine& line) const
+{
+    const size_t start = std::min(line.start, layout.text.size());
+    TextLine within = line;
+    within.start = start;
+    within.length = std::min(line.length, layout.text.size() - start);
+    return measureLaidLine(layout, within);
+}
+
+Size TextMetrics::measureLaidLine(const TextLayout& layout, const TextLine& line) const
+{
+    return measureChosen(layout.text.substr(line.start, line.length), layout.font,
+                         spansWithin(layout.spans, line.start, line.length), layout.faces);
 }
 
 std::shared_ptr<const TextLayout> TextMetrics::layOut(const std::string& text, const Font& font, double maxWidth) const
@@ -640,6 +663,7 @@ std::vector<TextLine> TextMetrics::breakWords(const std::string& text, const Fon
         return tallest;
     };
     const bool bounded = maxWidth > 0;
+    std::vector<size_t> bounds;
     size_t paragraph = 0;
     for (;;) {
         const size_t found = text.find('\n', paragraph);
@@ -670,58 +694,66 @@ std::vector<TextLine> TextMetrics::breakWords(const std::string& text, const Fon
                 }
                 lineEnd = to;
             };
-            // A piece wider than a line of its own is cut between characters.
-            auto place = [&](size_t from, size_t to, double width) {
+            // The characters a reader sees, [startOf(i), startOf(i + 1)) for
+            // i below `characters`: a line breaks only between them.
+            characterBoundaries(text.data() + paragraph, end - paragraph, bounds);
+            const size_t characters = bounds.size() - 1;
+            auto startOf = [&](size_t i) { return paragraph + bounds[i]; };
+            auto blank = [&](size_t i) {
+                const char c = text[startOf(i)];
+                return bounds[i + 1] - bounds[i] == 1 && (c == ' ' || c == '\t');
+            };
+            // Whether the character breaks anywhere, as its first code point.
+            auto anywhere = [&](size_t i) {
+                const size_t from = startOf(i);
+                const size_t n =
+                    std::min(sequenceLength(static_cast<unsigned char>(text[from])), startOf(i + 1) - from);
+                return breaksAnywhere(text, from, n);
+            };
+            // Characters [first, last), a word wider than a line of its own,
+            // are cut between them.
+            auto place = [&](size_t first, size_t last, double width) {
                 if (width <= maxWidth) {
-                    add(from, to, width);
+                    add(startOf(first), startOf(last), width);
                     return;
                 }
-                for (size_t at = from; at < to;) {
-                    const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), to - at);
-                    const double w = advanceOf(at, at + n);
+                for (size_t i = first; i < last; ++i) {
+                    const double w = advanceOf(startOf(i), startOf(i + 1));
                     if (!empty && lineWidth + w > maxWidth) {
                         emit();
                     }
-                    add(at, at + n, w);
-                    at += n;
+                    add(startOf(i), startOf(i + 1), w);
                 }
             };
             // Words: runs of characters that are neither spaces nor break
             // anywhere; each such character is a word of its own.
-            size_t at = paragraph;
-            while (at < end) {
-                const size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[at])), end - at);
-                const bool space = text[at] == ' ' || text[at] == '\t';
-                size_t to = at + n;
-                if (space) {
-                    while (to < end && (text[to] == ' ' || text[to] == '\t')) {
-                        ++to;
+            for (size_t i = 0; i < characters;) {
+                size_t next = i + 1;
+                if (blank(i)) {
+                    while (next < characters && blank(next)) {
+                        ++next;
                     }
-                    spaceWidth += advanceOf(at, to);
-                    at = to;
+                    spaceWidth += advanceOf(startOf(i), startOf(next));
+                    i = next;
                     continue;
                 }
-                if (!breaksAnywhere(text, at, n)) {
-                    while (to < end && text[to] != ' ' && text[to] != '\t') {
-                        const size_t m = std::min(sequenceLength(static_cast<unsigned char>(text[to])), end - to);
-                        if (breaksAnywhere(text, to, m)) {
-                            break;
-                        }
-                        to += m;
+                if (!anywhere(i)) {
+                    while (next < characters && !blank(next) && !anywhere(next)) {
+                        ++next;
                     }
                 }
-                const double width = advanceOf(at, to);
+                const double width = advanceOf(startOf(i), startOf(next));
                 if (empty) {
-                    place(at, to, width);
+                    place(i, next, width);
                 } else if (lineWidth + spaceWidth + width <= maxWidth) {
                     lineWidth += spaceWidth;
-                    add(at, to, width);
+                    add(startOf(i), startOf(next), width);
                 } else {
                     emit();
-                    place(at, to, width);
+                    place(i, next, width);
                 }
                 spaceWidth = 0.0;
-                at = to;
+                i = next;
             }
             if (empty) {
                 lineStart = paragraph;

@@ -138,6 +138,12 @@ public:
     // whole text chose.
     Size measure(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
                  const FaceChoice& faces) const;
+    // The box of a line of a laid-out text as it is drawn on its own: its
+    // bytes (as they are, bounded already) in the layout's fonts, with the
+    // faces the whole text chose, in the line's direction. A part made of
+    // a laid-out text (a cut line with its ellipsis) is measured so in the
+    // direction of the paragraph it came from, as it is drawn.
+    Size measureLine(const TextLayout& layout, const TextLine& line) const;
 
     // The text's lines within the width: broken at line feeds, then between
     // words (and between any two ideographs), and inside a word only when it
@@ -160,6 +166,10 @@ public:
     // The metrics stay owned by the caller and must outlive their use; null
     // restores the fixed metric.
     static void install(const TextMetrics* metrics);
+    // How many times metrics were installed. What was measured with the
+    // installed metrics holds while this stays the same: other metrics may
+    // be installed at the address of the last.
+    static uint64_t generation();
 
     // The most bytes of a text that are measured and drawn (at least 64).
     static constexpr size_t kDefaultMaxTextBytes = 16 * 1024;
@@ -193,8 +203,13 @@ protected:
     // none); by default the choice is not looked at.
     virtual Size measureChosen(const std::string& text, const Font& font, const std::vector<FontSpan>& spans,
                                const FaceChoice& faces) const;
+    // What measureLine asks; by default its bytes measured with the faces
+    // given (measureChosen), whatever the direction.
+    virtual Size measureLaidLine(const TextLayout& layout, const TextLine& line) const;
     // The lines of a bounded text. By default each word (or ideograph) is
-    // measured once and a line is as wide as its words together.
+    // measured once and a line is as wide as its words together; a word
+    // wider than the width is broken between the characters a reader sees
+    // (Graphemes.h), and one character wider than it has a line of its own.
     virtual std::vector<TextLine> breakLines(const std::string& text, const Font& font, double maxWidth) const;
     // The same with settled spans (never none); by default each word's
     // parts in each font are measured in it, and a line is as high as the

@@ -429,19 +429,10 @@ std::vector<TextRun> runsInLayout(const std::vector<TextRun>& runs, const TextLa
     return placed;
 }
 
-// The direction of the layout's line that starts at the byte, which a line
-// shown without a cut is; natural when none does.
-TextDirection directionOfLineAt(const TextLayout& layout, size_t start)
-{
-    const auto line = std::lower_bound(layout.lines.begin(), layout.lines.end(), start,
-                                       [](const TextLine& l, size_t byte) { return l.start < byte; });
-    return line != layout.lines.end() && line->start == start ? line->direction : TextDirection::Natural;
-}
-
 // Draws the lines shown of a text in the rectangle, aligned, in the colour,
-// those that fall inside the clip; a cut line on its own, with its
-// ellipsis, its runs (given over the text) and fonts moved with it, as it
-// was measured.
+// those that fall inside the clip, each in its direction; a cut line on its
+// own, with its ellipsis, its runs (given over the text) and fonts moved
+// with it, as it was measured.
 void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, const std::vector<TextRun>& given,
                const Rect& rect, const Rect& clip, const Color& color)
 {
@@ -466,14 +457,13 @@ void drawShown(cairo_t* cr, const ShownText& shown, TextAlignment alignment, con
             x += rect.size.width - line.width;
         }
         if (!line.ellipsis) {
-            const TextLine drawn{line.start, line.length, line.width, line.height,
-                                 directionOfLineAt(*shown.layout, line.start)};
+            const TextLine drawn{line.start, line.length, line.width, line.height, line.direction};
             drawLine(cr, *shown.layout, drawn, x, y, color, &runs);
             continue;
         }
         const std::shared_ptr<const TextLayout> cut = shown.cutLine(line);
         const std::vector<TextRun> moved = runsOfCutLine(runs, line);
-        drawLine(cr, *cut, TextLine{0, cut->text.size(), line.width, line.height}, x, y, color, &moved);
+        drawLine(cr, *cut, TextLine{0, cut->text.size(), line.width, line.height, line.direction}, x, y, color, &moved);
     }
     cairo_restore(cr);
 }

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CountingAllocator.h"
+#include "DrawnWidth.h"
 #include "UiTest.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/Label.h"
@@ -531,6 +534,84 @@ TEST(LabelCutTest, EachLineIsDrawnInTheFacesItWasMeasuredIn)
     }
 }
 
+// The last line of a two-line label, starting with text of the other
+// direction than its paragraph's (Arabic or Hebrew in a paragraph that
+// starts in Latin, Latin in one that starts in Arabic) and cut at its end
+// or in its middle, is measured and drawn in its paragraph's direction, as
+// it would be uncut: drawn as wide as it was measured, within the label,
+// and the picture of a label that shows the same text as a paragraph of
+// its own, told its direction by a mark (U+200E, U+200F).
+TEST(LabelCutTest, ACutLineKeepsItsParagraphsDirection)
+{
+    using plat::ui::TextDirection;
+    uitest::InstalledMetrics installed(plat::ui::PangoTextMetrics::shared());
+    const Font font = Font::system(17);
+    const struct {
+        const char* name;
+        std::string first; // the paragraph's first line
+        std::string rest;  // the start of its second line, and more
+        TextDirection direction;
+        std::string mark;
+    } texts[] = {
+        {"Arabic in a paragraph left to right", "Congratulations",
+         "\u0639\u0644\u064a\u0643\u0645 \u0627\u0644\u0633\u0644\u0627\u0645 player one, your gift is waiting",
+         TextDirection::LeftToRight, "\u200e"},
+        {"Latin in a paragraph right to left",
+         "\u062a\u0647\u0627\u0646\u064a\u0646\u0627 \u0644\u0644\u0641\u0627\u0626\u0632\u064a\u0646",
+         "player one \u0639\u0644\u064a\u0643\u0645 \u0627\u0644\u0633\u0644\u0627\u0645 "
+         "\u0648\u0631\u062d\u0645\u0629 \u0627\u0644\u0644\u0647",
+         TextDirection::RightToLeft, "\u200f"},
+        {"Hebrew in a paragraph left to right", "Congratulations",
+         "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd player one, your gift is waiting",
+         TextDirection::LeftToRight, "\u200e"},
+    };
+    constexpr double kScale = 2.0;
+    // The label drawn alone on white, its text's rectangle `width` wide
+    // and what it draws past it not clipped.
+    auto picture = [&](const std::shared_ptr<Label>& label, double width) {
+        auto root = std::make_shared<plat::ui::View>();
+        root->setFrame(Rect{{0, 0}, {width + RoomyLabel::kRoom, 80}});
+        root->setBackgroundColor(Color::white());
+        label->setFont(font);
+        label->setTextColor(Color::black());
+        label->setNumberOfLines(2);
+        label->setFrame(root->frame());
+        root->addSubview(label);
+        return plat::ui::ViewRenderer::renderView(*root, kScale).value_or(plat::ui::Image());
+    };
+    for (const auto& t : texts) {
+        // The first line holds the first words alone.
+        const double width = std::ceil(TextMetrics::current().measure(t.first, font).width) + 8;
+        for (const LineBreakMode mode : {LineBreakMode::TruncatingTail, LineBreakMode::TruncatingMiddle}) {
+            const std::string what = std::string(t.name) + ", " + modeName(mode);
+            auto label = std::make_shared<RoomyLabel>();
+            label->setLineBreakMode(mode);
+            label->setText(t.first + " " + t.rest);
+            const plat::ui::Image cut = picture(label, width);
+            ASSERT_FALSE(cut.empty()) << what;
+            const ShownText shown = label->shownText(label->drawnTextRect().size);
+            ASSERT_EQ(shown.lines.size(), 2u) << what;
+            ASSERT_EQ(shown.textOf(shown.lines[0]), t.first) << what;
+            const ShownLine& last = shown.lines[1];
+            const std::string drawn = shown.textOf(last);
+            ASSERT_TRUE(last.ellipsis) << what;
+            ASSERT_EQ(drawn.substr(0, 2), t.rest.substr(0, 2)) << what << ": \"" << drawn << "\"";
+            EXPECT_EQ(shown.lines[0].direction, t.direction) << what;
+            EXPECT_EQ(last.direction, t.direction) << what;
+            const auto line = shown.cutLine(last);
+            const double drawnWidth =
+                uitest::drawnWidth(*line, plat::ui::TextLine{0, line->text.size(), 0.0, 0.0, last.direction});
+            EXPECT_NEAR(drawnWidth, last.width, 0.01) << what << ": \"" << drawn << "\"";
+            EXPECT_LE(drawnWidth, width + 0.5) << what << ": \"" << drawn << "\"";
+            auto marked = std::make_shared<Label>();
+            marked->setText(t.first + "\n" + t.mark + drawn);
+            const plat::ui::Image whole = picture(marked, width);
+            ASSERT_EQ(marked->shownLines(), (std::vector<std::string>{t.first, t.mark + drawn})) << what;
+            EXPECT_TRUE(whole.pixels() == cut.pixels()) << what << ": \"" << drawn << "\"";
+        }
+    }
+}
+
 // The fixed metric, counting what it measures: each cut a label tries is
 // measured, so a label that cuts its text again measures again.
 class CountingMetrics : public plat::ui::FixedTextMetrics {
@@ -590,9 +671,9 @@ std::vector<std::string> describe(const ShownText& shown)
 
 // A label keeps what it cut while nothing it was cut for changes: asked
 // again, it measures nothing. A change to its text, runs, font, size, line
-// count, line spacing or mode, to the installed metrics or to the text
-// bound has it cut again, as a new label would; a colour or an alignment
-// does not.
+// count, line spacing or mode, to the installed metrics (even for others
+// at the same address) or to the text bound has it cut again, as a new
+// label would; a colour or an alignment does not.
 TEST(LabelCutTest, ALabelKeepsItsCutUntilWhatItWasCutForChanges)
 {
     CountingMetrics counting;
@@ -643,6 +724,14 @@ TEST(LabelCutTest, ALabelKeepsItsCutUntilWhatItWasCutForChanges)
          true, nullptr},
         {"the mode", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncatingMiddle); }, true, nullptr},
         {"the metrics", [&](Label&) { TextMetrics::install(&other); }, true, [&] { TextMetrics::install(&counting); }},
+        // Metrics in the place of the installed ones are others all the same.
+        {"other metrics at the same address",
+         [&](Label&) {
+             counting.~CountingMetrics();
+             new (&counting) CountingMetrics();
+             TextMetrics::install(&counting);
+         },
+         true, nullptr},
         {"the text bound", [](Label&) { TextMetrics::setMaxTextBytes(64); }, true,
          [] { TextMetrics::setMaxTextBytes(TextMetrics::kDefaultMaxTextBytes); }},
     };

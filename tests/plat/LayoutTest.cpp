@@ -494,6 +494,13 @@ TEST(TextMetrics, WrappingBreaksBetweenWordsThenInsideThem)
          {"\xe4\xbd\xa0\xe5\xa5\xbd", "\xe4\xb8\x96\xe7\x95\x8c"}},
         {"aa  bb", 0, {"aa  bb"}},
         {"", 50, {""}},
+        // Inside a word only between the characters a reader sees: a
+        // letter keeps its accent, and a family joined by U+200D, wider
+        // than the width, has a line of its own.
+        {"e\u0301e\u0301e\u0301", 15, {"e\u0301", "e\u0301", "e\u0301"}},
+        {"\U0001f468\u200d\U0001f469\u200d\U0001f467\U0001f468\u200d\U0001f469\u200d\U0001f467",
+         20,
+         {"\U0001f468\u200d\U0001f469\u200d\U0001f467", "\U0001f468\u200d\U0001f469\u200d\U0001f467"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m.wrap(c.text, f, c.width), c.lines) << c.text << " in " << c.width;

@@ -491,10 +491,16 @@ TEST(LongText, ATextIsBrokenIntoLinesOncePerTextFontsAndWidth)
     metrics.wrap("short", font, 200);
     EXPECT_EQ(metrics.layouts, 4);
     EXPECT_EQ(metrics.measures, 0);
-    // Zero-width characters: one pass, each line as wide as its characters.
+    // Zero-width characters, each extending the one before into one
+    // character a reader sees: one pass, and that character on a line of
+    // its own, as wide as its code points, however much wider than the
+    // width; the ellipsis the bound put after it on the next.
     const auto layout = metrics.layOut(zeroWidthText(), font, 100);
     EXPECT_EQ(metrics.layouts, 5);
-    EXPECT_EQ(layout->lines.size(), (TextMetrics::kDefaultMaxTextBytes / 3) / 20 + 1);
+    ASSERT_EQ(layout->lines.size(), 2u);
+    EXPECT_EQ(layout->lines[0].length, layout->text.size() - 3);
+    EXPECT_EQ(layout->lines[0].width, 5.0 * static_cast<double>(layout->lines[0].length / 3));
+    EXPECT_EQ(layout->text.substr(layout->lines[1].start), "\xe2\x80\xa6");
     // Spans in fonts of their own are part of what is kept.
     const std::vector<plat::ui::FontSpan> first{{0, 40, Font::boldSystem(14)}};
     const std::vector<plat::ui::FontSpan> second{{40, 40, Font::boldSystem(14)}};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnWidth.h"
 #include "TextWork.h"
 #include "plat/ui/PangoFonts.h"
 #include "plat/ui/PangoTextMetrics.h"
@@ -21,6 +22,7 @@ using plat::ui::Font;
 using plat::ui::PangoTextMetrics;
 using plat::ui::TextLayout;
 using plat::ui::TextLine;
+using uitest::drawnWidth;
 
 // The faces plat names for a text without Hangul, the first that covers a
 // character drawing it: its Latin face (the one that draws a Latin letter),
@@ -78,27 +80,6 @@ bool blank(const std::string& text)
         }
     }
     return true;
-}
-
-// How wide the line is drawn: laid out as the renderer lays it out, in a
-// context drawing at 2 pixels a point.
-double drawnWidth(const TextLayout& layout, const TextLine& line)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 2, 2);
-    PangoContext* context = pango_font_map_create_context(plat::ui::detail::fontMap());
-    pango_cairo_update_context(cr, context);
-    plat::ui::detail::unhinted(context);
-    PangoLayout* drawn = pango_layout_new(context);
-    plat::ui::detail::layOutLine(drawn, layout, line);
-    PangoRectangle logical;
-    pango_layout_get_extents(drawn, nullptr, &logical);
-    g_object_unref(drawn);
-    g_object_unref(context);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return logical.width / static_cast<double>(PANGO_SCALE);
 }
 
 // Checks the text's lines at the width: none wider, each as wide as its

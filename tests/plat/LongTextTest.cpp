@@ -260,7 +260,10 @@ TEST(LongText, LongRunsOfMarksGetAJoinerAfterEvery30th)
         ASSERT_EQ(layout->lines.size(), 1u) << c.name;
         EXPECT_NEAR(layout->lines[0].width, fonts.measure(c.text, font).width, 0.01) << c.name;
     }
-    // The bound holds the joiners too: 16 KB of marks is cut, once.
+    // The bound holds the joiners too: 16 KB of marks is cut, once. The cut
+    // logged last is not named again, so another text is cut first: the
+    // count holds whatever ran before, this test included.
+    TextMetrics::bounded(std::string(TextMetrics::kDefaultMaxTextBytes + 1, 'x'));
     LogLines log;
     const std::string marks = "a" + times((TextMetrics::kDefaultMaxTextBytes - 1) / 2, acute);
     const std::string laid = TextMetrics::bounded(marks);

@@ -77,9 +77,24 @@ std::string marks(size_t bytes, bool oneMark, int iteration, bool hebrew = false
     return text;
 }
 
-// What a gift name holds: one word, one-character lines, words, or a
-// letter and combining marks.
-enum class Name { Word, ShortLines, Words, Marks, OneMarkRepeated, HebrewPoints };
+// Emoji joined by U+200D ZERO WIDTH JOINER (one grapheme cluster, however
+// long), then a space and the iteration's number.
+std::string emojiChain(size_t bytes, int iteration)
+{
+    static const char* const kEmoji[] = {"\U0001F468", "\U0001F469", "\U0001F467", "\U0001F466", "\U0001F9D1"};
+    const std::string joiner = "\u200D";
+    const std::string number = " " + std::to_string(iteration);
+    std::string text = kEmoji[0];
+    for (size_t i = 1; text.size() + joiner.size() + 4 + number.size() <= bytes; ++i) {
+        text += joiner;
+        text += kEmoji[i % (sizeof kEmoji / sizeof kEmoji[0])];
+    }
+    return text + number;
+}
+
+// What a gift name holds: one word, one-character lines, words, a letter
+// and combining marks, or a chain of emoji.
+enum class Name { Word, ShortLines, Words, Marks, OneMarkRepeated, HebrewPoints, EmojiChain };
 
 std::string giftName(Name name, size_t bytes, int iteration)
 {
@@ -96,6 +111,8 @@ std::string giftName(Name name, size_t bytes, int iteration)
         return marks(bytes, true, iteration);
     case Name::HebrewPoints:
         return marks(bytes, true, iteration, true);
+    case Name::EmojiChain:
+        return emojiChain(bytes, iteration);
     }
     return {};
 }
@@ -149,43 +166,8 @@ BENCHMARK(BM_GiftNameFrame)
     ->Args({16 << 10, static_cast<int>(Name::Marks)})
     ->Args({16 << 10, static_cast<int>(Name::OneMarkRepeated)})
     ->Args({16 << 10, static_cast<int>(Name::HebrewPoints)})
+    ->Args({16 << 10, static_cast<int>(Name::EmojiChain)})
     ->Unit(benchmark::kMillisecond);
-
-// Emoji joined by U+200D ZERO WIDTH JOINER (one grapheme cluster, however
-// long), then a space and the iteration's number.
-std::string emojiChain(size_t bytes, int iteration)
-{
-    static const char* const kEmoji[] = {"\U0001F468", "\U0001F469", "\U0001F467", "\U0001F466", "\U0001F9D1"};
-    const std::string joiner = "\u200D";
-    const std::string number = " " + std::to_string(iteration);
-    std::string text = kEmoji[0];
-    for (size_t i = 1; text.size() + joiner.size() + 4 + number.size() <= bytes; ++i) {
-        text += joiner;
-        text += kEmoji[i % (sizeof kEmoji / sizeof kEmoji[0])];
-    }
-    return text + number;
-}
-
-// The gift name's pill of BM_GiftNameFrame holding one chain of emoji of
-// the length; BM_GiftNameFrame/16384/2 holds as many bytes of words.
-void BM_GiftNameEmojiChainFrame(benchmark::State& state)
-{
-    const auto bytes = static_cast<size_t>(state.range(0));
-    Screen screen;
-    auto label = std::make_shared<plat::ui::Label>();
-    label->setFont(plat::ui::Font::system(12));
-    label->setNumberOfLines(0);
-    label->setFrame(plat::Rect{{43, 305}, {56, 33}});
-    screen.driver.rootView().addSubview(label);
-    double slowest = 0;
-    int iteration = 0;
-    for (auto _ : state) {
-        label->setText(emojiChain(bytes, ++iteration));
-        slowest = std::max(slowest, screen.frame());
-    }
-    state.counters["slowest_frame_ms"] = slowest;
-}
-BENCHMARK(BM_GiftNameEmojiChainFrame)->Arg(16 << 10)->Unit(benchmark::kMillisecond);
 
 void BM_MessageBoxFrames(benchmark::State& state)
 {

@@ -21,6 +21,7 @@
 #include "InkBands.h"
 #include "Login/BQLoginView.h"
 #include "Manager/BQRealManager.h"
+#include "MemberCenter/BQSystemMessageView.h"
 #include "MemberCenterFixture.h"
 #include "Service/BQDialogueCells.h"
 #include "Service/BQServiceOnlineView.h"
@@ -137,6 +138,25 @@ std::optional<Rect> centredText(const std::string& text, const plat::ui::Font& f
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// How far in from the left and from the right each pixel row of a drawn
+// picture begins to show: the outline of its ends.
+std::vector<std::pair<int, int>> endsOf(const plat::ui::Image& drawn)
+{
+    std::vector<std::pair<int, int>> ends;
+    for (int y = 0; y < drawn.pixelHeight(); ++y) {
+        int left = drawn.pixelWidth();
+        int right = drawn.pixelWidth();
+        for (int x = 0; x < drawn.pixelWidth(); ++x) {
+            if ((drawn.pixelAt(x, y) & 0xff) >= 128) {
+                left = std::min(left, x);
+                right = drawn.pixelWidth() - 1 - x;
+            }
+        }
+        ends.emplace_back(left, right);
+    }
+    return ends;
 }
 
 class ScreenLayoutTest : public ShippedScreensTest {
@@ -755,6 +775,105 @@ TEST_F(ScreenLayoutTest, HeadingsStayClearOfTheirLines)
     }
 }
 
+// Each message row's read mark shows its text whole in white on the plain
+// middle of its picture, in every language, on a phone and a tablet: the
+// mark is as high as its picture and at least as wide, widened where its
+// text needs it (the Indonesian "unread"), and drawn with the picture's own
+// rounded ends; the English marks keep their picture's size. The title, the
+// text and the time keep clear of the mark inside the row, and the titles
+// end in one column, a margin short of the wider mark.
+TEST_F(ScreenLayoutTest, MessageRowsShowTheirReadMarkWholeOnItAndKeepTheirPartsApart)
+{
+    constexpr double kScale = 2.0;
+    auto message = [](int id, const char* title) {
+        return cv::Value::dict(
+            {{"id", id}, {"title", title}, {"content", "Down at noon for an hour."}, {"createTime", 1700000000000LL}});
+    };
+    // The mark's picture drawn at its own size, by which the ends of a
+    // widened mark are measured.
+    auto ownEnds = [](const char* name) {
+        auto view = std::make_shared<plat::ui::ImageView>(cv::BQImageCenter::imagesNamedFromCustomBundle(name));
+        view->setFrame(Rect{{0, 0}, cv::BQImageSize::imageSizeNamed(name)});
+        const auto drawn = plat::ui::ViewRenderer::renderView(*view, kScale);
+        return drawn ? endsOf(*drawn) : std::vector<std::pair<int, int>>{};
+    };
+    cv::BQUserInfoCenter::setReadedNews(8);
+    bool widened = false;
+    for (const auto& [bounds, idiom, screen] :
+         {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+          {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
+        useScreen(bounds, idiom);
+        for (const char* area : {"en", "zh-Hans", "zh-Hant", "id", "th", "ko"}) {
+            cv::BQLanguage::setLanguageArea(std::string(area));
+            const double margin = 10 * cv::BQPublicFunction::proportion();
+            cv::BQMemberCenterView& center =
+                openCenter("3", cv::Value::array({message(7, "Maintenance"), message(8, "Event")}));
+            ASSERT_TRUE(driver->tap(center.newsButton().get())) << driver->lastRefusal();
+            auto* list = driver->find<cv::BQSystemMessageView>();
+            ASSERT_NE(list, nullptr);
+            driver->layout();
+            std::vector<double> titleEnds;
+            for (int r = 0; r < 2; ++r) {
+                auto* cell = dynamic_cast<cv::BQMessageListCell*>(
+                    list->tableView()->cellForRowAtIndexPath(plat::ui::IndexPath{0, r}));
+                ASSERT_NE(cell, nullptr) << screen << " " << area << " row " << r;
+                ASSERT_EQ(cell->isReaded(), r == 1) << screen << " " << area << " row " << r;
+                const char* pictureName = cell->isReaded() ? "kefu-4.png" : "kefu-1.png";
+                Label& label = *cell->markTitleLabel();
+                const std::string where = std::string(screen) + " " + area + " \"" + label.text() + "\"";
+                const plat::Size picture = cv::BQImageSize::imageSizeNamed(pictureName);
+                const Rect mark = frameOf(*cell->markView());
+                const Rect text = frameOf(label);
+                EXPECT_NEAR(mark.size.height, picture.height, 1e-6) << where;
+                if (std::string(area) == "en") {
+                    EXPECT_NEAR(mark.size.width, picture.width, 1e-6) << where;
+                } else {
+                    EXPECT_GE(mark.size.width, picture.width - 1e-6) << where;
+                }
+                widened = widened || mark.size.width > picture.width + 1;
+                EXPECT_EQ(label.textColor(), plat::ui::Color::white()) << where;
+                expectWhole(label, where);
+                EXPECT_TRUE(within(text, mark)) << where << " " << show(text) << " leaves its mark " << show(mark);
+                // The mark's picture alone, without the text it holds.
+                label.setHidden(true);
+                const auto drawn = plat::ui::ViewRenderer::renderView(*cell->markView(), kScale);
+                label.setHidden(false);
+                ASSERT_TRUE(drawn) << where;
+                EXPECT_TRUE(plainUnder(*drawn, mark, text)) << where;
+                const auto ends = endsOf(*drawn);
+                const auto own = ownEnds(pictureName);
+                ASSERT_EQ(ends.size(), own.size()) << where;
+                for (size_t y = 0; y < own.size(); ++y) {
+                    EXPECT_NEAR(ends[y].first, own[y].first, 1) << where << " line " << y;
+                    EXPECT_NEAR(ends[y].second, own[y].second, 1) << where << " line " << y;
+                }
+
+                const Rect row = frameOf(*cell);
+                const Rect title = frameOf(*cell->titleLabel());
+                const std::vector<std::pair<const char*, Rect>> parts{{"mark", mark},
+                                                                      {"title", title},
+                                                                      {"text", frameOf(*cell->describeLabel())},
+                                                                      {"time", frameOf(*cell->timeLabel())}};
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    EXPECT_TRUE(within(parts[i].second, row))
+                        << where << " " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(row);
+                    for (size_t j = i + 1; j < parts.size(); ++j) {
+                        EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
+                            << where << " " << parts[i].first << " " << show(parts[i].second) << " and "
+                            << parts[j].first << " " << show(parts[j].second);
+                    }
+                }
+                EXPECT_LE(title.origin.x + title.size.width, mark.origin.x - margin + 1e-6) << where;
+                titleEnds.push_back(title.origin.x + title.size.width);
+            }
+            EXPECT_NEAR(titleEnds[0], titleEnds[1], 1e-6) << screen << " " << area;
+            cv::BQRealManager::shareInstance().removeAllFunctionView();
+            driver->layout();
+        }
+    }
+    EXPECT_TRUE(widened) << "no mark needed more than its picture";
+}
+
 // ---- The store's rows -----------------------------------------------------------
 
 class StoreLayoutTest : public ScreenLayoutTest {
@@ -1216,25 +1335,6 @@ protected:
     {
         return dynamic_cast<cv::BQServiceOnlineCell*>(
             window.tableView()->cellForRowAtIndexPath(plat::ui::IndexPath{0, row}));
-    }
-
-    // How far in from the left and from the right each pixel row of a
-    // drawn picture begins to show: the outline of its ends.
-    static std::vector<std::pair<int, int>> endsOf(const plat::ui::Image& drawn)
-    {
-        std::vector<std::pair<int, int>> ends;
-        for (int y = 0; y < drawn.pixelHeight(); ++y) {
-            int left = drawn.pixelWidth();
-            int right = drawn.pixelWidth();
-            for (int x = 0; x < drawn.pixelWidth(); ++x) {
-                if ((drawn.pixelAt(x, y) & 0xff) >= 128) {
-                    left = std::min(left, x);
-                    right = drawn.pixelWidth() - 1 - x;
-                }
-            }
-            ends.emplace_back(left, right);
-        }
-        return ends;
     }
 
     // A pixel's brightness (0 to 255) laid over a ground of the colour.

@@ -1,16 +1,17 @@
 // Every SDK screen a player meets, one after another, as the program draws
 // them (the shipped pictures and texts, measured in the faces the renderer
-// draws with) in English and in Thai, on phones and tablets either way up:
-// each shows every text of its labels and buttons whole, and a text drawn
-// over a picture (a question's state over its mark) lies wholly on it. With
-// FW_SCREEN_PICTURES naming a folder, each screen's picture is written there
-// as it is checked ("phone-en-orders.png", "tablet-th-questions.png"), to
-// look at.
+// draws with) in every language the shipped texts have, one test each, on
+// phones and tablets either way up: each shows every text of its labels and
+// buttons whole, and a text drawn over a picture (a question's state over
+// its mark) lies wholly on it. With FW_SCREEN_PICTURES naming a folder, each
+// screen's picture is written there as it is checked ("phone-en-orders.png",
+// "tablet-th-questions.png"), to look at.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
 #include "plat/PaymentQueue.h"
+#include "plat/PropertyList.h"
 #include "plat/TextCodec.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
@@ -46,7 +48,24 @@ namespace {
 using plat::ui::Label;
 using plat::ui::View;
 
-class ScreenTourTest : public ShippedScreensTest {
+// The language areas of the shipped texts (each key is there as key_area),
+// so that a language added to them is toured too.
+std::vector<std::string> shippedAreas()
+{
+    plat::Value table;
+    std::set<std::string> areas;
+    if (plat::readPropertyListFile(CV_SHIPPED_BUNDLE "/LanguageKit.strings", &table) && table.isDict()) {
+        for (const auto& entry : table.dictItems()) {
+            const size_t mark = entry.first.rfind('_');
+            if (mark != std::string::npos) {
+                areas.insert(entry.first.substr(mark + 1));
+            }
+        }
+    }
+    return {areas.begin(), areas.end()};
+}
+
+class ScreenTourTest : public ShippedScreensTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
@@ -269,8 +288,9 @@ protected:
         forget->removeFromSuperview();
     }
 
-    // The member centre with its gifts, its messages, a gift's code and
-    // the password window.
+    // The member centre with its gifts, its messages (one read before, one
+    // opened on every screen and one never opened, so that each screen
+    // shows both marks), a gift's code and the password window.
     void memberCentre()
     {
         auto package = [](int id, const char* name) {
@@ -285,11 +305,13 @@ protected:
                 {{"id", id}, {"title", title}, {"content", content}, {"createTime", 1700000000000LL}});
         };
         cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"currentType", "3"}, {"showname", "amy"}}));
+        cv::BQUserInfoCenter::setReadedNews(6);
         publisher->script(
             kMessages,
             reply("1000",
                   cv::Value::dict({{"data", cv::Value::array({message(7, "Maintenance", "Down at noon for an hour."),
-                                                              message(8, "Event", "Double gems")})}})));
+                                                              message(8, "Event", "Double gems"),
+                                                              message(6, "Welcome", "Glad you are here")})}})));
         publisher->script(
             kPackages,
             reply("1000",
@@ -450,33 +472,39 @@ protected:
     std::string screenName;
 };
 
-TEST_F(ScreenTourTest, EveryScreenShowsItsTextsWholeAndOnTheirPicturesInEnglishAndThai)
+TEST_P(ScreenTourTest, EveryScreenShowsItsTextsWholeAndOnTheirPictures)
 {
     struct Screen {
         plat::Size bounds;
         plat::DeviceIdiom idiom;
         const char* name;
     };
-    for (const char* area : {"en", "th"}) {
-        cv::BQLanguage::setLanguageArea(std::string(area));
-        for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
-                                     Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone-on-its-side"},
-                                     Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
-                                     Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet-upright"}}) {
-            useScreen(screen.bounds, screen.idiom);
-            screenName = screen.name;
-            const std::vector<std::function<void()>> parts{[this] { signInScreens(); }, [this] { memberCentre(); },
-                                                           [this] { orders(); },        [this] { store(); },
-                                                           [this] { service(); },       [this] { alertBox(); }};
-            for (const auto& part : parts) {
-                part();
-                if (HasFatalFailure()) {
-                    return;
-                }
+    cv::BQLanguage::setLanguageArea(GetParam());
+    for (const Screen& screen : {Screen{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
+                                 Screen{{667, 375}, plat::DeviceIdiom::Phone, "phone-on-its-side"},
+                                 Screen{{1024, 768}, plat::DeviceIdiom::Pad, "tablet"},
+                                 Screen{{768, 1024}, plat::DeviceIdiom::Pad, "tablet-upright"}}) {
+        useScreen(screen.bounds, screen.idiom);
+        screenName = screen.name;
+        const std::vector<std::function<void()>> parts{[this] { signInScreens(); }, [this] { memberCentre(); },
+                                                       [this] { orders(); },        [this] { store(); },
+                                                       [this] { service(); },       [this] { alertBox(); }};
+        for (const auto& part : parts) {
+            part();
+            if (HasFatalFailure()) {
+                return;
             }
         }
     }
 }
+
+// One test per language, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenTourTest, ::testing::ValuesIn(shippedAreas()),
+                         [](const ::testing::TestParamInfo<std::string>& area) {
+                             std::string name = area.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace cvtest

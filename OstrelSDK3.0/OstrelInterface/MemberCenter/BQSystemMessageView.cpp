@@ -1,5 +1,7 @@
 #include "MemberCenter/BQSystemMessageView.h"
 
+#include <algorithm>
+
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
@@ -10,6 +12,7 @@
 #include "MemberCenter/BQMemberCenterView.h"
 #include "Views/BQReusedCell.h"
 #include "Views/BQTapAction.h"
+#include "Views/BQTextMark.h"
 #include "plat/ui/TextMetrics.h"
 
 namespace cv {
@@ -28,6 +31,14 @@ std::string timeText(const Text& milliseconds)
 {
     return milliseconds ? BQPublicFunction::dateFromTimestamp(*milliseconds) : std::string();
 }
+
+// A row's read mark: its picture and its text's key.
+struct ReadMark {
+    const char* picture;
+    const char* key;
+};
+constexpr ReadMark kUnreadMark{"kefu-1.png", "unread"};
+constexpr ReadMark kReadMark{"kefu-4.png", "read"};
 
 bool isRead(int64_t id)
 {
@@ -82,17 +93,22 @@ void BQMessageListCell::build()
     _iconView->addConstraint(
         equalTo(*_iconView, Attribute::Width, BQViewLayoutConstraint::contentViewSize() / 4 - 2 * _margin));
 
-    _markView = layout::addPictureView(content, BQImageCenter::imagesNamedFromCustomBundle("kefu-1.png"));
+    _markView = std::make_shared<plat::ui::ImageView>();
+    layout::addConstrained(content, _markView);
     content.addConstraint(equal(*_markView, Attribute::Right, &content, Attribute::Right));
     content.addConstraint(equal(*_markView, Attribute::Top, &content, Attribute::Top, 2 * _margin));
+    _markWidth = equalTo(*_markView, Attribute::Width, 0);
+    _markHeight = equalTo(*_markView, Attribute::Height, 0);
+    _markView->addConstraint(_markWidth);
+    _markView->addConstraint(_markHeight);
     _markTitleLabel = std::make_shared<plat::ui::Label>();
     _markTitleLabel->setFont(BQLanguage::fontOfSize(10));
     _markTitleLabel->setTextColor(Color::white());
     _markTitleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
-    _markTitleLabel->setText(localized("unread"));
     layout::addConstrained(*_markView, _markTitleLabel);
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
+    showMark(kUnreadMark.picture, kUnreadMark.key);
 
     const plat::ui::Font titleFont = BQLanguage::fontOfSize(14);
     _titleLabel = std::make_shared<plat::ui::Label>();
@@ -100,7 +116,14 @@ void BQMessageListCell::build()
     _titleLabel->setNumberOfLines(1);
     layout::addConstrained(content, _titleLabel);
     content.addConstraint(equal(*_titleLabel, Attribute::Left, _iconView.get(), Attribute::Right, _margin));
-    content.addConstraint(equal(*_titleLabel, Attribute::Right, _markView.get(), Attribute::Left, -_margin));
+    // The titles of all rows end in one column, a margin short of the wider
+    // of the two marks in this language: a mark that grows with its text
+    // cuts no title of its own shorter than the others.
+    double column = 0;
+    for (const ReadMark& mark : {kUnreadMark, kReadMark}) {
+        column = std::max(column, markWidth(BQImageSize::imageSizeNamed(mark.picture).width, localized(mark.key)));
+    }
+    content.addConstraint(equal(*_titleLabel, Attribute::Right, &content, Attribute::Right, -column - _margin));
     content.addConstraint(equal(*_titleLabel, Attribute::Top, &content, Attribute::Top, 1.4 * _margin));
     _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, lineHeight(titleFont)));
 
@@ -157,11 +180,30 @@ void BQMessageListCell::setTimeString(Text milliseconds)
     _timeLabel->setText(timeText(_timeString));
 }
 
+// A text wider than its picture (the Indonesian "unread") widens the mark to
+// hold it whole with half a margin either side; a text that fits leaves the
+// mark at its picture's width.
+double BQMessageListCell::markWidth(double pictureWidth, const std::string& text) const
+{
+    return BQTextMark::width(pictureWidth, text, _markTitleLabel->font(), _margin);
+}
+
+// The mark's picture with its text over its middle.
+void BQMessageListCell::showMark(const std::string& picture, const std::string& key)
+{
+    auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
+    const std::string text = localized(key);
+    _markView->setImage(BQTextMark::picture(image));
+    _markWidth->setConstant(markWidth(BQImageSize::getImageWidth(image), text));
+    _markHeight->setConstant(BQImageSize::getImageHeight(image));
+    _markTitleLabel->setText(text);
+}
+
 void BQMessageListCell::setIsReaded(bool readed)
 {
     _isReaded = readed;
-    _markView->setImage(BQImageCenter::imagesNamedFromCustomBundle(readed ? "kefu-4.png" : "kefu-1.png"));
-    _markTitleLabel->setText(localized(readed ? "read" : "unread"));
+    const ReadMark& mark = readed ? kReadMark : kUnreadMark;
+    showMark(mark.picture, mark.key);
 }
 
 // ---- one message

@@ -14,6 +14,7 @@
 #include "Core/CVValue.h"
 #include "Views/BQTableWindow.h"
 #include "plat/ui/Button.h"
+#include "plat/ui/Constraint.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
 #include "plat/ui/TableView.h"
@@ -22,7 +23,9 @@
 
 namespace cv {
 
-// One row: icon, title, two lines of text, the time, and the read mark.
+// One row: icon, title, two lines of text, the time, and the read mark (a
+// picture with "read" or "unread" in white over its middle, widened where
+// the text needs it; the titles end in one column clear of the wider mark).
 // Each setter shows its value at once.
 class BQMessageListCell : public plat::ui::TableViewCell {
 public:
@@ -51,6 +54,9 @@ public:
 
 private:
     void build();
+    // The mark's width for a picture of that width and the text.
+    double markWidth(double pictureWidth, const std::string& text) const;
+    void showMark(const std::string& picture, const std::string& key);
 
     Text _titleString;
     Text _describeString;
@@ -59,6 +65,8 @@ private:
     double _margin = 0;
     std::shared_ptr<plat::ui::ImageView> _iconView;
     std::shared_ptr<plat::ui::ImageView> _markView;
+    std::shared_ptr<plat::ui::Constraint> _markWidth;
+    std::shared_ptr<plat::ui::Constraint> _markHeight;
     std::shared_ptr<plat::ui::Label> _markTitleLabel;
     std::shared_ptr<plat::ui::Label> _titleLabel;
     std::shared_ptr<plat::ui::Label> _describeLabel;

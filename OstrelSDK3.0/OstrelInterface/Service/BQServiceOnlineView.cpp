@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Categories/BQImageExt.h"
 #include "Categories/BQImageSize.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
@@ -19,9 +18,9 @@
 #include "Views/BQContactView.h"
 #include "Views/BQReusedCell.h"
 #include "Views/BQTapAction.h"
+#include "Views/BQTextMark.h"
 #include "plat/Log.h"
 #include "plat/MainLoop.h"
-#include "plat/ui/TextMetrics.h"
 
 namespace cv {
 
@@ -167,23 +166,17 @@ BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
 // its picture's width.
 double BQServiceOnlineCell::markWidth(double pictureWidth, const std::string& text) const
 {
-    return std::max(pictureWidth,
-                    plat::ui::TextMetrics::current().measure(text, _markTitleLabel->font()).width + _margin);
+    return BQTextMark::width(pictureWidth, text, _markTitleLabel->font(), _margin);
 }
 
-// The state picture with its text over its middle. A widened mark stretches
-// its picture between its rounded ends, which keep their shape.
+// The state picture with its text over its middle.
 void BQServiceOnlineCell::showMark(const std::string& picture, const std::string& key)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
-    const double width = BQImageSize::getImageWidth(image);
-    const double height = BQImageSize::getImageHeight(image);
     const std::string text = BQLanguage::languageStringWithKey(key);
-    // Caps of half its height hold any rounded end up to a half circle.
-    const double end = height / 2;
-    _markView->setImage(BQImageExt::stretchableAtLayoutSize(image, plat::EdgeInsets{0, end, 0, end}));
-    _markWidth->setConstant(markWidth(width, text));
-    _markHeight->setConstant(height);
+    _markView->setImage(BQTextMark::picture(image));
+    _markWidth->setConstant(markWidth(BQImageSize::getImageWidth(image), text));
+    _markHeight->setConstant(BQImageSize::getImageHeight(image));
     _markTitleLabel->setText(text);
     _markPicture = picture;
 }

@@ -159,6 +159,18 @@ std::vector<std::pair<int, int>> endsOf(const plat::ui::Image& drawn)
     return ends;
 }
 
+// A picture drawn wider keeps the ends it has at its own size: the two
+// outlines agree within a pixel, pixel row by pixel row.
+void expectSameEnds(const std::vector<std::pair<int, int>>& drawn, const std::vector<std::pair<int, int>>& own,
+                    const std::string& where)
+{
+    ASSERT_EQ(drawn.size(), own.size()) << where;
+    for (size_t y = 0; y < own.size(); ++y) {
+        EXPECT_NEAR(drawn[y].first, own[y].first, 1) << where << " line " << y;
+        EXPECT_NEAR(drawn[y].second, own[y].second, 1) << where << " line " << y;
+    }
+}
+
 class ScreenLayoutTest : public ShippedScreensTest {
 protected:
     // The label's text fits its frame.
@@ -169,6 +181,51 @@ protected:
             label.text(), label.font(), label.numberOfLines() == 1 ? 0.0 : frame.size.width, label.numberOfLines(), 0);
         EXPECT_LE(size.width, frame.size.width + 0.5) << where << ": \"" << label.text() << "\"";
         EXPECT_LE(size.height, frame.size.height + 0.5) << where << ": \"" << label.text() << "\"";
+    }
+
+    // A mark with a word over it: as high as its picture and at least as
+    // wide (exactly as wide where `pictureWide`), its text whole, in white,
+    // on the plain middle of the picture drawn without the text. Answers the
+    // picture so drawn, or nothing.
+    std::optional<plat::ui::Image> expectMarkHoldsItsText(View& markView, Label& label, const plat::Size& picture,
+                                                          bool pictureWide, const std::string& where)
+    {
+        constexpr double kScale = 2.0;
+        const Rect mark = frameOf(markView);
+        const Rect text = frameOf(label);
+        EXPECT_NEAR(mark.size.height, picture.height, 1e-6) << where;
+        if (pictureWide) {
+            EXPECT_NEAR(mark.size.width, picture.width, 1e-6) << where;
+        } else {
+            EXPECT_GE(mark.size.width, picture.width - 1e-6) << where;
+        }
+        EXPECT_EQ(label.textColor(), plat::ui::Color::white()) << where;
+        expectWhole(label, where);
+        EXPECT_TRUE(within(text, mark)) << where << " " << show(text) << " leaves its mark " << show(mark);
+        const bool hidden = label.isHidden();
+        label.setHidden(true);
+        auto drawn = plat::ui::ViewRenderer::renderView(markView, kScale);
+        label.setHidden(hidden);
+        EXPECT_TRUE(drawn) << where;
+        if (drawn) {
+            EXPECT_TRUE(plainUnder(*drawn, mark, text)) << where;
+        }
+        return drawn;
+    }
+
+    // Each named part of a row lies inside it and clear of the others.
+    static void expectApartInside(const Rect& row, const std::vector<std::pair<const char*, Rect>>& parts,
+                                  const std::string& where)
+    {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(within(parts[i].second, row))
+                << where << " " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(row);
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
+                    << where << " " << parts[i].first << " " << show(parts[i].second) << " and " << parts[j].first
+                    << " " << show(parts[j].second);
+            }
+        }
     }
 
     // The button's title shows whole within its insets, over a plain part
@@ -823,46 +880,20 @@ TEST_F(ScreenLayoutTest, MessageRowsShowTheirReadMarkWholeOnItAndKeepTheirPartsA
                 const std::string where = std::string(screen) + " " + area + " \"" + label.text() + "\"";
                 const plat::Size picture = cv::BQImageSize::imageSizeNamed(pictureName);
                 const Rect mark = frameOf(*cell->markView());
-                const Rect text = frameOf(label);
-                EXPECT_NEAR(mark.size.height, picture.height, 1e-6) << where;
-                if (std::string(area) == "en") {
-                    EXPECT_NEAR(mark.size.width, picture.width, 1e-6) << where;
-                } else {
-                    EXPECT_GE(mark.size.width, picture.width - 1e-6) << where;
-                }
                 widened = widened || mark.size.width > picture.width + 1;
-                EXPECT_EQ(label.textColor(), plat::ui::Color::white()) << where;
-                expectWhole(label, where);
-                EXPECT_TRUE(within(text, mark)) << where << " " << show(text) << " leaves its mark " << show(mark);
-                // The mark's picture alone, without the text it holds.
-                label.setHidden(true);
-                const auto drawn = plat::ui::ViewRenderer::renderView(*cell->markView(), kScale);
-                label.setHidden(false);
+                const auto drawn =
+                    expectMarkHoldsItsText(*cell->markView(), label, picture, std::string(area) == "en", where);
                 ASSERT_TRUE(drawn) << where;
-                EXPECT_TRUE(plainUnder(*drawn, mark, text)) << where;
-                const auto ends = endsOf(*drawn);
-                const auto own = ownEnds(pictureName);
-                ASSERT_EQ(ends.size(), own.size()) << where;
-                for (size_t y = 0; y < own.size(); ++y) {
-                    EXPECT_NEAR(ends[y].first, own[y].first, 1) << where << " line " << y;
-                    EXPECT_NEAR(ends[y].second, own[y].second, 1) << where << " line " << y;
-                }
+                expectSameEnds(endsOf(*drawn), ownEnds(pictureName), where);
 
                 const Rect row = frameOf(*cell);
                 const Rect title = frameOf(*cell->titleLabel());
-                const std::vector<std::pair<const char*, Rect>> parts{{"mark", mark},
-                                                                      {"title", title},
-                                                                      {"text", frameOf(*cell->describeLabel())},
-                                                                      {"time", frameOf(*cell->timeLabel())}};
-                for (size_t i = 0; i < parts.size(); ++i) {
-                    EXPECT_TRUE(within(parts[i].second, row))
-                        << where << " " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(row);
-                    for (size_t j = i + 1; j < parts.size(); ++j) {
-                        EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
-                            << where << " " << parts[i].first << " " << show(parts[i].second) << " and "
-                            << parts[j].first << " " << show(parts[j].second);
-                    }
-                }
+                expectApartInside(row,
+                                  {{"mark", mark},
+                                   {"title", title},
+                                   {"text", frameOf(*cell->describeLabel())},
+                                   {"time", frameOf(*cell->timeLabel())}},
+                                  where);
                 EXPECT_LE(title.origin.x + title.size.width, mark.origin.x - margin + 1e-6) << where;
                 titleEnds.push_back(title.origin.x + title.size.width);
             }
@@ -1389,7 +1420,6 @@ protected:
 // one column past the marks.
 TEST_F(ServiceLayoutTest, QuestionRowsShowTheirStateWholeOnTheMarkAndKeepTheirPartsApart)
 {
-    constexpr double kScale = 2.0;
     for (const auto& [bounds, idiom, screen] :
          {std::tuple<plat::Size, plat::DeviceIdiom, const char*>{{375, 667}, plat::DeviceIdiom::Phone, "phone"},
           {{1024, 768}, plat::DeviceIdiom::Pad, "tablet"}}) {
@@ -1407,35 +1437,16 @@ TEST_F(ServiceLayoutTest, QuestionRowsShowTheirStateWholeOnTheMarkAndKeepTheirPa
                 const std::string where = std::string(screen) + " " + area + " \"" + label.text() + "\"";
                 const plat::Size picture = cv::BQImageSize::imageSizeNamed(cell->markPicture());
                 const Rect mark = frameOf(*cell->markView());
-                const Rect text = frameOf(label);
-                EXPECT_NEAR(mark.size.height, picture.height, 1e-6) << where;
-                if (std::string(area) == "en") {
-                    EXPECT_NEAR(mark.size.width, picture.width, 1e-6) << where;
-                } else {
-                    EXPECT_GE(mark.size.width, picture.width - 1e-6) << where;
-                }
-                EXPECT_EQ(label.textColor(), plat::ui::Color::white()) << where;
-                expectWhole(label, where);
-                EXPECT_TRUE(within(text, mark)) << where << " " << show(text) << " leaves its mark " << show(mark);
-                const auto drawn = plat::ui::ViewRenderer::renderView(*cell->markView(), kScale);
-                ASSERT_TRUE(drawn) << where;
-                EXPECT_TRUE(plainUnder(*drawn, mark, text)) << where;
+                expectMarkHoldsItsText(*cell->markView(), label, picture, std::string(area) == "en", where);
 
                 const Rect row = frameOf(*cell);
                 const Rect title = frameOf(*cell->titleLabel());
-                const std::vector<std::pair<const char*, Rect>> parts{{"mark", mark},
-                                                                      {"title", title},
-                                                                      {"reply count", frameOf(*cell->numberLabel())},
-                                                                      {"time", frameOf(*cell->timeLabel())}};
-                for (size_t i = 0; i < parts.size(); ++i) {
-                    EXPECT_TRUE(within(parts[i].second, row))
-                        << where << " " << parts[i].first << " " << show(parts[i].second) << " leaves " << show(row);
-                    for (size_t j = i + 1; j < parts.size(); ++j) {
-                        EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
-                            << where << " " << parts[i].first << " " << show(parts[i].second) << " and "
-                            << parts[j].first << " " << show(parts[j].second);
-                    }
-                }
+                expectApartInside(row,
+                                  {{"mark", mark},
+                                   {"title", title},
+                                   {"reply count", frameOf(*cell->numberLabel())},
+                                   {"time", frameOf(*cell->timeLabel())}},
+                                  where);
                 EXPECT_GE(title.origin.x, mark.origin.x + mark.size.width + 15 * u - 1e-6) << where;
                 titleStarts.push_back(title.origin.x);
             }
@@ -1479,11 +1490,7 @@ TEST_F(ServiceLayoutTest, AWidenedStateMarkKeepsTheRoundedEndsOfItsPicture)
         }
         ASSERT_GT(widths[1][0], widths[0][0] * 1.5) << screen << ": the Thai waiting mark is widened";
         for (size_t r = 0; r < 3; ++r) {
-            ASSERT_EQ(ends[1][r].size(), ends[0][r].size()) << screen << " row " << r;
-            for (size_t y = 0; y < ends[0][r].size(); ++y) {
-                EXPECT_NEAR(ends[1][r][y].first, ends[0][r][y].first, 1) << screen << " row " << r << " line " << y;
-                EXPECT_NEAR(ends[1][r][y].second, ends[0][r][y].second, 1) << screen << " row " << r << " line " << y;
-            }
+            expectSameEnds(ends[1][r], ends[0][r], std::string(screen) + " row " + std::to_string(r));
         }
     }
 }

@@ -191,6 +191,19 @@ void BM_MessageBoxFrames(benchmark::State& state)
 }
 BENCHMARK(BM_MessageBoxFrames)->Arg(16000)->Arg(17 << 10)->Unit(benchmark::kMillisecond);
 
+// A label of two lines on the screen, 260 by 40 points in the system font
+// at 15, its last line cut as the mode says.
+std::shared_ptr<plat::ui::Label> addCutLabel(Screen& screen, plat::ui::LineBreakMode mode)
+{
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setFont(plat::ui::Font::system(15));
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(mode);
+    label->setFrame(plat::Rect{{40, 300}, {260, 40}});
+    screen.driver.rootView().addSubview(label);
+    return label;
+}
+
 // The frame that shows a two-line label (260 points wide, 15-point text)
 // of 16 KB of words (second argument 0) or of one word (1), its last line
 // holding the rest of the paragraph cut at its end (first argument 0) or
@@ -202,12 +215,7 @@ void BM_CutLabelFrame(benchmark::State& state)
     const bool oneWord = state.range(1) != 0;
     constexpr size_t kBytes = 16 << 10;
     Screen screen;
-    auto label = std::make_shared<plat::ui::Label>();
-    label->setFont(plat::ui::Font::system(15));
-    label->setNumberOfLines(2);
-    label->setLineBreakMode(mode);
-    label->setFrame(plat::Rect{{40, 300}, {260, 40}});
-    screen.driver.rootView().addSubview(label);
+    auto label = addCutLabel(screen, mode);
     double slowest = 0;
     // Counted across runs, so a repeated run meets no text laid out before.
     static int iteration = 0;
@@ -249,12 +257,7 @@ void BM_CutLabelRedrawn(benchmark::State& state)
                              : state.range(1) == 1 ? word(kBytes, run)
                                                    : joinedEmoji(kBytes, run);
     Screen screen;
-    auto label = std::make_shared<plat::ui::Label>();
-    label->setFont(plat::ui::Font::system(15));
-    label->setNumberOfLines(2);
-    label->setLineBreakMode(mode);
-    label->setFrame(plat::Rect{{40, 300}, {260, 40}});
-    screen.driver.rootView().addSubview(label);
+    auto label = addCutLabel(screen, mode);
     auto blinker = std::make_shared<plat::ui::View>();
     blinker->setFrame(plat::Rect{{10, 10}, {8, 8}});
     screen.driver.rootView().addSubview(blinker);
